@@ -1,0 +1,39 @@
+#pragma once
+
+#include "UlvoPlaylist.h"
+
+#include <QPointer>
+
+class QAbstractItemModel;
+
+// A playlist whose items come from an underlying item model (rows by the
+// tracker model's column layout: 0 id, 1 title, 2 URL, 3 duration). The items
+// are mirrored as the model fills, so the playlist never touches a model that
+// has been deleted and keeps its items when the model goes.
+class UlvoPlaylistBase : public UlvoPlaylist
+{
+    Q_OBJECT
+public:
+    UlvoPlaylistBase(const QString& id, const QString& name, QObject* parent = nullptr);
+    ~UlvoPlaylistBase() override;
+
+    void setUnderlyingModel(QAbstractItemModel* model);
+    QAbstractItemModel* underlyingModel() const;
+
+    QAbstractItemModel* model() const override;
+    bool sort(const QString& key, int order) override;
+    bool shuffle() override;
+    bool unshuffle() override;
+    bool isShuffled() const override;
+    bool removeItem(int index) override;
+    bool removeItems(int from, int to) override;
+    bool clear() override;
+    int size() const override;
+    bool setRepeat(int mode) override;
+    int repeat() const override;
+    UlvoMediaInfo mediaInfo(int index) const override;
+
+private:
+    class Private;
+    Private* d;
+};

@@ -1,0 +1,8 @@
+#include "UlvoInputContext.h"
+
+UlvoInputContext::UlvoInputContext(QObject* parent)
+    : QObject(parent)
+{
+}
+
+UlvoInputContext::~UlvoInputContext() = default;
