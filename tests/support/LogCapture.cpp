@@ -1,0 +1,130 @@
+#include "LogCapture.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace {
+
+LogCapture* g_current = nullptr;
+QMutex g_mutex;
+
+bool isConnectWarning(const QString& text)
+{
+    return text.contains(QLatin1String("QObject::connect"))
+        || text.contains(QLatin1String("QMetaObject::invokeMethod"))
+        || text.contains(QLatin1String("QObject::disconnect: No such"));
+}
+
+} // namespace
+
+LogCapture::LogCapture()
+    : m_outer(g_current)
+{
+    QMutexLocker lock(&g_mutex);
+    g_current = this;
+    m_previous = qInstallMessageHandler(&LogCapture::handler);
+}
+
+LogCapture::~LogCapture()
+{
+    QMutexLocker lock(&g_mutex);
+    qInstallMessageHandler(m_previous);
+    g_current = m_outer;
+}
+
+void LogCapture::handler(QtMsgType type, const QMessageLogContext& context, const QString& msg)
+{
+    QtMessageHandler previous = nullptr;
+    {
+        // Messages may come from worker threads; only the list needs the lock.
+        QMutexLocker lock(&g_mutex);
+        if (g_current) {
+            g_current->m_lines.append({type, msg});
+            previous = g_current->m_previous;
+        }
+    }
+    if (previous)
+        previous(type, context, msg);
+}
+
+QList<LogCapture::Line> LogCapture::lines() const
+{
+    QMutexLocker lock(&g_mutex);
+    return m_lines;
+}
+
+QStringList LogCapture::texts() const
+{
+    QStringList out;
+    for (const Line& line : lines())
+        out << line.text;
+    return out;
+}
+
+QStringList LogCapture::texts(QtMsgType type) const
+{
+    QStringList out;
+    for (const Line& line : lines()) {
+        if (line.type == type)
+            out << line.text;
+    }
+    return out;
+}
+
+void LogCapture::clear()
+{
+    QMutexLocker lock(&g_mutex);
+    m_lines.clear();
+}
+
+int LogCapture::indexOf(const QString& text, int from) const
+{
+    const QList<Line> all = lines();
+    for (int i = qMax(0, from); i < all.size(); ++i) {
+        if (all.at(i).text.contains(text))
+            return i;
+    }
+    return -1;
+}
+
+bool LogCapture::contains(const QString& text) const
+{
+    return indexOf(text) >= 0;
+}
+
+int LogCapture::count(const QString& text) const
+{
+    int n = 0;
+    for (const Line& line : lines()) {
+        if (line.text.contains(text))
+            ++n;
+    }
+    return n;
+}
+
+bool LogCapture::containsInOrder(const QStringList& texts) const
+{
+    int from = 0;
+    for (const QString& text : texts) {
+        const int at = indexOf(text, from);
+        if (at < 0)
+            return false;
+        from = at + 1;
+    }
+    return true;
+}
+
+QStringList LogCapture::connectWarnings() const
+{
+    QStringList out;
+    for (const Line& line : lines()) {
+        if (line.type != QtDebugMsg && isConnectWarning(line.text))
+            out << line.text;
+    }
+    return out;
+}
+
+LogCapture* LogCapture::current()
+{
+    return g_current;
+}

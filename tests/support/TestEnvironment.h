@@ -1,0 +1,18 @@
+#pragma once
+
+// Per-process set-up every test executable calls before QApplication exists:
+// a private XDG_RUNTIME_DIR (0700) when none is set, and the offscreen
+// platform when no platform is chosen.
+void ulvoPrepareTestEnvironment();
+
+// Use in place of QTEST_MAIN so the environment is ready before Qt starts.
+#define ULVO_TEST_MAIN(TestClass) \
+    int main(int argc, char** argv) \
+    { \
+        ulvoPrepareTestEnvironment(); \
+        QApplication app(argc, argv); \
+        app.setAttribute(Qt::AA_Use96Dpi, true); \
+        TestClass tc; \
+        QTEST_SET_MAIN_SOURCE_PATH \
+        return QTest::qExec(&tc, argc, argv); \
+    }
