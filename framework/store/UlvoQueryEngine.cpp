@@ -32,7 +32,7 @@ void UlvoQueryEngine::open()
     const QString path = m_storePath;
     m_thread->post([this, path](UlvoMediaStore& store) {
         const bool ok = store.isOpen() || store.open(path);
-        emit opened(ok, ok ? QString() : store.lastError());
+        Q_EMIT opened(ok, ok ? QString() : store.lastError());
     });
 }
 
@@ -75,7 +75,7 @@ bool UlvoQueryEngine::ensureOpen(UlvoMediaStore& store, quint64 ticket)
 {
     if (store.isOpen() || store.open(m_storePath))
         return true;
-    emit failed(ticket, tr("The media index cannot be opened: %1").arg(store.lastError()));
+    Q_EMIT failed(ticket, tr("The media index cannot be opened: %1").arg(store.lastError()));
     return false;
 }
 
@@ -87,7 +87,7 @@ void UlvoQueryEngine::runFirst(UlvoMediaStore& store, quint64 ticket, const Flag
     QString error;
     std::unique_ptr<UlvoStoreCursor> cursor = opener(store, &error);
     if (!cursor) {
-        emit failed(ticket, error);
+        Q_EMIT failed(ticket, error);
         return;
     }
     m_cursors[ticket] = std::move(cursor);
@@ -114,13 +114,13 @@ bool UlvoQueryEngine::deliver(quint64 ticket, const Flag& cancelled, int rows)
         return false;
     UlvoRowBlock block;
     if (!cursor.fetch(rows, &block)) {
-        emit failed(ticket, cursor.error());
+        Q_EMIT failed(ticket, cursor.error());
         m_cursors.erase(found);
         return false;
     }
     const bool atEnd = cursor.atEnd();
     if (atEnd)
         m_cursors.erase(found);
-    emit rowsReady(ticket, block, atEnd);
+    Q_EMIT rowsReady(ticket, block, atEnd);
     return !atEnd;
 }

@@ -48,7 +48,7 @@ public:
     quint64 startAll(Opener opener, int firstBlockSize, int blockSize);
     void cancel(quint64 ticket);
 
-signals:
+Q_SIGNALS:
     void opened(bool ok, const QString& error);
     void rowsReady(quint64 ticket, const UlvoRowBlock& block, bool atEnd);
     void failed(quint64 ticket, const QString& message);
