@@ -28,7 +28,8 @@ namespace {
     " JOIN (SELECT album_id, SUM(duration) AS duration, COUNT(*) AS songs" \
     "       FROM songs GROUP BY album_id) st ON st.album_id = al.id"
 #define ULVO_ALBUM_ORDER \
-    " ORDER BY al.title = '', al.title COLLATE NOCASE, ar.name COLLATE NOCASE, al.id"
+    " ORDER BY al.title = '', al.title COLLATE NOCASE, ar.name = '', ar.name COLLATE NOCASE,"\
+    " al.id"
 
 // Entries of a playlist that a query shows: indexed songs and videos, and
 // anything that is not a local file (streams); not local files the index

@@ -25,7 +25,7 @@ class UlvoStoreCursor;
 //   9   songs of playlist id      playlist position; entries naming local files that are
 //                                 not in the index are left out
 //   14  the song with id          (one row, or none)
-//   100 all albums                title (unknown last), artist, id
+//   100 all albums                title (unknown last), artist (unknown last), id
 //   101 albums of artist id       as 100; albums by the artist or holding a song of theirs
 //   200 all artists               name (unknown last), id
 //   300 all playlists             name, id
