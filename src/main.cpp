@@ -1,7 +1,28 @@
+#include "UlvoGUIMain.h"
+
 #include <QApplication>
+#include <QDebug>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
 
 int main(int argc, char* argv[])
 {
+    // Qt removes the options it understands and lowers argc.
     QApplication app(argc, argv);
-    return 0;
+    UlvoGUIMain* guiMain = new UlvoGUIMain(&app);
+
+    QStringList firstArguments;
+    for (int i = 0; i < argc && i < 3; ++i)
+        firstArguments << QString::fromLocal8Bit(argv[i]);
+    qDebug() << "argc:" << argc << "arguments:" << firstArguments;
+
+    if (argc > 1) {
+        const QUrl url(QString::fromLocal8Bit(argv[argc - 1]), QUrl::TolerantMode);
+        qDebug() << "Found URL:" << url;
+        // Whatever the file is, it is offered as a PLS playlist.
+        if (url.isValid())
+            guiMain->playPlaylist(url, QStringLiteral("audio/x-scpls"));
+    }
+    return app.exec();
 }

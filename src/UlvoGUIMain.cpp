@@ -1,0 +1,118 @@
+#include "UlvoGUIMain.h"
+
+#include "UlvoMainWindow.h"
+#include "UlvoMessageHandler.h"
+#include "UlvoPlaylistController.h"
+#include "UlvoPluginController.h"
+#include "UlvoRegistry.h"
+#include "UlvoRendererController.h"
+#include "UlvoShared.h"
+#include "UlvoSourceController.h"
+
+#include <QDebug>
+#include <QStringList>
+#include <QUrl>
+
+namespace {
+
+// The controllers' behaviour lands issue by issue; until then the hub holds
+// none and the window's controls reach nothing.
+constexpr bool kControllersReady = false;
+
+const char* const kCommandLineRenderer = "UlvoGstRenderer";
+
+} // namespace
+
+const char* const UlvoGUIMain::kBrowserScript = "/usr/lib/fennec/fennec.sh";
+
+UlvoGUIMain::UlvoGUIMain(QObject* parent)
+    : QObject(parent)
+    , m_mainWindow(nullptr)
+    , m_shared(nullptr)
+    , m_playlistController(nullptr)
+    , m_rendererController(nullptr)
+    , m_sourceController(nullptr)
+    , m_pluginController(nullptr)
+    , m_browserProcess(nullptr)
+    , m_browserScript(QString::fromLatin1(kBrowserScript))
+{
+    UlvoMessageHandler::initUlvoLogging(true, nullptr);
+    UlvoRegistry* registry = UlvoRegistry::instance();
+    qDebug() << "UlvoGUIMain::UlvoGUIMain";
+
+    // Shown before tracking and the controllers exist; it first paints when
+    // the event loop runs.
+    m_mainWindow = new UlvoMainWindow(this, nullptr);
+    m_mainWindow->show();
+
+    m_shared = UlvoShared::instance();
+    const bool tracking = m_shared->initTracking(registry);
+    qDebug() << "initTracking success was" << tracking;
+
+    if (kControllersReady)
+        createControllers();
+}
+
+UlvoGUIMain::~UlvoGUIMain()
+{
+    qDebug() << "UlvoGUIMain::~UlvoGUIMain";
+    // The window is gone already (it deletes itself when closed); the
+    // controllers' destructors must not reach it.
+    if (m_playlistController)
+        delete m_playlistController;
+    if (m_rendererController)
+        delete m_rendererController;
+    if (m_sourceController)
+        delete m_sourceController;
+    if (m_pluginController)
+        delete m_pluginController;
+}
+
+void UlvoGUIMain::createControllers()
+{
+    // Each controller wires the window as its last step, so the window's
+    // widgets reach them in this order. The renderer controller must not ask
+    // for playlists() while it is being built.
+    m_rendererController = new UlvoRendererController(this, m_mainWindow);
+    m_playlistController = new UlvoPlaylistController(this, m_mainWindow, m_shared);
+    m_sourceController = new UlvoSourceController(this, m_mainWindow);
+    m_pluginController = new UlvoPluginController(m_mainWindow);
+}
+
+void UlvoGUIMain::playPlaylist(const QUrl& url, const QString& contentType)
+{
+    qDebug() << "void UlvoGUIMain::playPlaylist(const QUrl&, const QString&)";
+    if (!m_rendererController) {
+        qDebug() << "UlvoGUIMain::playPlaylist: no renderer controller, nothing to play" << url;
+        return;
+    }
+    m_rendererController->setPendingPlayback(url, contentType,
+                                             QString::fromLatin1(kCommandLineRenderer));
+}
+
+UlvoPlaylistController* UlvoGUIMain::playlists()
+{
+    qDebug() << "UlvoGUIMain::playlists";
+    return m_playlistController;
+}
+
+UlvoRendererController* UlvoGUIMain::renderers()
+{
+    qDebug() << "UlvoGUIMain::renderers";
+    return m_rendererController;
+}
+
+UlvoSourceController* UlvoGUIMain::sources()
+{
+    qDebug() << "UlvoGUIMain::sources";
+    return m_sourceController;
+}
+
+void UlvoGUIMain::startBrowser(const QString& url)
+{
+    // One browser at a time: a launch replaces the one still running.
+    if (m_browserProcess.processId() != 0)
+        m_browserProcess.close();
+    // The address is the script's only argument; no shell sees it.
+    m_browserProcess.start(m_browserScript, QStringList{url}, QIODevice::ReadWrite);
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ui_HelpDialog.h"
+
+#include <QDialog>
+
+// The fixed, read-only help page. The window creates it once and runs it
+// modally from Main > Help.
+class UlvoHelpDialog : public QDialog, private Ui::HelpDialog
+{
+    Q_OBJECT
+public:
+    explicit UlvoHelpDialog(QWidget* parent);
+    ~UlvoHelpDialog() override;
+
+private:
+    void insertUsersGuideAddress();
+};
