@@ -1,4 +1,4 @@
-#include "DialogFakes.h"
+#include "FakeSource.h"
 #include "LogCapture.h"
 #include "ModalDialogCloser.h"
 #include "TestEnvironment.h"
@@ -29,7 +29,7 @@ public:
     explicit Sources(const QStringList& names)
     {
         for (const QString& name : names)
-            m_owned.emplace_back(new NamedSource(name));
+            m_owned.emplace_back(new FakeSource(QStringLiteral("uuid-") + name, name));
     }
     QList<UlvoSource*> list() const
     {
@@ -40,7 +40,7 @@ public:
     }
 
 private:
-    std::vector<std::unique_ptr<NamedSource>> m_owned;
+    std::vector<std::unique_ptr<FakeSource>> m_owned;
 };
 
 QList<QCheckBox*> boxesIn(const UlvoSourceDialog& dialog)

@@ -1,4 +1,4 @@
-#include "DialogFakes.h"
+#include "FakeRenderer.h"
 #include "LogCapture.h"
 #include "TestEnvironment.h"
 #include "UlvoVolumeDialog.h"
@@ -11,15 +11,19 @@
 
 namespace {
 
-QVariantList sentVolumes(const RecordingRenderer& renderer)
+// The volumes sent, in order, as the fake records them.
+QStringList sentVolumes(const FakeRenderer& renderer)
 {
-    QVariantList values;
-    for (const RecordingRenderer::Property& property : renderer.properties()) {
-        if (property.first == QLatin1String("volume"))
-            values << property.second;
+    const QString prefix = QStringLiteral("setRendererProperty(volume,");
+    QStringList values;
+    for (const QString& call : renderer.calls()) {
+        if (call.startsWith(prefix))
+            values << call.mid(prefix.size()).chopped(1);
     }
     return values;
 }
+
+const QString kName = QStringLiteral("Renderer");
 
 } // namespace
 
@@ -43,24 +47,24 @@ void TestVolumeDialog::changesAreClampedAndSentOnce_data()
     QTest::addColumn<QString>("action"); // "up", "down" or "open"
     QTest::addColumn<int>("openWith");
     QTest::addColumn<int>("value");
-    QTest::addColumn<QVariantList>("sent");
+    QTest::addColumn<QStringList>("sent");
     QTest::addColumn<QString>("logLine");
 
-    QTest::newRow("^ at 99") << 99 << "up" << 0 << 99 << QVariantList()
+    QTest::newRow("^ at 99") << 99 << "up" << 0 << 99 << QStringList()
                              << "UlvoVolumeDialog::increase 99";
-    QTest::newRow("v at 0") << 0 << "down" << 0 << 0 << QVariantList()
+    QTest::newRow("v at 0") << 0 << "down" << 0 << 0 << QStringList()
                             << "UlvoVolumeDialog::decrease 0";
-    QTest::newRow("^ at 40") << 40 << "up" << 0 << 41 << QVariantList({41})
+    QTest::newRow("^ at 40") << 40 << "up" << 0 << 41 << QStringList({"41"})
                              << "UlvoVolumeDialog::updateVolumeField 41";
-    QTest::newRow("v at 40") << 40 << "down" << 0 << 39 << QVariantList({39})
+    QTest::newRow("v at 40") << 40 << "down" << 0 << 39 << QStringList({"39"})
                              << "UlvoVolumeDialog::decrease 40";
-    QTest::newRow("opened with 100") << 40 << "open" << 100 << 99 << QVariantList({99})
+    QTest::newRow("opened with 100") << 40 << "open" << 100 << 99 << QStringList({"99"})
                                      << "UlvoVolumeDialog::setVolume";
-    QTest::newRow("opened with 100 at 99") << 99 << "open" << 100 << 99 << QVariantList()
+    QTest::newRow("opened with 100 at 99") << 99 << "open" << 100 << 99 << QStringList()
                                            << "UlvoVolumeDialog::setVolume";
-    QTest::newRow("opened with the slider's value") << 40 << "open" << 40 << 40 << QVariantList()
+    QTest::newRow("opened with the slider's value") << 40 << "open" << 40 << 40 << QStringList()
                                                     << "UlvoVolumeDialog::setVolume";
-    QTest::newRow("opened with -5") << 40 << "open" << -5 << 0 << QVariantList({0})
+    QTest::newRow("opened with -5") << 40 << "open" << -5 << 0 << QStringList({"0"})
                                     << "UlvoVolumeDialog::setVolume";
 }
 
@@ -70,16 +74,16 @@ void TestVolumeDialog::changesAreClampedAndSentOnce()
     QFETCH(QString, action);
     QFETCH(int, openWith);
     QFETCH(int, value);
-    QFETCH(QVariantList, sent);
+    QFETCH(QStringList, sent);
     QFETCH(QString, logLine);
-    RecordingRenderer renderer;
+    FakeRenderer renderer(QStringLiteral("r1"), kName);
     UlvoVolumeDialog dialog(nullptr);
     auto* field = dialog.findChild<QLabel*>(QStringLiteral("m_volumeField"));
     dialog.setVolume(start, &renderer);
     dialog.setVolume(start == 0 ? 1 : start - 1, &renderer); // the field shows a real move
     dialog.setVolume(start, &renderer);
     const QString fieldBefore = field->text();
-    renderer.clearProperties();
+    renderer.clearCalls();
     LogCapture log;
 
     if (action == QLatin1String("up"))
@@ -100,26 +104,25 @@ void TestVolumeDialog::changesAreClampedAndSentOnce()
 
 void TestVolumeDialog::valueIsSentAsInt()
 {
-    RecordingRenderer renderer;
+    FakeRenderer renderer(QStringLiteral("r1"), kName);
     UlvoVolumeDialog dialog(nullptr);
     dialog.setVolume(12, &renderer);
 
-    QCOMPARE(renderer.properties().size(), 1);
-    QCOMPARE(renderer.properties().first().first, QStringLiteral("volume"));
-    QCOMPARE(renderer.properties().first().second.userType(), int(QMetaType::Int));
+    QCOMPARE(renderer.calls(), QStringList({"setRendererProperty(volume,12)"}));
+    QCOMPARE(renderer.rendererProperty(QStringLiteral("volume")).userType(), int(QMetaType::Int));
 }
 
 void TestVolumeDialog::newRendererReceivesTheMoveItCauses()
 {
-    RecordingRenderer first(QStringLiteral("first"));
-    RecordingRenderer second(QStringLiteral("second"));
+    FakeRenderer first(QStringLiteral("first"), kName);
+    FakeRenderer second(QStringLiteral("second"), kName);
     UlvoVolumeDialog dialog(nullptr);
     dialog.setVolume(10, &first);
-    first.clearProperties();
+    first.clearCalls();
 
     dialog.setVolume(20, &second);
-    QVERIFY(first.properties().isEmpty());
-    QCOMPARE(sentVolumes(second), QVariantList({20}));
+    QVERIFY(first.calls().isEmpty());
+    QCOMPARE(sentVolumes(second), QStringList({"20"}));
 }
 
 void TestVolumeDialog::noRendererSendsNothing()
@@ -134,7 +137,7 @@ void TestVolumeDialog::noRendererSendsNothing()
 
 void TestVolumeDialog::withdrawnRendererIsNotTouched()
 {
-    auto* renderer = new RecordingRenderer;
+    auto* renderer = new FakeRenderer(QStringLiteral("r1"), kName);
     UlvoVolumeDialog dialog(nullptr);
     dialog.setVolume(10, renderer);
     delete renderer;
@@ -145,7 +148,7 @@ void TestVolumeDialog::withdrawnRendererIsNotTouched()
 
 void TestVolumeDialog::closeAcceptsAndKeepsWhatWasSent()
 {
-    RecordingRenderer renderer;
+    FakeRenderer renderer(QStringLiteral("r1"), kName);
     UlvoVolumeDialog dialog(nullptr);
     dialog.setVolume(50, &renderer);
     dialog.show();
@@ -156,7 +159,7 @@ void TestVolumeDialog::closeAcceptsAndKeepsWhatWasSent()
     QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("m_doneButton")),
                       Qt::LeftButton);
     QCOMPARE(accepted.count(), 1);
-    QCOMPARE(sentVolumes(renderer), QVariantList({50, 51}));
+    QCOMPARE(sentVolumes(renderer), QStringList({"50", "51"}));
     QCOMPARE(dialog.volume(), 51);
 }
 
