@@ -13,6 +13,9 @@
 #include <QAbstractButton>
 #include <QGroupBox>
 #include <QLabel>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
 
 QDialog* makeDialog(const QString& form, QWidget* parent)
 {
@@ -46,4 +49,15 @@ QString widgetText(const QWidget* widget)
     if (auto* box = qobject_cast<const QGroupBox*>(widget))
         return box->title();
     return QString();
+}
+
+QStringList paragraphs(const QTextEdit* field)
+{
+    const QTextDocument* document = field->document();
+    QStringList lines;
+    if (document->isEmpty())
+        return lines;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        lines << block.text();
+    return lines;
 }

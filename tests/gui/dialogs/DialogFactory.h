@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <QStringList>
+
 class QDialog;
+class QTextEdit;
 class QWidget;
 
 // Makes the dialog whose form has the object name `form` ("VolumeDialog",
@@ -11,3 +14,6 @@ QDialog* makeDialog(const QString& form, QWidget* parent = nullptr);
 
 // The visible text of a label, button or group box; empty for other widgets.
 QString widgetText(const QWidget* widget);
+
+// The paragraphs of a text field, top to bottom; none when it is empty.
+QStringList paragraphs(const QTextEdit* field);

@@ -1,10 +1,10 @@
+#include "DialogFactory.h"
 #include "LogCapture.h"
 #include "TestEnvironment.h"
 #include "UlvoRendererErrorLogDialog.h"
 
 #include <QApplication>
 #include <QPushButton>
-#include <QTextBlock>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -12,14 +12,7 @@ namespace {
 
 QStringList paragraphs(const UlvoRendererErrorLogDialog& dialog)
 {
-    const QTextDocument* document =
-        dialog.findChild<QTextEdit*>(QStringLiteral("m_errorLogField"))->document();
-    QStringList lines;
-    if (document->isEmpty())
-        return lines;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-        lines << block.text();
-    return lines;
+    return paragraphs(dialog.findChild<QTextEdit*>(QStringLiteral("m_errorLogField")));
 }
 
 } // namespace

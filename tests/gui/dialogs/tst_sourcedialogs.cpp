@@ -1,3 +1,4 @@
+#include "DialogFactory.h"
 #include "FakeSource.h"
 #include "LogCapture.h"
 #include "ModalDialogCloser.h"
@@ -12,7 +13,6 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTextBlock>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QtTest>
@@ -50,14 +50,7 @@ QList<QCheckBox*> boxesIn(const UlvoSourceDialog& dialog)
 
 QStringList propertyLines(const UlvoSourcePropertiesDialog& dialog)
 {
-    const QTextDocument* document =
-        dialog.findChild<QTextEdit*>(QStringLiteral("m_propertiesField"))->document();
-    QStringList lines;
-    if (document->isEmpty())
-        return lines;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-        lines << block.text();
-    return lines;
+    return paragraphs(dialog.findChild<QTextEdit*>(QStringLiteral("m_propertiesField")));
 }
 
 } // namespace
