@@ -1,19 +1,35 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite headless: the suites that need
-# X11 get a private Xvfb server, the others the offscreen platform.
+# Builds everything and runs the whole test suite headless, twice: once in the
+# normal build, once built with AddressSanitizer, UndefinedBehaviorSanitizer and
+# leak detection (any report fails the run). Suites that need X11 get a private
+# Xvfb server, the others the offscreen platform. Arguments go to ctest.
+# ULVO_TEST_QUICK=1 skips the sanitizer pass (for a quick local round).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/deps.sh"
-build="$here/build"
-"$here/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 runtime=$(mktemp -d)
 chmod 0700 "$runtime"
 trap 'rm -rf "$runtime"' EXIT
 export XDG_RUNTIME_DIR="$runtime"
-export XDG_CACHE_HOME="$build/tests/cache"
-mkdir -p "$build/tests/stores" "$XDG_CACHE_HOME"
 
-cd "$build"
-xvfb-run -a -s "-screen 0 1280x1024x24" \
-    ctest --output-on-failure --parallel "$(nproc)" "$@"
+run_suite() {
+    local build=$1; shift
+    export XDG_CACHE_HOME="$build/tests/cache"
+    mkdir -p "$build/tests/stores" "$XDG_CACHE_HOME"
+    (cd "$build" && xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX" \
+        ctest --output-on-failure --parallel "$(nproc)" "$@")
+}
+
+echo "== Build and test: $here/build"
+"$here/scripts/build.sh" "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DULVO_SANITIZE=OFF
+run_suite "$here/build" "$@"
+
+if [ "${ULVO_TEST_QUICK:-0}" != "1" ]; then
+    echo "== Build and test with the sanitizers: $here/build-sanitize"
+    "$here/scripts/build.sh" "$here/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DULVO_SANITIZE=ON
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:fast_unwind_on_malloc=0:print_suppressions=0"
+    run_suite "$here/build-sanitize" "$@"
+fi

@@ -10,7 +10,7 @@ class QTextEdit;
 class UlvoDialogText
 {
 public:
-    static const int MaximumDisplayLength = 2048;
+    static constexpr int MaximumDisplayLength = 2048;
 
     // Appends `text` to `field` as one new plain-text paragraph. QTextEdit's
     // own append() guesses at rich text, so "<b>" in a message would vanish.

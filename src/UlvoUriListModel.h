@@ -15,7 +15,7 @@ class UlvoUriListModel : public QAbstractListModel
 public:
     enum Roles { UriRole = Qt::UserRole };
 
-    static const int BlockSize = 1000;
+    static constexpr int BlockSize = 1000;
 
     explicit UlvoUriListModel(QObject* parent = nullptr);
 

@@ -465,7 +465,6 @@ void TestDialogHosting::closingTheWindowDuringAModalRun()
     FakeSource source(QStringLiteral("u1"), QStringLiteral("Only"));
     QList<bool> selection{true};
     QString name = QStringLiteral("pl1");
-    const QList<QListWidgetItem*> selected = items({"/p/libloaded.so"});
 
     ModalDialogCloser closer([window](QWidget*) { window->close(); });
     if (operation == QLatin1String("volume")) {
@@ -479,6 +478,8 @@ void TestDialogHosting::closingTheWindowDuringAModalRun()
         QVERIFY(!window->showCreatePlaylistDialog(name));
         QCOMPARE(name, QStringLiteral("pl1"));
     } else {
+        // The dialog takes the items; they go with it and the window.
+        const QList<QListWidgetItem*> selected = items({"/p/libloaded.so"});
         QCOMPARE(window->showLoadPluginsDialog(items({"/p/liba.so"}), selected), selected);
     }
     QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 10000);
