@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QTimer>
 
 RendererHarness::RendererHarness()
@@ -85,6 +86,16 @@ void RendererHarness::startWithoutHub()
     m_controller = m_bareController;
 }
 
+FakeRenderer* RendererHarness::startWithRenderer()
+{
+    FakeRenderer* renderer = announce(QStringLiteral("renderer-0"), QStringLiteral("Alpha"));
+    start();
+    deliverAnswers();
+    renderer->clearCalls();
+    m_log->clear();
+    return renderer;
+}
+
 LogCapture& RendererHarness::log() const
 {
     return *m_log;
@@ -138,6 +149,11 @@ QStringList RendererHarness::rendererComboTexts() const
     return texts;
 }
 
+QColor RendererHarness::videoKeyColour() const
+{
+    return widget<QLabel>("m_video_videoLabel")->palette().color(QPalette::Window);
+}
+
 void RendererHarness::invoke(const char* slot) const
 {
     QVERIFY2(QMetaObject::invokeMethod(controller(), slot), slot);
@@ -148,4 +164,11 @@ void RendererHarness::deliverAnswers()
     // An answer may itself ask for more; two rounds cover every chain here.
     for (int round = 0; round < 3; ++round)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+}
+
+QStringList finishHarness(std::unique_ptr<RendererHarness>& harness)
+{
+    const QStringList warnings = harness->log().connectWarnings();
+    harness.reset();
+    return warnings;
 }

@@ -4,6 +4,7 @@
 #include "LogCapture.h"
 #include "UlvoMainWindow.h"
 
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -44,6 +45,9 @@ public:
     void announcePlaylist(UlvoPlaylist* playlist);
     void start();
     void startWithoutHub();
+    // Starts with one renderer, current, with its start-up calls answered and
+    // then cleared from its record and from the log.
+    FakeRenderer* startWithRenderer();
     LogCapture& log() const;
 
     UlvoGUIMain* hub() const;
@@ -70,6 +74,9 @@ public:
     void chooseRenderer(const QString& uuid);
     QStringList rendererComboTexts() const;
 
+    // The colour the video label is painted with (its colour key).
+    QColor videoKeyColour() const;
+
     // Invokes a private slot of the controller that no widget reaches.
     void invoke(const char* slot) const;
 
@@ -88,6 +95,9 @@ private:
     QStringList m_renderers;
     QStringList m_playlists;
 };
+
+// Ends the harness; returns the connect warnings it saw, for the test's cleanup.
+QStringList finishHarness(std::unique_ptr<RendererHarness>& harness);
 
 template <class T>
 T* RendererHarness::findNamed(const char* name) const

@@ -54,13 +54,10 @@ private slots:
     void progressIsShown();
 
 private:
-    // Starts the program with one renderer, current, its start-up calls done.
-    FakeRenderer* startWithRenderer();
     // Applies a state as the renderer's status answer does: a plain number,
     // so values outside the enumeration can be given too.
     void applyStatusState(int state);
     QString label(const char* name) const;
-    QColor videoKeyColour() const;
 
     std::unique_ptr<RendererHarness> m_h;
 };
@@ -72,19 +69,8 @@ void TestRendererPlayback::init()
 
 void TestRendererPlayback::cleanup()
 {
-    const QStringList warnings = m_h->log().connectWarnings();
-    m_h.reset();
+    const QStringList warnings = finishHarness(m_h);
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
-}
-
-FakeRenderer* TestRendererPlayback::startWithRenderer()
-{
-    FakeRenderer* renderer = m_h->announce(QStringLiteral("renderer-0"), QStringLiteral("Alpha"));
-    m_h->start();
-    RendererHarness::deliverAnswers();
-    renderer->clearCalls();
-    m_h->log().clear();
-    return renderer;
 }
 
 void TestRendererPlayback::applyStatusState(int state)
@@ -97,11 +83,6 @@ void TestRendererPlayback::applyStatusState(int state)
 QString TestRendererPlayback::label(const char* name) const
 {
     return m_h->widget<QLabel>(name)->text();
-}
-
-QColor TestRendererPlayback::videoKeyColour() const
-{
-    return m_h->widget<QLabel>("m_video_videoLabel")->palette().color(QPalette::Window);
 }
 
 void TestRendererPlayback::handlePlayActsOnTheLastState_data()
@@ -133,7 +114,7 @@ void TestRendererPlayback::handlePlayActsOnTheLastState()
     QFETCH(QStringList, calls);
     QFETCH(bool, pollRunning);
 
-    FakeRenderer* renderer = startWithRenderer();
+    FakeRenderer* renderer = m_h->startWithRenderer();
     renderer->emitStateChanged(UlvoRenderer::Playing);
     applyStatusState(state);
     renderer->clearCalls();
@@ -171,10 +152,10 @@ void TestRendererPlayback::stateIsShown()
     QFETCH(bool, pauseAtEnabled);
     QFETCH(QString, logLine);
 
-    FakeRenderer* renderer = startWithRenderer();
+    FakeRenderer* renderer = m_h->startWithRenderer();
     renderer->emitPropertyChanged(QStringLiteral("colorkey"), kBlueKey);
     renderer->emitStateChanged(UlvoRenderer::Playing);
-    QCOMPARE(videoKeyColour(), QColor(QStringLiteral("#0000ff")));
+    QCOMPARE(m_h->videoKeyColour(), QColor(QStringLiteral("#0000ff")));
     renderer->clearCalls();
     m_h->log().clear();
 
@@ -184,9 +165,9 @@ void TestRendererPlayback::stateIsShown()
     QCOMPARE(m_h->widget<QToolButton>("m_video_playButton")->text(), buttonText);
     QCOMPARE(m_h->positionTimer()->isActive(), pollRunning);
     QCOMPARE(m_h->positionTimer()->interval(), 1000);
-    QCOMPARE(videoKeyColour() == QColor(QStringLiteral("#0000ff")), keyPainted);
+    QCOMPARE(m_h->videoKeyColour() == QColor(QStringLiteral("#0000ff")), keyPainted);
     if (!keyPainted)
-        QCOMPARE(videoKeyColour(), QApplication::palette().color(QPalette::Window));
+        QCOMPARE(m_h->videoKeyColour(), QApplication::palette().color(QPalette::Window));
     QCOMPARE(m_h->widget<QMenu>("m_menuPause_At")->isEnabled(), pauseAtEnabled);
     // Every state, known or not, first sends the rectangle and resets the key.
     const QString rectangle = UlvoRenderRectangle::propertyText(m_h->window()->videoRectangle());
@@ -208,7 +189,7 @@ void TestRendererPlayback::stateIsShown()
 
 void TestRendererPlayback::stopResetsTheDisplayAtOnce()
 {
-    FakeRenderer* renderer = startWithRenderer();
+    FakeRenderer* renderer = m_h->startWithRenderer();
     renderer->emitMetadataChanged(QStringLiteral("duration"), {245});
     renderer->emitStateChanged(UlvoRenderer::Playing);
     renderer->setPosition(61);
@@ -260,7 +241,7 @@ void TestRendererPlayback::commandsReachTheRenderer()
     QFETCH(QString, call);
     QFETCH(QString, logLine);
 
-    FakeRenderer* renderer = startWithRenderer();
+    FakeRenderer* renderer = m_h->startWithRenderer();
     if (control == QLatin1String("itemDoubleClicked"))
         QMetaObject::invokeMethod(m_h->window(), "itemDoubleClicked", Q_ARG(uint, 2u));
     else
@@ -287,7 +268,7 @@ void TestRendererPlayback::playUriChoosesByContentType()
     QFETCH(QString, contentType);
     QFETCH(QString, call);
 
-    FakeRenderer* renderer = startWithRenderer();
+    FakeRenderer* renderer = m_h->startWithRenderer();
     // As the play-URI dialog's acceptance makes the window emit it.
     QMetaObject::invokeMethod(m_h->window(), "playUri",
                               Q_ARG(QUrl, QUrl(QStringLiteral("http://127.0.0.1/a.ogg"))),
@@ -325,7 +306,7 @@ void TestRendererPlayback::metadataIsShown()
     QFETCH(QString, shown);
     QFETCH(QString, durationLabel);
 
-    FakeRenderer* renderer = startWithRenderer();
+    FakeRenderer* renderer = m_h->startWithRenderer();
     renderer->emitMetadataChanged(key, values);
 
     QCOMPARE(m_h->widget<QTextEdit>("m_music_metadataField")->toPlainText(), shown);
@@ -335,7 +316,7 @@ void TestRendererPlayback::metadataIsShown()
 
 void TestRendererPlayback::onlyLosingThePlaylistClearsMetadata()
 {
-    FakeRenderer* renderer = startWithRenderer();
+    FakeRenderer* renderer = m_h->startWithRenderer();
     renderer->emitMetadataChanged(QStringLiteral("title"), {QStringLiteral("A Song")});
     FakePlaylist playlist(QStringLiteral("playlist-1"), QStringLiteral("List"));
 
@@ -370,7 +351,7 @@ void TestRendererPlayback::progressIsShown()
     QFETCH(QString, musicLabel);
     QFETCH(QString, videoLabel);
 
-    FakeRenderer* renderer = startWithRenderer();
+    FakeRenderer* renderer = m_h->startWithRenderer();
     if (scanning)
         renderer->emitScanningInfo(status);
     else

@@ -59,8 +59,6 @@ private slots:
     void withoutRendererNothingIsSent();
 
 private:
-    FakeRenderer* startWithRenderer();
-    QColor videoKeyColour() const;
 
     std::unique_ptr<RendererHarness> m_h;
 };
@@ -72,24 +70,8 @@ void TestRendererProperties::init()
 
 void TestRendererProperties::cleanup()
 {
-    const QStringList warnings = m_h->log().connectWarnings();
-    m_h.reset();
+    const QStringList warnings = finishHarness(m_h);
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
-}
-
-FakeRenderer* TestRendererProperties::startWithRenderer()
-{
-    FakeRenderer* renderer = m_h->announce(QStringLiteral("renderer-0"), QStringLiteral("Alpha"));
-    m_h->start();
-    RendererHarness::deliverAnswers();
-    renderer->clearCalls();
-    m_h->log().clear();
-    return renderer;
-}
-
-QColor TestRendererProperties::videoKeyColour() const
-{
-    return m_h->widget<QLabel>("m_video_videoLabel")->palette().color(QPalette::Window);
 }
 
 void TestRendererProperties::renderRectangleText_data()
@@ -111,7 +93,7 @@ void TestRendererProperties::renderRectangleText()
 
 void TestRendererProperties::stateChangeSendsTheVideoRectangle()
 {
-    FakeRenderer* renderer = startWithRenderer();
+    FakeRenderer* renderer = m_h->startWithRenderer();
     // The label's size follows the window's; the renderer gets the rectangle
     // as it stands at each state change.
     m_h->widget<QTabWidget>("m_tabs")->setCurrentIndex(1);
@@ -148,7 +130,7 @@ void TestRendererProperties::pauseFrameReportSetsTheCheckMark()
     QFETCH(QVariant, value);
     QFETCH(bool, checked);
 
-    FakeRenderer* renderer = startWithRenderer();
+    FakeRenderer* renderer = m_h->startWithRenderer();
     auto* action = m_h->widget<QAction>("m_actionShowPauseFrame");
     action->setChecked(!checked);
     renderer->emitPropertyChanged(QStringLiteral("current-frame-on-pause"), value);
@@ -203,7 +185,7 @@ void TestRendererProperties::policyOverridePaintsTheTransportButtons()
     QFETCH(QColor, colour);
     QFETCH(int, warnings);
 
-    FakeRenderer* renderer = startWithRenderer();
+    FakeRenderer* renderer = m_h->startWithRenderer();
     const QColor styleColour = m_h->widget<QToolButton>("m_music_playButton")
                                    ->palette().color(QPalette::ButtonText);
     for (const QVariant& value : qAsConst(reports))
@@ -237,28 +219,28 @@ void TestRendererProperties::colourKeyIsPaintedByTheNextPlaying()
     QFETCH(QString, colour);
     QFETCH(QString, warning);
 
-    FakeRenderer* renderer = startWithRenderer();
+    FakeRenderer* renderer = m_h->startWithRenderer();
     renderer->emitPropertyChanged(QStringLiteral("colorkey"), 0x123456u);
     renderer->emitStateChanged(UlvoRenderer::Playing);
-    QCOMPARE(videoKeyColour(), QColor(QStringLiteral("#123456")));
+    QCOMPARE(m_h->videoKeyColour(), QColor(QStringLiteral("#123456")));
 
     // Kept, not painted, while playing.
     renderer->emitPropertyChanged(QStringLiteral("colorkey"), key);
-    QCOMPARE(videoKeyColour(), QColor(QStringLiteral("#123456")));
+    QCOMPARE(m_h->videoKeyColour(), QColor(QStringLiteral("#123456")));
     QVERIFY(m_h->log().texts(QtWarningMsg).isEmpty());
 
     renderer->emitStateChanged(UlvoRenderer::Paused);
     renderer->emitStateChanged(UlvoRenderer::Playing);
     const QColor expected = colour.isEmpty() ? QApplication::palette().color(QPalette::Window)
                                              : QColor(colour);
-    QCOMPARE(videoKeyColour(), expected);
+    QCOMPARE(m_h->videoKeyColour(), expected);
     QCOMPARE(m_h->log().texts(QtWarningMsg),
              warning.isEmpty() ? QStringList() : QStringList{warning});
 }
 
 void TestRendererProperties::unlistedPropertyIsOnlyLogged()
 {
-    FakeRenderer* renderer = startWithRenderer();
+    FakeRenderer* renderer = m_h->startWithRenderer();
     renderer->emitPropertyChanged(QStringLiteral("playback-speed"), 2.0);
     renderer->emitPropertyChanged(QStringLiteral("Volume"), 50u);
 
@@ -270,7 +252,7 @@ void TestRendererProperties::unlistedPropertyIsOnlyLogged()
 
 void TestRendererProperties::autoAdvanceFollowsTheAction()
 {
-    FakeRenderer* renderer = startWithRenderer();
+    FakeRenderer* renderer = m_h->startWithRenderer();
     auto* action = m_h->widget<QAction>("m_actionAutoAdvance");
     QVERIFY(action->isChecked());
 
@@ -286,7 +268,7 @@ void TestRendererProperties::autoAdvanceFollowsTheAction()
 
 void TestRendererProperties::newVideoWindowIsSent()
 {
-    FakeRenderer* renderer = startWithRenderer();
+    FakeRenderer* renderer = m_h->startWithRenderer();
     QMetaObject::invokeMethod(m_h->window(), "videoScreenXIDChanged", Q_ARG(uint, 4711u));
 
     QCOMPARE(renderer->calls(), QStringList{"setRendererProperty(xid,4711)"});
@@ -297,7 +279,7 @@ void TestRendererProperties::newVideoWindowIsSent()
 
 void TestRendererProperties::withoutRendererNothingIsSent()
 {
-    FakeRenderer* renderer = startWithRenderer();
+    FakeRenderer* renderer = m_h->startWithRenderer();
     // Withdrawn, not yet deleted: it would still record whatever reached it.
     m_h->withdraw(QStringLiteral("renderer-0"));
     QVERIFY(!m_h->controller()->currentRenderer());

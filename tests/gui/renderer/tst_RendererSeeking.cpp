@@ -88,16 +88,13 @@ void TestRendererSeeking::init()
 
 void TestRendererSeeking::cleanup()
 {
-    const QStringList warnings = m_h->log().connectWarnings();
-    m_h.reset();
+    const QStringList warnings = finishHarness(m_h);
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
 }
 
 FakeRenderer* TestRendererSeeking::startPlaying()
 {
-    FakeRenderer* renderer = m_h->announce(QStringLiteral("renderer-0"), QStringLiteral("Alpha"));
-    m_h->start();
-    RendererHarness::deliverAnswers();
+    FakeRenderer* renderer = m_h->startWithRenderer();
     renderer->emitMetadataChanged(QStringLiteral("duration"), {245});
     renderer->emitStateChanged(UlvoRenderer::Playing);
     renderer->clearCalls();
@@ -199,10 +196,9 @@ void TestRendererSeeking::pauseAtEntries_data()
     QTest::addColumn<QString>("entry");
     QTest::addColumn<uint>("seconds");
 
+    // The window's own suite covers each entry's number; these two show the
+    // number arriving unchanged at the renderer.
     QTest::newRow("0 sec") << "m_action0_sec" << 0u;
-    QTest::newRow("1 sec") << "m_action1_sec" << 1u;
-    QTest::newRow("3 sec") << "m_action3_sec" << 3u;
-    QTest::newRow("6 sec") << "m_action6_sec" << 6u;
     QTest::newRow("10 sec") << "m_action10_sec" << 10u;
 }
 

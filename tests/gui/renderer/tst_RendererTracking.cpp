@@ -96,8 +96,7 @@ void TestRendererTracking::init()
 
 void TestRendererTracking::cleanup()
 {
-    const QStringList warnings = m_h->log().connectWarnings();
-    m_h.reset();
+    const QStringList warnings = finishHarness(m_h);
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
 }
 
