@@ -10,6 +10,7 @@
 #include "UlvoRendererController.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -52,6 +53,7 @@ private slots:
     void onlyLosingThePlaylistClearsMetadata();
     void progressIsShown_data();
     void progressIsShown();
+    void errorsReachTheErrorLog();
 
 private:
     // Applies a state as the renderer's status answer does: a plain number,
@@ -363,6 +365,29 @@ void TestRendererPlayback::progressIsShown()
         QCOMPARE(m_h->widget<QProgressBar>(bar)->value(), percent);
     QCOMPARE(label("m_music_durationLabel"), musicLabel);
     QCOMPARE(label("m_video_durationLabel"), videoLabel);
+}
+
+void TestRendererPlayback::errorsReachTheErrorLog()
+{
+    FakeRenderer* renderer = m_h->startWithRenderer();
+    const int unnamed = 99;
+    // The framework names most codes; where it has no name the message shows.
+    const QString unnamedText = UlvoError::codeToString(unnamed).isEmpty()
+                                    ? QStringLiteral("the renderer's own words")
+                                    : UlvoError::codeToString(unnamed);
+
+    renderer->emitError(UlvoError(UlvoError::DecodeError, QStringLiteral("not shown")));
+    renderer->emitError(UlvoError(unnamed, QStringLiteral("the renderer's own words")));
+
+    auto* dialog = m_h->window()->findChild<QDialog*>(QStringLiteral("RendererErrorLogDialog"));
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    const QString log = dialog->findChild<QTextEdit*>(QStringLiteral("m_errorLogField"))
+                            ->toPlainText();
+    QCOMPARE(log, QStringLiteral("Code 4, Decode error\nCode 99, %1").arg(unnamedText));
+    QCOMPARE(m_h->log().count(QStringLiteral("UlvoRendererController::rendererOperationFailed")),
+             2);
+    dialog->accept();
 }
 
 ULVO_TEST_MAIN(TestRendererPlayback)

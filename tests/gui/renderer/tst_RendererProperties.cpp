@@ -2,6 +2,7 @@
 
 #include "FakeRenderer.h"
 #include "LogCapture.h"
+#include "ModalDialogCloser.h"
 #include "TestEnvironment.h"
 
 #include "UlvoMainWindow.h"
@@ -10,7 +11,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
+#include <QPointer>
+#include <QSlider>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -57,6 +61,8 @@ private slots:
     void autoAdvanceFollowsTheAction();
     void newVideoWindowIsSent();
     void withoutRendererNothingIsSent();
+    void volumeDialogStartsFromTheLastReport_data();
+    void volumeDialogStartsFromTheLastReport();
 
 private:
 
@@ -295,6 +301,67 @@ void TestRendererProperties::withoutRendererNothingIsSent()
 
     QCOMPARE(renderer->calls(), QStringList());
     QVERIFY(m_h->log().contains(QStringLiteral("UlvoRendererController::handleVideoPlayback")));
+}
+
+void TestRendererProperties::volumeDialogStartsFromTheLastReport_data()
+{
+    QTest::addColumn<QVariant>("atStart");  // the renderer's answer to the request
+    QTest::addColumn<QVariant>("reported"); // a later report, when valid
+    QTest::addColumn<bool>("withdrawn");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<QStringList>("sent");
+
+    // Opening moves the slider to the value given, which is sent already.
+    QTest::newRow("never answered") << QVariant() << QVariant() << false << 0
+                                    << QStringList{"setRendererProperty(volume,1)"};
+    QTest::newRow("answered at start") << QVariant(42u) << QVariant() << false << 42
+                                       << QStringList{"setRendererProperty(volume,42)",
+                                                      "setRendererProperty(volume,43)"};
+    QTest::newRow("reported later") << QVariant(42u) << QVariant(17u) << false << 17
+                                    << QStringList{"setRendererProperty(volume,17)",
+                                                   "setRendererProperty(volume,18)"};
+    QTest::newRow("no renderer: opens, sends nothing")
+        << QVariant(42u) << QVariant() << true << 42 << QStringList();
+}
+
+void TestRendererProperties::volumeDialogStartsFromTheLastReport()
+{
+    QFETCH(QVariant, atStart);
+    QFETCH(QVariant, reported);
+    QFETCH(bool, withdrawn);
+    QFETCH(int, shown);
+    QFETCH(QStringList, sent);
+
+    // A withdrawn renderer is deleted while the dialog's own loop runs.
+    QPointer<FakeRenderer> renderer =
+        m_h->announce(QStringLiteral("renderer-0"), QStringLiteral("Alpha"));
+    if (atStart.isValid())
+        renderer->setPropertyValue(QStringLiteral("volume"), atStart);
+    m_h->start();
+    RendererHarness::deliverAnswers();
+    if (reported.isValid())
+        renderer->emitPropertyChanged(QStringLiteral("volume"), reported);
+    if (withdrawn)
+        m_h->withdraw(QStringLiteral("renderer-0"));
+    renderer->clearCalls();
+
+    // The tester moves the slider one step up and closes the dialog.
+    int startValue = -1;
+    ModalDialogCloser closer([&startValue](QWidget* dialog) {
+        auto* slider = dialog->findChild<QSlider*>(QStringLiteral("m_volumeSlider"));
+        startValue = slider->value();
+        slider->setValue(slider->value() + 1);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    m_h->widget<QAction>("m_actionVolume")->trigger();
+
+    QCOMPARE(closer.seen(), QStringList{"Adjust volume"});
+    QCOMPARE(startValue, shown);
+    if (renderer)
+        QCOMPARE(renderer->calls(), sent);
+    QCOMPARE(renderer.isNull(), withdrawn);
+    QVERIFY(m_h->log().containsInOrder({"UlvoRendererController::adjustVolume",
+                                        "UlvoMainWindow::showAdjustVolumeDialog"}));
 }
 
 ULVO_TEST_MAIN(TestRendererProperties)
