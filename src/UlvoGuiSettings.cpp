@@ -2,6 +2,8 @@
 
 #include <QSettings>
 
+const char* const UlvoGuiSettings::kOrganization = "ulvo";
+const char* const UlvoGuiSettings::kApplication = "ulvo-test-gui";
 const char* const UlvoGuiSettings::kUsersGuideKey = "help/usersGuideUrl";
 const char* const UlvoGuiSettings::kBrowserFallbackKey = "browser/fallbackUrl";
 const char* const UlvoGuiSettings::kDefaultUsersGuideUrl =
@@ -13,7 +15,8 @@ namespace {
 QString readAddress(const char* key, const char* fallback)
 {
     const QSettings settings(QSettings::IniFormat, QSettings::UserScope,
-                             QStringLiteral("ulvo"), QStringLiteral("ulvo-test-gui"));
+                             QLatin1String(UlvoGuiSettings::kOrganization),
+                             QLatin1String(UlvoGuiSettings::kApplication));
     const QString value = settings.value(QLatin1String(key)).toString().trimmed();
     return value.isEmpty() ? QString::fromLatin1(fallback) : value;
 }

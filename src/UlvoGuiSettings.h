@@ -13,6 +13,8 @@ public:
     // "browser/fallbackUrl": what "Launch browser" opens.
     static QString browserFallbackUrl();
 
+    static const char* const kOrganization;
+    static const char* const kApplication;
     static const char* const kUsersGuideKey;
     static const char* const kBrowserFallbackKey;
     static const char* const kDefaultUsersGuideUrl;

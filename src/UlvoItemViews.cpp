@@ -20,6 +20,12 @@ int UlvoItemViews::selectedRow(const QAbstractItemView* view)
     return current.column() == 1 ? current.row() : -1;
 }
 
+QModelIndexList UlvoItemViews::selectedIndexes(const QAbstractItemView* view)
+{
+    const QItemSelectionModel* selection = view->selectionModel();
+    return selection ? selection->selectedIndexes() : QModelIndexList();
+}
+
 int UlvoItemViews::rowCount(const QAbstractItemView* view)
 {
     const QAbstractItemModel* model = view->model();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QModelIndexList>
+
 class QAbstractItemModel;
 class QAbstractItemView;
 
@@ -15,6 +17,8 @@ public:
     // The row of the view's current index when that index lies in column 1,
     // else -1.
     static int selectedRow(const QAbstractItemView* view);
+    // The view's selected indexes; none before the view has had a model.
+    static QModelIndexList selectedIndexes(const QAbstractItemView* view);
     // Rows under the root of the view's model, 0 without a model.
     static int rowCount(const QAbstractItemView* view);
 };

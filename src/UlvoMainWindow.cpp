@@ -176,7 +176,8 @@ void UlvoMainWindow::connectPlaylistSignals(UlvoPlaylistController* controller)
             controller, SLOT(playlistChanged(QString)));
     connect(m_query_createPlaylistButton, SIGNAL(clicked()),
             controller, SLOT(createNewModelPlaylist()));
-    connect(m_actionCreateNew, SIGNAL(triggered(bool)), controller, SLOT(createNewEmptyPlaylist()));
+    connect(m_actionCreateNew, SIGNAL(triggered(bool)),
+            controller, SLOT(createNewEmptyPlaylist()));
     connect(m_actionLoad, SIGNAL(triggered(bool)), controller, SLOT(showLoadPlaylistDialog()));
     connect(m_actionDeletePersistent, SIGNAL(triggered(bool)),
             controller, SLOT(deletePersistentPlaylist()));
@@ -310,7 +311,9 @@ void UlvoMainWindow::syncPlaylists(int index)
     qDebug() << "UlvoMainWindow::syncPlaylists";
     // Each move re-enters this slot through currentIndexChanged, so one user
     // change emits currentPlaylistChanged once per combo.
-    for (QComboBox* combo : {m_music_playlistCombo, m_browse_playlistCombo, m_query_playlistCombo}) {
+    const QList<QComboBox*> combos = {
+        m_music_playlistCombo, m_browse_playlistCombo, m_query_playlistCombo};
+    for (QComboBox* combo : combos) {
         if (combo->currentIndex() != index)
             combo->setCurrentIndex(index);
     }
@@ -358,13 +361,13 @@ int UlvoMainWindow::getCurrentPlaylistIndex()
 
 int UlvoMainWindow::firstSelectedPlaylistIndex()
 {
-    const QModelIndexList selected = m_music_playlistView->selectionModel()->selectedIndexes();
+    const QModelIndexList selected = UlvoItemViews::selectedIndexes(m_music_playlistView);
     return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 int UlvoMainWindow::lastSelectedPlaylistIndex()
 {
-    const QModelIndexList selected = m_music_playlistView->selectionModel()->selectedIndexes();
+    const QModelIndexList selected = UlvoItemViews::selectedIndexes(m_music_playlistView);
     return selected.isEmpty() ? -1 : selected.last().row();
 }
 

@@ -4,7 +4,8 @@
 
 #include <QDebug>
 
-UlvoPlaylistController::UlvoPlaylistController(UlvoGUIMain* guiMain, UlvoMainWindow* mainWindow, UlvoShared* shared)
+UlvoPlaylistController::UlvoPlaylistController(UlvoGUIMain* guiMain, UlvoMainWindow* mainWindow,
+                                               UlvoShared* shared)
     : QObject(nullptr)
     , m_guiMain(guiMain)
     , m_mainWindow(mainWindow)
