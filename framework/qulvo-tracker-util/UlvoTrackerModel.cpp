@@ -1,0 +1,160 @@
+#include "UlvoTrackerModel.h"
+
+#include "UlvoTrackerModelPrivate.h"
+
+#include "UlvoMediaStore.h"
+#include "UlvoStoreCursor.h"
+
+#include <algorithm>
+
+UlvoTrackerModel::Private::Private(UlvoTrackerModel* model)
+    : q(model)
+    , type(AllSongs)
+    , rows(0)
+    , ticket(0)
+    , streamingBlockSize(0)
+    , completed(false)
+    , failed(false)
+    , fetching(false)
+    , lastBlock(0)
+{
+}
+
+void UlvoTrackerModel::Private::start(const QSharedPointer<UlvoQueryEngine>& queryEngine,
+                                      const UlvoQuerySpec& spec, int firstBlockSize,
+                                      int streamingSize)
+{
+    engine = queryEngine;
+    streamingBlockSize = streamingSize;
+    // Queued: the engine emits on its reader thread, and the model must only
+    // change on its own (the GUI) thread. The connections end with the model.
+    QObject::connect(engine.data(), &UlvoQueryEngine::rowsReady, q,
+                     [this](quint64 t, const UlvoRowBlock& block, bool atEnd) {
+                         receive(t, block, atEnd);
+                     },
+                     Qt::QueuedConnection);
+    QObject::connect(engine.data(), &UlvoQueryEngine::failed, q,
+                     [this](quint64 t, const QString& message) { fail(t, message); },
+                     Qt::QueuedConnection);
+    ticket = engine->start(
+        [spec](UlvoMediaStore& store, QString* error) { return store.openCursor(spec, error); },
+        firstBlockSize);
+}
+
+void UlvoTrackerModel::Private::cancel()
+{
+    if (!engine)
+        return;
+    QObject::disconnect(engine.data(), nullptr, q, nullptr);
+    engine->cancel(ticket);
+}
+
+void UlvoTrackerModel::Private::receive(quint64 t, const UlvoRowBlock& block, bool atEnd)
+{
+    if (t != ticket || completed || failed)
+        return;
+    const int count = block.rowCount();
+    if (count > 0) {
+        q->beginInsertRows(QModelIndex(), rows, rows + count - 1);
+        starts.append(rows);
+        blocks.append(block);
+        rows += count;
+        q->endInsertRows();
+    }
+    if (atEnd) {
+        completed = true;
+        emit q->completed();
+    }
+}
+
+void UlvoTrackerModel::Private::fail(quint64 t, const QString& message)
+{
+    if (t != ticket || completed || failed)
+        return;
+    failed = true;
+    emit q->error(message);
+}
+
+int UlvoTrackerModel::Private::blockOf(int row) const
+{
+    // Views read neighbouring rows: try the block of the last look-up first.
+    if (lastBlock < starts.size() && row >= starts.at(lastBlock)
+        && row < starts.at(lastBlock) + blocks.at(lastBlock).rowCount())
+        return lastBlock;
+    const auto it = std::upper_bound(starts.cbegin(), starts.cend(), row);
+    lastBlock = int(it - starts.cbegin()) - 1;
+    return lastBlock;
+}
+
+UlvoTrackerModel::UlvoTrackerModel(QueryType type, const QStringList& headers, QObject* parent)
+    : QAbstractItemModel(parent)
+    , d(new Private(this))
+{
+    d->type = type;
+    d->headers = headers;
+}
+
+UlvoTrackerModel::~UlvoTrackerModel()
+{
+    d->cancel();
+    delete d;
+}
+
+UlvoTrackerModel::QueryType UlvoTrackerModel::queryType() const
+{
+    return d->type;
+}
+
+bool UlvoTrackerModel::isCompleted() const
+{
+    return d->completed;
+}
+
+void UlvoTrackerModel::fetchRemaining()
+{
+    if (d->completed || d->failed || d->fetching || !d->engine)
+        return;
+    d->fetching = true;
+    d->engine->fetchRest(d->ticket, d->streamingBlockSize);
+}
+
+QModelIndex UlvoTrackerModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (parent.isValid() || row < 0 || row >= d->rows || column < 0
+        || column >= d->headers.size())
+        return QModelIndex();
+    return createIndex(row, column);
+}
+
+QModelIndex UlvoTrackerModel::parent(const QModelIndex&) const
+{
+    return QModelIndex();
+}
+
+int UlvoTrackerModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : d->rows;
+}
+
+int UlvoTrackerModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : d->headers.size();
+}
+
+QVariant UlvoTrackerModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.model() != this || index.row() >= d->rows)
+        return QVariant();
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return QVariant();
+    const int block = d->blockOf(index.row());
+    return d->blocks.at(block).value(index.row() - d->starts.at(block), index.column());
+}
+
+QVariant UlvoTrackerModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0
+        && section < d->headers.size())
+        return d->headers.at(section);
+    return QAbstractItemModel::headerData(section, orientation, role);
+}

@@ -1,0 +1,75 @@
+#include "UlvoTrackerModelFactory.h"
+
+#include "UlvoTrackerModelPrivate.h"
+
+#include "UlvoMediaStore.h"
+#include "UlvoQueryCatalog.h"
+
+#include <QSharedPointer>
+#include <QtDebug>
+
+class UlvoTrackerModelFactory::Private
+{
+public:
+    QString unknownAlbum;
+    QString unknownArtist;
+    int streamingBlockSize = 0;
+    bool ready = false;
+    // Shared with the models: a model may outlive its factory (the query
+    // engine keeps results after rebuilding the factory) and still fetch.
+    QSharedPointer<UlvoQueryEngine> engine;
+};
+
+UlvoTrackerModelFactory::UlvoTrackerModelFactory(const QString& unknownAlbum,
+                                                 const QString& unknownArtist,
+                                                 int streamingBlockSize, QObject* parent)
+    : QObject(parent)
+    , d(new Private)
+{
+    d->unknownAlbum = unknownAlbum;
+    d->unknownArtist = unknownArtist;
+    d->streamingBlockSize = streamingBlockSize;
+    d->engine.reset(new UlvoQueryEngine(UlvoMediaStore::defaultPath()));
+    connect(d->engine.data(), &UlvoQueryEngine::opened, this,
+            [this](bool ok, const QString& error) {
+                d->ready = ok;
+                if (!ok)
+                    qWarning().noquote() << "UlvoTrackerModelFactory: media index unavailable:"
+                                         << error;
+                emit initCompleted(ok);
+            },
+            Qt::QueuedConnection);
+}
+
+UlvoTrackerModelFactory::~UlvoTrackerModelFactory()
+{
+    delete d;
+}
+
+void UlvoTrackerModelFactory::init()
+{
+    d->engine->open();
+}
+
+bool UlvoTrackerModelFactory::isReady() const
+{
+    return d->ready;
+}
+
+UlvoTrackerModel* UlvoTrackerModelFactory::getModel(UlvoTrackerModel::QueryType type,
+                                                    int firstBlockSize, int id)
+{
+    auto* model = new UlvoTrackerModel(type, UlvoQueryCatalog::headers(type));
+    UlvoQuerySpec spec;
+    spec.type = type;
+    spec.id = id;
+    spec.unknownAlbum = d->unknownAlbum;
+    spec.unknownArtist = d->unknownArtist;
+    model->d->start(d->engine, spec, firstBlockSize, d->streamingBlockSize);
+    return model;
+}
+
+UlvoTrackerModel* UlvoTrackerModelFactory::getModel(int type, int firstBlockSize, int id)
+{
+    return getModel(static_cast<UlvoTrackerModel::QueryType>(type), firstBlockSize, id);
+}

@@ -1,0 +1,308 @@
+#include "UlvoMediaReader.h"
+
+#include "UlvoMediaStore.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <gst/gst.h>
+#include <gst/pbutils/pbutils.h>
+#include <taglib/fileref.h>
+#include <taglib/tag.h>
+#include <taglib/tpropertymap.h>
+#include <totem-pl-parser.h>
+
+namespace {
+
+constexpr GstClockTime DiscoverTimeout = 10 * GST_SECOND;
+
+QString fromTagLib(const TagLib::String& text)
+{
+    return QString::fromUtf8(text.toCString(true)).trimmed();
+}
+
+QString tagString(const GstTagList* tags, const char* tag)
+{
+    gchar* value = nullptr;
+    if (!tags || !gst_tag_list_get_string(tags, tag, &value))
+        return QString();
+    const QString text = QString::fromUtf8(value).trimmed();
+    g_free(value);
+    return text;
+}
+
+int seconds(GstClockTime time)
+{
+    return GST_CLOCK_TIME_IS_VALID(time) ? int((time + GST_SECOND / 2) / GST_SECOND) : -1;
+}
+
+// TagLib picks its parser by the extension and can take another format's
+// bytes for frames of its own; a file whose first bytes contradict its
+// extension goes to the discoverer, which looks at the content.
+bool contentMatchesExtension(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(12);
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == "ogg" || suffix == "oga" || suffix == "opus" || suffix == "spx")
+        return head.startsWith("OggS");
+    if (suffix == "flac")
+        return head.startsWith("fLaC") || head.startsWith("ID3");
+    if (suffix == "mp3") {
+        const bool sync = head.size() >= 2 && quint8(head[0]) == 0xFF
+            && (quint8(head[1]) & 0xE0) == 0xE0;
+        return head.startsWith("ID3") || sync;
+    }
+    if (suffix == "wav")
+        return head.startsWith("RIFF");
+    if (suffix == "m4a")
+        return head.mid(4, 4) == "ftyp";
+    return true;
+}
+
+bool isDownloaded(const QString& path)
+{
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    return !downloads.isEmpty() && path.startsWith(downloads + QLatin1Char('/'));
+}
+
+// The parser's callbacks; `data` is the result being filled.
+void onPlaylistStarted(TotemPlParser*, const char*, GHashTable* metadata, gpointer data)
+{
+    auto* result = static_cast<UlvoMediaReadResult*>(data);
+    const char* title = static_cast<const char*>(
+        g_hash_table_lookup(metadata, TOTEM_PL_PARSER_FIELD_TITLE));
+    if (title && *title && result->playlist.name.isEmpty())
+        result->playlist.name = QString::fromUtf8(title).trimmed();
+}
+
+void onEntryParsed(TotemPlParser*, const char* uri, GHashTable* metadata, gpointer data)
+{
+    auto* result = static_cast<UlvoMediaReadResult*>(data);
+    UlvoStoredPlaylist::Item item;
+    item.uri = UlvoMediaStore::canonicalUri(QString::fromUtf8(uri));
+    const char* title = static_cast<const char*>(
+        g_hash_table_lookup(metadata, TOTEM_PL_PARSER_FIELD_TITLE));
+    item.title = title ? QString::fromUtf8(title).trimmed() : QString();
+    const char* duration = static_cast<const char*>(
+        g_hash_table_lookup(metadata, TOTEM_PL_PARSER_FIELD_DURATION));
+    if (duration)
+        item.duration = int(qMax<gint64>(0, totem_pl_parser_parse_duration(duration, FALSE)));
+    const QUrl url(item.uri);
+    if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile()))
+        result->notes.append(QStringLiteral("names a missing file: %1").arg(url.toLocalFile()));
+    result->playlist.items.append(item);
+}
+
+} // namespace
+
+UlvoMediaReader::UlvoMediaReader()
+    : m_discoverer(nullptr)
+    , m_context(g_main_context_new())
+{
+    g_main_context_push_thread_default(m_context);
+}
+
+UlvoMediaReader::~UlvoMediaReader()
+{
+    if (m_discoverer)
+        g_object_unref(m_discoverer);
+    // Sources the parser may have left behind belong to this context.
+    while (g_main_context_iteration(m_context, FALSE)) {
+    }
+    g_main_context_pop_thread_default(m_context);
+    g_main_context_unref(m_context);
+}
+
+UlvoMediaReader::FileClass UlvoMediaReader::classify(const QString& path)
+{
+    static const QSet<QString> audio = {
+        "mp3", "ogg", "oga", "opus", "flac", "m4a", "aac", "wav", "wma", "spx",
+        "wv", "ape", "mpc", "aif", "aiff", "mka" };
+    static const QSet<QString> video = {
+        "webm", "mkv", "ogv", "mp4", "m4v", "avi", "mov", "mpg", "mpeg", "wmv",
+        "flv", "3gp", "ts" };
+    static const QSet<QString> playlists = { "m3u", "m3u8", "pls" };
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (audio.contains(suffix))
+        return Audio;
+    if (video.contains(suffix))
+        return Video;
+    if (playlists.contains(suffix))
+        return PlaylistFile;
+    return NotMedia;
+}
+
+UlvoMediaReadResult UlvoMediaReader::read(const QString& path, const UlvoFileStamp& stamp)
+{
+    UlvoMediaReadResult result;
+    result.path = path;
+    result.uri = UlvoMediaStore::canonicalUri(path);
+    result.stamp = stamp;
+    const FileClass fileClass = classify(path);
+    if (fileClass == PlaylistFile) {
+        readPlaylist(&result);
+    } else if (stamp.size == 0) {
+        result.error = QStringLiteral("empty file");
+    } else if (fileClass == Audio && contentMatchesExtension(path)
+               && readWithTagLib(&result)) {
+        // TagLib accepts some files it finds no audio in (a zero length):
+        // those count only if GStreamer can decode them.
+        if (result.song.duration <= 0 && !readWithDiscoverer(&result, true)) {
+            result.kind = UlvoMediaReadResult::Unreadable;
+            result.error = QStringLiteral("no audio stream could be read");
+        }
+    } else {
+        readWithDiscoverer(&result, false);
+    }
+    if (result.kind == UlvoMediaReadResult::Unreadable && !QFileInfo::exists(path))
+        result.kind = UlvoMediaReadResult::Vanished;
+    return result;
+}
+
+bool UlvoMediaReader::readWithTagLib(UlvoMediaReadResult* result)
+{
+    const QByteArray name = QFile::encodeName(result->path);
+    TagLib::FileRef file(name.constData(), true, TagLib::AudioProperties::Average);
+    if (file.isNull() || !file.tag() || !file.audioProperties())
+        return false;
+    const TagLib::Tag* tag = file.tag();
+    UlvoSongRecord& song = result->song;
+    song.uri = result->uri;
+    song.title = fromTagLib(tag->title());
+    song.artist = fromTagLib(tag->artist());
+    song.album = fromTagLib(tag->album());
+    song.genre = fromTagLib(tag->genre());
+    song.track = int(tag->track());
+    const TagLib::PropertyMap properties = file.file()->properties();
+    const auto albumArtist = properties.find("ALBUMARTIST");
+    if (albumArtist != properties.end() && !albumArtist->second.isEmpty())
+        song.albumArtist = fromTagLib(albumArtist->second.front());
+    song.duration = file.audioProperties()->lengthInSeconds();
+    if (song.title.isEmpty())
+        song.title = QFileInfo(result->path).completeBaseName();
+    song.downloaded = isDownloaded(result->path);
+    song.stamp = result->stamp;
+    result->kind = UlvoMediaReadResult::Song;
+    return true;
+}
+
+GstDiscoverer* UlvoMediaReader::discoverer(QString* error)
+{
+    if (!m_discoverer) {
+        GError* gerror = nullptr;
+        m_discoverer = gst_discoverer_new(DiscoverTimeout, &gerror);
+        if (!m_discoverer) {
+            *error = gerror ? QString::fromUtf8(gerror->message)
+                            : QStringLiteral("no GStreamer discoverer");
+            g_clear_error(&gerror);
+        }
+    }
+    return m_discoverer;
+}
+
+bool UlvoMediaReader::readWithDiscoverer(UlvoMediaReadResult* result, bool durationOnly)
+{
+    QString error;
+    GstDiscoverer* disc = discoverer(&error);
+    if (!disc) {
+        result->error = error;
+        return false;
+    }
+    GError* gerror = nullptr;
+    const QByteArray uri = result->uri.toUtf8();
+    GstDiscovererInfo* info = gst_discoverer_discover_uri(disc, uri.constData(), &gerror);
+    const GstDiscovererResult status =
+        info ? gst_discoverer_info_get_result(info) : GST_DISCOVERER_ERROR;
+    if (status != GST_DISCOVERER_OK) {
+        if (!durationOnly) {
+            result->error = gerror ? QString::fromUtf8(gerror->message)
+                                   : QStringLiteral("not a media file GStreamer can read");
+        }
+        g_clear_error(&gerror);
+        if (info)
+            gst_discoverer_info_unref(info);
+        return false;
+    }
+    g_clear_error(&gerror);
+    const int duration = seconds(gst_discoverer_info_get_duration(info));
+    if (durationOnly) {
+        result->song.duration = qMax(0, duration);
+        gst_discoverer_info_unref(info);
+        return true;
+    }
+    bool hasVideo = false;
+    GList* videos = gst_discoverer_info_get_video_streams(info);
+    for (GList* it = videos; it; it = it->next) {
+        if (!gst_discoverer_video_info_is_image(GST_DISCOVERER_VIDEO_INFO(it->data)))
+            hasVideo = true;
+    }
+    gst_discoverer_stream_info_list_free(videos);
+    GList* audios = gst_discoverer_info_get_audio_streams(info);
+    const bool hasAudio = audios != nullptr;
+    gst_discoverer_stream_info_list_free(audios);
+    const QFileInfo file(result->path);
+    if (hasVideo) {
+        UlvoVideoRecord& video = result->video;
+        video.uri = result->uri;
+        video.fileName = file.fileName();
+        video.duration = duration;
+        video.size = result->stamp.size;
+        video.stamp = result->stamp;
+        result->kind = UlvoMediaReadResult::Video;
+    } else if (hasAudio) {
+        const GstTagList* tags = gst_discoverer_info_get_tags(info);
+        UlvoSongRecord& song = result->song;
+        song.uri = result->uri;
+        song.title = tagString(tags, GST_TAG_TITLE);
+        song.artist = tagString(tags, GST_TAG_ARTIST);
+        song.albumArtist = tagString(tags, GST_TAG_ALBUM_ARTIST);
+        song.album = tagString(tags, GST_TAG_ALBUM);
+        song.genre = tagString(tags, GST_TAG_GENRE);
+        guint track = 0;
+        if (tags && gst_tag_list_get_uint(tags, GST_TAG_TRACK_NUMBER, &track))
+            song.track = int(track);
+        song.duration = qMax(0, duration);
+        if (song.title.isEmpty())
+            song.title = file.completeBaseName();
+        song.downloaded = isDownloaded(result->path);
+        song.stamp = result->stamp;
+        result->kind = UlvoMediaReadResult::Song;
+    } else {
+        result->error = QStringLiteral("no audio or video stream");
+    }
+    gst_discoverer_info_unref(info);
+    return result->kind != UlvoMediaReadResult::Unreadable;
+}
+
+void UlvoMediaReader::readPlaylist(UlvoMediaReadResult* result)
+{
+    TotemPlParser* parser = totem_pl_parser_new();
+    g_object_set(parser, "recurse", FALSE, NULL);
+    g_signal_connect(parser, "playlist-started", G_CALLBACK(onPlaylistStarted), result);
+    g_signal_connect(parser, "entry-parsed", G_CALLBACK(onEntryParsed), result);
+    const QByteArray uri = result->uri.toUtf8();
+    const TotemPlParserResult status = totem_pl_parser_parse(parser, uri.constData(), FALSE);
+    // Entry signals the parser queued rather than emitted run here, on this
+    // thread's own context, before the result is handed on.
+    while (g_main_context_iteration(m_context, FALSE)) {
+    }
+    g_object_unref(parser);
+    if (status != TOTEM_PL_PARSER_RESULT_SUCCESS) {
+        result->error = QStringLiteral("not a playlist the parser can read");
+        result->playlist.items.clear();
+        result->notes.clear();
+        return;
+    }
+    UlvoStoredPlaylist& playlist = result->playlist;
+    playlist.fileUri = result->uri;
+    if (playlist.name.isEmpty())
+        playlist.name = QFileInfo(result->path).completeBaseName();
+    playlist.sourceUuid = QStringLiteral("UlvoTrackerSource");
+    result->kind = UlvoMediaReadResult::Playlist;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "UlvoMediaReadResult.h"
+
+#include <QString>
+
+typedef struct _GstDiscoverer GstDiscoverer;
+typedef struct _GMainContext GMainContext;
+
+// Reads one media or playlist file at a time: tags and duration with TagLib,
+// GStreamer's discoverer for what TagLib can't read (video containers, a file
+// whose extension lies), playlist files with the playlist parser. An object
+// belongs to the thread that made it and must be destroyed there: it makes
+// that thread's GLib main context its own, so the parser's callbacks run
+// inside parse calls on this thread rather than on the GUI thread's loop.
+// gst_init must have run before the first object is made.
+class UlvoMediaReader
+{
+public:
+    enum FileClass { NotMedia, Audio, Video, PlaylistFile };
+
+    UlvoMediaReader();
+    ~UlvoMediaReader();
+    UlvoMediaReader(const UlvoMediaReader&) = delete;
+    UlvoMediaReader& operator=(const UlvoMediaReader&) = delete;
+
+    static FileClass classify(const QString& path);
+
+    UlvoMediaReadResult read(const QString& path, const UlvoFileStamp& stamp);
+
+private:
+    bool readWithTagLib(UlvoMediaReadResult* result);
+    bool readWithDiscoverer(UlvoMediaReadResult* result, bool durationOnly);
+    void readPlaylist(UlvoMediaReadResult* result);
+    GstDiscoverer* discoverer(QString* error);
+
+    GstDiscoverer* m_discoverer;
+    GMainContext* m_context;
+};

@@ -1,0 +1,425 @@
+#include "UlvoMediaStore.h"
+
+#include "UlvoQueryCatalog.h"
+#include "UlvoSchema.h"
+#include "UlvoStoreCursor.h"
+#include "UlvoTransaction.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QtDebug>
+
+namespace {
+
+qint64 nowOr(qint64 when)
+{
+    return when > 0 ? when : QDateTime::currentSecsSinceEpoch();
+}
+
+} // namespace
+
+UlvoMediaStore::UlvoMediaStore() = default;
+
+UlvoMediaStore::~UlvoMediaStore()
+{
+    close();
+}
+
+QString UlvoMediaStore::defaultPath()
+{
+    const QString configured = qEnvironmentVariable("ULVO_STORE");
+    if (!configured.isEmpty())
+        return configured;
+    QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (data.isEmpty() || !QDir::isAbsolutePath(data))
+        data = QDir::homePath() + QStringLiteral("/.local/share");
+    return data + QStringLiteral("/ulvo/media.db");
+}
+
+QString UlvoMediaStore::canonicalUri(const QString& location)
+{
+    if (location.startsWith(QLatin1Char('/')))
+        return QUrl::fromLocalFile(location).toString(QUrl::FullyEncoded);
+    const QUrl url(location);
+    if (url.isLocalFile())
+        return QUrl::fromLocalFile(url.toLocalFile()).toString(QUrl::FullyEncoded);
+    return location;
+}
+
+bool UlvoMediaStore::open(const QString& path)
+{
+    close();
+    m_error.clear();
+    m_path = path.isEmpty() ? defaultPath() : path;
+    if (openAt(m_path))
+        return true;
+    m_db.close();
+    return false;
+}
+
+bool UlvoMediaStore::openAt(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath()))
+        return fail(QStringLiteral("cannot create the folder %1").arg(info.absolutePath()));
+    UlvoDatabase::OpenResult result = m_db.open(path);
+    if (result == UlvoDatabase::NotADatabase) {
+        if (!moveAside(path))
+            return false;
+        result = m_db.open(path);
+    }
+    if (result != UlvoDatabase::Opened)
+        return fail(QStringLiteral("cannot open %1: %2").arg(path, m_db.lastError()));
+    // WAL lets the GUI's readers run while the indexer or a playlist writer
+    // writes; NORMAL sync is durable at every checkpoint and never corrupts.
+    if (!m_db.exec("PRAGMA journal_mode = WAL") || !m_db.exec("PRAGMA synchronous = NORMAL")
+        || !m_db.exec("PRAGMA foreign_keys = ON"))
+        return fail(QStringLiteral("cannot set up %1: %2").arg(path, m_db.lastError()));
+    if (!UlvoSchema::migrate(m_db))
+        return fail(QStringLiteral("cannot prepare %1: %2").arg(path, m_db.lastError()));
+    return true;
+}
+
+bool UlvoMediaStore::moveAside(const QString& path)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString aside = path + QStringLiteral(".invalid-") + stamp;
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = path + QStringLiteral(".invalid-%1-%2").arg(stamp).arg(n);
+    if (!QFile::rename(path, aside)) {
+        return fail(QStringLiteral("%1 is not a database and cannot be moved aside")
+                        .arg(path));
+    }
+    // Journal files of the old file belong to it, not to the new store.
+    for (const char* suffix : { "-wal", "-shm" }) {
+        const QString journal = path + QLatin1String(suffix);
+        if (QFileInfo::exists(journal))
+            QFile::rename(journal, aside + QLatin1String(suffix));
+    }
+    qWarning().noquote() << "Media index" << path << "is not a database; moved it to" << aside
+                         << "and made a new one";
+    return true;
+}
+
+void UlvoMediaStore::close()
+{
+    m_statements.clear();
+    m_db.close();
+}
+
+bool UlvoMediaStore::isOpen() const
+{
+    return m_db.isOpen();
+}
+
+QString UlvoMediaStore::path() const
+{
+    return m_path;
+}
+
+QString UlvoMediaStore::lastError() const
+{
+    return m_error;
+}
+
+UlvoDatabase& UlvoMediaStore::database()
+{
+    return m_db;
+}
+
+bool UlvoMediaStore::fail(const QString& error)
+{
+    m_error = error;
+    return false;
+}
+
+UlvoStatement& UlvoMediaStore::cached(const char* sql)
+{
+    auto found = m_statements.find(sql);
+    if (found == m_statements.end()) {
+        auto statement = std::make_unique<UlvoStatement>(m_db.handle(), sql, true);
+        found = m_statements.emplace(sql, std::move(statement)).first;
+    }
+    return *found->second;
+}
+
+std::unique_ptr<UlvoStoreCursor> UlvoMediaStore::openCursor(const UlvoQuerySpec& spec,
+                                                            QString* error)
+{
+    if (!isOpen()) {
+        *error = QStringLiteral("the media index is not open");
+        return nullptr;
+    }
+    return UlvoQueryCatalog::open(m_db, spec, error);
+}
+
+qint64 UlvoMediaStore::mediaCount()
+{
+    UlvoStatement& count =
+        cached("SELECT (SELECT COUNT(*) FROM songs) + (SELECT COUNT(*) FROM videos)");
+    qint64 result = -1;
+    if (count.step() == UlvoStatement::Row)
+        result = count.int64(0);
+    else
+        m_error = count.error();
+    count.reset();
+    return result;
+}
+
+bool UlvoMediaStore::markPlayed(const QString& uri, qint64 when)
+{
+    UlvoTransaction transaction(m_db);
+    UlvoStatement& update = cached(
+        "UPDATE songs SET play_count = play_count + 1, last_played = ?1 WHERE uri = ?2");
+    update.bind(1, nowOr(when)).bind(2, canonicalUri(uri));
+    if (!update.run())
+        return fail(update.error());
+    const bool found = m_db.changes() > 0;
+    return transaction.commit() && found;
+}
+
+bool UlvoMediaStore::setFavourite(const QString& uri, bool favourite)
+{
+    UlvoTransaction transaction(m_db);
+    UlvoStatement& update = cached("UPDATE songs SET favourite = ?1 WHERE uri = ?2");
+    update.bind(1, favourite ? 1 : 0).bind(2, canonicalUri(uri));
+    if (!update.run())
+        return fail(update.error());
+    const bool found = m_db.changes() > 0;
+    return transaction.commit() && found;
+}
+
+QVector<UlvoStoredPlaylist> UlvoMediaStore::publishedPlaylists(bool* ok)
+{
+    QVector<UlvoStoredPlaylist> result;
+    QVector<qint64> ids;
+    UlvoStatement lists = m_db.prepare(
+        "SELECT id, published_id, name, source_uuid FROM playlists"
+        " WHERE published_id IS NOT NULL ORDER BY created, id");
+    UlvoStatement items = m_db.prepare(
+        "SELECT uri, title, duration, item_uuid FROM playlist_items"
+        " WHERE playlist_id = ?1 ORDER BY position");
+    bool good = lists.isValid() && items.isValid();
+    while (good && lists.step() == UlvoStatement::Row) {
+        UlvoStoredPlaylist playlist;
+        playlist.publishedId = lists.text(1);
+        playlist.name = lists.text(2);
+        playlist.sourceUuid = lists.text(3);
+        items.bind(1, lists.int64(0));
+        UlvoStatement::StepResult step;
+        while ((step = items.step()) == UlvoStatement::Row)
+            playlist.items.append({ items.text(0), items.text(1), items.integer(2),
+                                    items.text(3) });
+        good = step == UlvoStatement::Done;
+        items.reset();
+        result.append(playlist);
+    }
+    if (!good)
+        m_error = m_db.lastError();
+    if (ok)
+        *ok = good;
+    return good ? result : QVector<UlvoStoredPlaylist>();
+}
+
+bool UlvoMediaStore::savePublishedPlaylist(const UlvoStoredPlaylist& playlist)
+{
+    if (playlist.publishedId.isEmpty())
+        return fail(QStringLiteral("a published playlist needs an id"));
+    UlvoTransaction transaction(m_db);
+    UlvoStatement upsert = m_db.prepare(
+        "INSERT INTO playlists(name, published_id, source_uuid, created) VALUES(?1, ?2, ?3, ?4)"
+        " ON CONFLICT(published_id) DO UPDATE SET name = excluded.name,"
+        " source_uuid = excluded.source_uuid");
+    upsert.bind(1, playlist.name).bind(2, playlist.publishedId).bind(3, playlist.sourceUuid);
+    upsert.bind(4, QDateTime::currentMSecsSinceEpoch());
+    if (!upsert.run())
+        return fail(upsert.error());
+    UlvoStatement find = m_db.prepare("SELECT id FROM playlists WHERE published_id = ?1");
+    find.bind(1, playlist.publishedId);
+    if (find.step() != UlvoStatement::Row)
+        return fail(find.error());
+    if (!replaceItems(find.int64(0), playlist.items))
+        return false;
+    return transaction.commit() || fail(m_db.lastError());
+}
+
+bool UlvoMediaStore::removePublishedPlaylist(const QString& publishedId)
+{
+    UlvoTransaction transaction(m_db);
+    UlvoStatement remove = m_db.prepare("DELETE FROM playlists WHERE published_id = ?1");
+    remove.bind(1, publishedId);
+    if (!remove.run())
+        return fail(remove.error());
+    return transaction.commit() || fail(m_db.lastError());
+}
+
+bool UlvoMediaStore::replaceItems(qint64 playlistId,
+                                  const QVector<UlvoStoredPlaylist::Item>& items)
+{
+    UlvoStatement& clear = cached("DELETE FROM playlist_items WHERE playlist_id = ?1");
+    clear.bind(1, playlistId);
+    if (!clear.run())
+        return fail(clear.error());
+    UlvoStatement& insert = cached(
+        "INSERT INTO playlist_items(playlist_id, position, uri, title, duration, item_uuid)"
+        " VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+    for (int position = 0; position < items.size(); ++position) {
+        const UlvoStoredPlaylist::Item& item = items.at(position);
+        insert.bind(1, playlistId).bind(2, position).bind(3, canonicalUri(item.uri));
+        insert.bind(4, item.title).bind(5, item.duration).bind(6, item.uuid);
+        if (!insert.run())
+            return fail(insert.error());
+    }
+    return true;
+}
+
+QHash<QString, UlvoFileStamp> UlvoMediaStore::fileStamps(bool* ok)
+{
+    QHash<QString, UlvoFileStamp> stamps;
+    UlvoStatement all = m_db.prepare(
+        "SELECT uri, file_mtime, file_size FROM songs"
+        " UNION ALL SELECT uri, file_mtime, size FROM videos"
+        " UNION ALL SELECT uri, file_mtime, file_size FROM playlists WHERE uri IS NOT NULL");
+    UlvoStatement::StepResult step = UlvoStatement::Failed;
+    while ((step = all.step()) == UlvoStatement::Row)
+        stamps.insert(all.text(0), { all.int64(1), all.int64(2) });
+    if (step != UlvoStatement::Done)
+        m_error = all.error();
+    if (ok)
+        *ok = step == UlvoStatement::Done;
+    return stamps;
+}
+
+qint64 UlvoMediaStore::artistId(const QString& name)
+{
+    UlvoStatement& insert = cached("INSERT INTO artists(name) VALUES(?1)"
+                                   " ON CONFLICT(name) DO NOTHING");
+    insert.bind(1, name);
+    if (!insert.run()) {
+        fail(insert.error());
+        return -1;
+    }
+    UlvoStatement& find = cached("SELECT id FROM artists WHERE name = ?1");
+    find.bind(1, name);
+    const qint64 id = find.step() == UlvoStatement::Row ? find.int64(0) : -1;
+    find.reset();
+    return id;
+}
+
+qint64 UlvoMediaStore::albumId(const QString& title, qint64 artistId)
+{
+    UlvoStatement& insert = cached("INSERT INTO albums(title, artist_id) VALUES(?1, ?2)"
+                                   " ON CONFLICT(artist_id, title) DO NOTHING");
+    insert.bind(1, title).bind(2, artistId);
+    if (!insert.run()) {
+        fail(insert.error());
+        return -1;
+    }
+    UlvoStatement& find = cached("SELECT id FROM albums WHERE artist_id = ?1 AND title = ?2");
+    find.bind(1, artistId).bind(2, title);
+    const qint64 id = find.step() == UlvoStatement::Row ? find.int64(0) : -1;
+    find.reset();
+    return id;
+}
+
+bool UlvoMediaStore::putSong(const UlvoSongRecord& song)
+{
+    const QString uri = canonicalUri(song.uri);
+    const qint64 artist = artistId(song.artist);
+    const QString owner = song.albumArtist.isEmpty() ? song.artist : song.albumArtist;
+    const qint64 albumArtist = owner == song.artist ? artist : artistId(owner);
+    if (artist < 0 || albumArtist < 0)
+        return false;
+    const qint64 album = albumId(song.album, albumArtist);
+    if (album < 0)
+        return false;
+    UlvoStatement& upsert = cached(
+        "INSERT INTO songs(uri, title, artist_id, album_id, track, duration, genre, added,"
+        " downloaded, file_mtime, file_size) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)"
+        " ON CONFLICT(uri) DO UPDATE SET title = excluded.title,"
+        " artist_id = excluded.artist_id, album_id = excluded.album_id,"
+        " track = excluded.track, duration = excluded.duration, genre = excluded.genre,"
+        " downloaded = excluded.downloaded, file_mtime = excluded.file_mtime,"
+        " file_size = excluded.file_size");
+    upsert.bind(1, uri).bind(2, song.title).bind(3, artist).bind(4, album);
+    upsert.bind(5, song.track).bind(6, song.duration).bind(7, song.genre);
+    upsert.bind(8, nowOr(song.added)).bind(9, song.downloaded ? 1 : 0);
+    upsert.bind(10, song.stamp.mtime).bind(11, song.stamp.size);
+    if (!upsert.run())
+        return fail(upsert.error());
+    // A file is one kind of media: a former video entry of it goes.
+    UlvoStatement& drop = cached("DELETE FROM videos WHERE uri = ?1");
+    drop.bind(1, uri);
+    return drop.run() || fail(drop.error());
+}
+
+bool UlvoMediaStore::putVideo(const UlvoVideoRecord& video)
+{
+    const QString uri = canonicalUri(video.uri);
+    UlvoStatement& upsert = cached(
+        "INSERT INTO videos(uri, file_name, duration, size, added, file_mtime)"
+        " VALUES(?1, ?2, ?3, ?4, ?5, ?6)"
+        " ON CONFLICT(uri) DO UPDATE SET file_name = excluded.file_name,"
+        " duration = excluded.duration, size = excluded.size,"
+        " file_mtime = excluded.file_mtime");
+    upsert.bind(1, uri).bind(2, video.fileName);
+    if (video.duration >= 0)
+        upsert.bind(3, video.duration);
+    else
+        upsert.bindNull(3);
+    upsert.bind(4, video.size).bind(5, QDateTime::currentSecsSinceEpoch());
+    upsert.bind(6, video.stamp.mtime);
+    if (!upsert.run())
+        return fail(upsert.error());
+    UlvoStatement& drop = cached("DELETE FROM songs WHERE uri = ?1");
+    drop.bind(1, uri);
+    return drop.run() || fail(drop.error());
+}
+
+bool UlvoMediaStore::putPlaylistFile(const UlvoStoredPlaylist& playlist,
+                                     const UlvoFileStamp& stamp)
+{
+    const QString uri = canonicalUri(playlist.fileUri);
+    UlvoStatement& upsert = cached(
+        "INSERT INTO playlists(name, uri, source_uuid, created, file_mtime, file_size)"
+        " VALUES(?1, ?2, ?3, ?4, ?5, ?6)"
+        " ON CONFLICT(uri) DO UPDATE SET name = excluded.name,"
+        " file_mtime = excluded.file_mtime, file_size = excluded.file_size");
+    upsert.bind(1, playlist.name).bind(2, uri).bind(3, playlist.sourceUuid);
+    upsert.bind(4, QDateTime::currentMSecsSinceEpoch()).bind(5, stamp.mtime);
+    upsert.bind(6, stamp.size);
+    if (!upsert.run())
+        return fail(upsert.error());
+    UlvoStatement& find = cached("SELECT id FROM playlists WHERE uri = ?1");
+    find.bind(1, uri);
+    const qint64 id = find.step() == UlvoStatement::Row ? find.int64(0) : -1;
+    find.reset();
+    if (id < 0)
+        return fail(m_db.lastError());
+    return replaceItems(id, playlist.items);
+}
+
+bool UlvoMediaStore::removeUri(const QString& uri)
+{
+    const QString canonical = canonicalUri(uri);
+    for (const char* sql : { "DELETE FROM songs WHERE uri = ?1", "DELETE FROM videos WHERE uri = ?1",
+                             "DELETE FROM playlists WHERE uri = ?1" }) {
+        UlvoStatement& remove = cached(sql);
+        remove.bind(1, canonical);
+        if (!remove.run())
+            return fail(remove.error());
+    }
+    return true;
+}
+
+bool UlvoMediaStore::removeOrphans()
+{
+    const bool ok = m_db.exec("DELETE FROM albums WHERE id NOT IN (SELECT album_id FROM songs)")
+        && m_db.exec("DELETE FROM artists WHERE id NOT IN (SELECT artist_id FROM songs)"
+                     " AND id NOT IN (SELECT artist_id FROM albums)");
+    return ok || fail(m_db.lastError());
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "UlvoDatabase.h"
+#include "UlvoFileStamp.h"
+#include "UlvoQuerySpec.h"
+#include "UlvoSongRecord.h"
+#include "UlvoStoredPlaylist.h"
+#include "UlvoVideoRecord.h"
+
+#include <QHash>
+#include <QString>
+#include <QVector>
+
+#include <map>
+#include <memory>
+
+class UlvoStoreCursor;
+
+// The media index: one connection to the SQLite store and the operations the
+// framework performs on it. An object belongs to one thread at a time and
+// every thread opens its own (the store is in WAL mode, so readers on other
+// connections go on while one writer writes). Every call that changes the
+// store does so in a transaction: either one of its own, or, for the
+// indexer's put/remove calls, one the caller holds (UlvoTransaction), so that
+// a batch lands whole or not at all.
+class UlvoMediaStore
+{
+public:
+    UlvoMediaStore();
+    ~UlvoMediaStore();
+    UlvoMediaStore(const UlvoMediaStore&) = delete;
+    UlvoMediaStore& operator=(const UlvoMediaStore&) = delete;
+
+    // ULVO_STORE when set, otherwise ulvo/media.db in the user's data folder
+    // (XDG_DATA_HOME, by default ~/.local/share).
+    static QString defaultPath();
+    // The index's form of a media location: a local path or file: URL becomes
+    // a fully encoded file URL; other URLs stay as they are.
+    static QString canonicalUri(const QString& location);
+
+    // Opens the store, creating the folder, the file and the schema when
+    // missing. A file that is not a database is moved aside (a warning names
+    // both paths) and a new store made in its place.
+    bool open(const QString& path = QString());
+    void close();
+    bool isOpen() const;
+    QString path() const;
+    QString lastError() const;
+    UlvoDatabase& database();
+
+    // A cursor over one of the tracker queries; null with `error` set on
+    // failure. It must go before this store closes.
+    std::unique_ptr<UlvoStoreCursor> openCursor(const UlvoQuerySpec& spec, QString* error);
+    // Songs plus videos; -1 on failure.
+    qint64 mediaCount();
+
+    // A song of the index was played now (or at `when`, seconds since the
+    // epoch): its play count goes up by one. False when no song has the URI.
+    bool markPlayed(const QString& uri, qint64 when = 0);
+    bool setFavourite(const QString& uri, bool favourite);
+
+    // Playlists published by clients, in the order they were first stored.
+    QVector<UlvoStoredPlaylist> publishedPlaylists(bool* ok = nullptr);
+    // Stores the playlist's name and its whole item list in one transaction,
+    // replacing what was stored under its published id.
+    bool savePublishedPlaylist(const UlvoStoredPlaylist& playlist);
+    bool removePublishedPlaylist(const QString& publishedId);
+
+    // --- the indexer's side; call inside a transaction ---
+    // Songs, videos and imported playlist files by URI.
+    QHash<QString, UlvoFileStamp> fileStamps(bool* ok = nullptr);
+    bool putSong(const UlvoSongRecord& song);
+    bool putVideo(const UlvoVideoRecord& video);
+    bool putPlaylistFile(const UlvoStoredPlaylist& playlist, const UlvoFileStamp& stamp);
+    bool removeUri(const QString& uri);
+    // Albums and artists that no song refers to any more.
+    bool removeOrphans();
+
+private:
+    bool openAt(const QString& path);
+    bool moveAside(const QString& path);
+    UlvoStatement& cached(const char* sql);
+    qint64 artistId(const QString& name);
+    qint64 albumId(const QString& title, qint64 artistId);
+    bool replaceItems(qint64 playlistId, const QVector<UlvoStoredPlaylist::Item>& items);
+    bool fail(const QString& error);
+
+    UlvoDatabase m_db;
+    QString m_path;
+    QString m_error;
+    std::map<const char*, std::unique_ptr<UlvoStatement>> m_statements;
+};

@@ -1,0 +1,188 @@
+#include "UlvoQueryCatalog.h"
+
+#include "UlvoDatabase.h"
+#include "UlvoStoreCursor.h"
+
+#include <QDateTime>
+
+namespace {
+
+// Parameters shared by every query: ?1 unknown album text, ?2 unknown artist
+// text, ?3 item id, ?4 start of the recently-added window.
+#define ULVO_SONG_COLUMNS \
+    "s.id, s.title, s.uri, s.duration," \
+    " CASE WHEN ar.name IS NULL OR ar.name = '' THEN ?2 ELSE ar.name END," \
+    " CASE WHEN al.title IS NULL OR al.title = '' THEN ?1 ELSE al.title END," \
+    " s.track, s.genre, s.play_count, s.last_played, s.added"
+#define ULVO_SONG_FROM \
+    " FROM songs s LEFT JOIN artists ar ON ar.id = s.artist_id" \
+    " LEFT JOIN albums al ON al.id = s.album_id"
+#define ULVO_SONGS "SELECT " ULVO_SONG_COLUMNS ULVO_SONG_FROM
+#define ULVO_BY_TITLE " ORDER BY s.title COLLATE NOCASE, s.id"
+
+#define ULVO_ALBUMS \
+    "SELECT al.id, CASE WHEN al.title = '' THEN ?1 ELSE al.title END, ''," \
+    " st.duration, CASE WHEN ar.name IS NULL OR ar.name = '' THEN ?2 ELSE ar.name END," \
+    " st.songs" \
+    " FROM albums al LEFT JOIN artists ar ON ar.id = al.artist_id" \
+    " JOIN (SELECT album_id, SUM(duration) AS duration, COUNT(*) AS songs" \
+    "       FROM songs GROUP BY album_id) st ON st.album_id = al.id"
+#define ULVO_ALBUM_ORDER \
+    " ORDER BY al.title = '', al.title COLLATE NOCASE, ar.name = '', ar.name COLLATE NOCASE,"\
+    " al.id"
+
+// Entries of a playlist that a query shows: indexed songs and videos, and
+// anything that is not a local file (streams); not local files the index
+// does not hold, which could not play.
+#define ULVO_PLAYABLE_ITEM \
+    " (s.id IS NOT NULL OR v.id IS NOT NULL OR pi.uri NOT LIKE 'file:%')"
+
+const char* sqlFor(int type)
+{
+    switch (type) {
+    case 0:
+        return ULVO_SONGS ULVO_BY_TITLE;
+    case 1:
+        return ULVO_SONGS " WHERE s.album_id = ?3"
+                          " ORDER BY s.track = 0, s.track, s.title COLLATE NOCASE, s.id";
+    case 3:
+        return ULVO_SONGS " WHERE s.added >= ?4 ORDER BY s.added DESC, s.id DESC";
+    case 4:
+        return ULVO_SONGS " WHERE s.last_played IS NOT NULL"
+                          " ORDER BY s.last_played DESC, s.id DESC";
+    case 5:
+        return ULVO_SONGS " WHERE s.play_count > 0"
+                          " ORDER BY s.play_count DESC, s.title COLLATE NOCASE, s.id";
+    case 6:
+        return ULVO_SONGS " WHERE s.favourite <> 0" ULVO_BY_TITLE;
+    case 7:
+        return ULVO_SONGS " WHERE s.play_count = 0" ULVO_BY_TITLE;
+    case 8:
+        return ULVO_SONGS " WHERE s.downloaded <> 0" ULVO_BY_TITLE;
+    case 9:
+        return "SELECT COALESCE(s.id, 0), COALESCE(s.title, v.file_name, NULLIF(pi.title, ''),"
+               " pi.uri), pi.uri, COALESCE(s.duration, v.duration, pi.duration),"
+               " CASE WHEN ar.name IS NULL OR ar.name = '' THEN ?2 ELSE ar.name END,"
+               " CASE WHEN al.title IS NULL OR al.title = '' THEN ?1 ELSE al.title END,"
+               " COALESCE(s.track, 0), COALESCE(s.genre, ''), COALESCE(s.play_count, 0),"
+               " s.last_played, s.added"
+               " FROM playlist_items pi LEFT JOIN songs s ON s.uri = pi.uri"
+               " LEFT JOIN videos v ON v.uri = pi.uri"
+               " LEFT JOIN artists ar ON ar.id = s.artist_id"
+               " LEFT JOIN albums al ON al.id = s.album_id"
+               " WHERE pi.playlist_id = ?3 AND" ULVO_PLAYABLE_ITEM
+               " ORDER BY pi.position";
+    case 14:
+        return ULVO_SONGS " WHERE s.id = ?3";
+    case 100:
+        return ULVO_ALBUMS ULVO_ALBUM_ORDER;
+    case 101:
+        return ULVO_ALBUMS " WHERE al.artist_id = ?3"
+                           " OR al.id IN (SELECT album_id FROM songs WHERE artist_id = ?3)"
+                           ULVO_ALBUM_ORDER;
+    case 200:
+        return "SELECT ar.id, CASE WHEN ar.name = '' THEN ?2 ELSE ar.name END, '',"
+               " COALESCE(st.duration, 0), COALESCE(st.songs, 0)"
+               " FROM artists ar LEFT JOIN (SELECT artist_id, SUM(duration) AS duration,"
+               " COUNT(*) AS songs FROM songs GROUP BY artist_id) st ON st.artist_id = ar.id"
+               " WHERE st.songs > 0 OR EXISTS (SELECT 1 FROM albums al"
+               " JOIN songs x ON x.album_id = al.id WHERE al.artist_id = ar.id)"
+               " ORDER BY ar.name = '', ar.name COLLATE NOCASE, ar.id";
+    case 300:
+        return "SELECT p.id, p.name, COALESCE(p.uri, ''),"
+               " (SELECT COALESCE(SUM(COALESCE(s.duration, v.duration, pi.duration)), 0)"
+               "  FROM playlist_items pi LEFT JOIN songs s ON s.uri = pi.uri"
+               "  LEFT JOIN videos v ON v.uri = pi.uri"
+               "  WHERE pi.playlist_id = p.id AND" ULVO_PLAYABLE_ITEM "),"
+               " (SELECT COUNT(*) FROM playlist_items pi LEFT JOIN songs s ON s.uri = pi.uri"
+               "  LEFT JOIN videos v ON v.uri = pi.uri"
+               "  WHERE pi.playlist_id = p.id AND" ULVO_PLAYABLE_ITEM ")"
+               " FROM playlists p ORDER BY p.name COLLATE NOCASE, p.id";
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+bool UlvoQueryCatalog::isKnownType(int type)
+{
+    return sqlFor(type) != nullptr;
+}
+
+bool UlvoQueryCatalog::isSongResult(int type)
+{
+    return isKnownType(type) && type < 100;
+}
+
+QStringList UlvoQueryCatalog::headers(int type)
+{
+    if (isSongResult(type)) {
+        return { QStringLiteral("songId"), QStringLiteral("title"), QStringLiteral("url"),
+                 QStringLiteral("duration"), QStringLiteral("artist"), QStringLiteral("album"),
+                 QStringLiteral("track"), QStringLiteral("genre"), QStringLiteral("playCount"),
+                 QStringLiteral("lastPlayed"), QStringLiteral("added") };
+    }
+    switch (type) {
+    case 100:
+    case 101:
+        return { QStringLiteral("albumId"), QStringLiteral("album"), QStringLiteral("url"),
+                 QStringLiteral("duration"), QStringLiteral("artist"), QStringLiteral("songs") };
+    case 200:
+        return { QStringLiteral("artistId"), QStringLiteral("artist"), QStringLiteral("url"),
+                 QStringLiteral("duration"), QStringLiteral("songs") };
+    case 300:
+        return { QStringLiteral("playlistId"), QStringLiteral("name"), QStringLiteral("url"),
+                 QStringLiteral("duration"), QStringLiteral("items") };
+    default:
+        return {};
+    }
+}
+
+QVector<UlvoRowBlock::Kind> UlvoQueryCatalog::kinds(int type)
+{
+    using K = UlvoRowBlock;
+    if (isSongResult(type)) {
+        return { K::Integer, K::Text, K::Text, K::Integer, K::Text, K::Text, K::Integer,
+                 K::Text, K::Integer, K::Time, K::Time };
+    }
+    switch (type) {
+    case 100:
+    case 101:
+        return { K::Integer, K::Text, K::Text, K::Integer, K::Text, K::Integer };
+    case 200:
+    case 300:
+        return { K::Integer, K::Text, K::Text, K::Integer, K::Integer };
+    default:
+        return {};
+    }
+}
+
+std::unique_ptr<UlvoStoreCursor> UlvoQueryCatalog::open(UlvoDatabase& db,
+                                                        const UlvoQuerySpec& spec,
+                                                        QString* error)
+{
+    const char* sql = sqlFor(spec.type);
+    if (!sql) {
+        *error = QStringLiteral("Unknown query type %1").arg(spec.type);
+        return nullptr;
+    }
+    UlvoStatement statement = db.prepare(sql);
+    if (!statement.isValid()) {
+        *error = statement.error();
+        return nullptr;
+    }
+    const qint64 now = spec.now > 0 ? spec.now : QDateTime::currentSecsSinceEpoch();
+    // Numbered parameters: the count is the highest number the text uses.
+    const int parameters = statement.parameterCount();
+    if (parameters >= 1)
+        statement.bind(1, spec.unknownAlbum);
+    if (parameters >= 2)
+        statement.bind(2, spec.unknownArtist);
+    if (parameters >= 3)
+        statement.bind(3, spec.id);
+    if (parameters >= 4)
+        statement.bind(4, now - RecentlyAddedWindow);
+    return std::make_unique<UlvoStoreCursor>(std::move(statement), headers(spec.type),
+                                             kinds(spec.type));
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+class UlvoDatabase;
+
+// The media index's schema as a list of migrations; PRAGMA user_version holds
+// the number of migrations applied. A new schema change is a new entry at the
+// end of the list, never an edit of an old one.
+class UlvoSchema
+{
+public:
+    static int currentVersion();
+
+    // Brings the database up to the current version in one transaction.
+    // Refuses a database of a newer version than this program knows.
+    static bool migrate(UlvoDatabase& db);
+};
