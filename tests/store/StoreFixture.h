@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// A small media index with known content, for the query tests: six songs by
+// two artists and one untagged, two tagged albums and two unknown ones, an
+// imported playlist (with an indexed song, a missing local file, a stream and
+// another song), a published playlist and three videos. Times are relative to
+// `now` (seconds since the epoch).
+class StoreFixture
+{
+public:
+    static constexpr const char* UnknownAlbum = "Unknown Album";
+    static constexpr const char* UnknownArtist = "Unknown Artist";
+    static constexpr const char* StreamUri = "http://127.0.0.1:1/stream.ogg";
+
+    // Fills a new store at `path`; false with `error` set on failure.
+    static bool build(const QString& path, qint64 now, QString* error);
+
+    static QString songUri(const QString& title);
+};

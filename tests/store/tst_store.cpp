@@ -1,0 +1,430 @@
+#include "StoreFixture.h"
+
+#include "LogCapture.h"
+#include "TestEnvironment.h"
+
+#include "UlvoMediaStore.h"
+#include "UlvoQueryCatalog.h"
+#include "UlvoSchema.h"
+#include "UlvoStoreCursor.h"
+#include "UlvoTransaction.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 Now = 1700000000;
+
+UlvoQuerySpec spec(int type, qint64 id = 0)
+{
+    UlvoQuerySpec s;
+    s.type = type;
+    s.id = id;
+    s.unknownAlbum = QString::fromLatin1(StoreFixture::UnknownAlbum);
+    s.unknownArtist = QString::fromLatin1(StoreFixture::UnknownArtist);
+    s.now = Now;
+    return s;
+}
+
+// Every row of a query, as the text of one column.
+QStringList column(UlvoMediaStore& store, const UlvoQuerySpec& s, int column = 1)
+{
+    QString error;
+    std::unique_ptr<UlvoStoreCursor> cursor = store.openCursor(s, &error);
+    if (!cursor) {
+        qWarning() << "query failed:" << error;
+        return { QStringLiteral("<failed>") };
+    }
+    UlvoRowBlock block;
+    if (!cursor->fetch(0, &block))
+        return { QStringLiteral("<failed: %1>").arg(cursor->error()) };
+    QStringList texts;
+    for (int row = 0; row < block.rowCount(); ++row)
+        texts << block.value(row, column).toString();
+    return texts;
+}
+
+qint64 idOf(UlvoMediaStore& store, const char* sql, const QString& name)
+{
+    UlvoStatement statement = store.database().prepare(sql);
+    statement.bind(1, name);
+    return statement.step() == UlvoStatement::Row ? statement.int64(0) : -1;
+}
+
+} // namespace
+
+class TestStore : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void queries_data();
+    void queries();
+    void songRowColumns();
+    void headersFollowTheColumnLayout_data();
+    void headersFollowTheColumnLayout();
+    void unknownTypeFails();
+    void cursorReadsInBlocksAndLooksAhead();
+    void freshStoreHasCurrentSchemaInWal();
+    void notADatabaseIsMovedAside();
+    void unusableFolderFails_data();
+    void unusableFolderFails();
+    void newerSchemaIsRefused();
+    void transactionRollsBackUnlessCommitted();
+    void outsideValuesAreBoundNotParsed();
+    void publishedPlaylistsRoundTrip();
+    void markPlayedCountsAndFindsOnlyKnownSongs();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_fixture;
+};
+
+void TestStore::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_fixture = m_dir.filePath(QStringLiteral("fixture.db"));
+    QString error;
+    QVERIFY2(StoreFixture::build(m_fixture, Now, &error), qPrintable(error));
+}
+
+void TestStore::queries_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("idSql");
+    QTest::addColumn<QString>("idName");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString album = QStringLiteral("SELECT id FROM albums WHERE title = ?1");
+    const QString artist = QStringLiteral("SELECT id FROM artists WHERE name = ?1");
+    const QString playlist = QStringLiteral("SELECT id FROM playlists WHERE name = ?1");
+    const QString song = QStringLiteral("SELECT id FROM songs WHERE title = ?1");
+    const QString unknownAlbum = QString::fromLatin1(StoreFixture::UnknownAlbum);
+    const QString unknownArtist = QString::fromLatin1(StoreFixture::UnknownArtist);
+
+    QTest::newRow("0 all songs by title") << 0 << QString() << QString()
+        << QStringList{ "Come Together", "Dancing Queen", "Money, Money, Money", "something",
+                        "Untitled Demo", "zebra" };
+    QTest::newRow("1 album by track") << 1 << album << "Arrival"
+        << QStringList{ "Money, Money, Money", "Dancing Queen" };
+    QTest::newRow("1 unknown id") << 1 << QString() << QString() << QStringList();
+    QTest::newRow("3 added in 30 days, newest first") << 3 << QString() << QString()
+        << QStringList{ "Dancing Queen", "Come Together", "something", "zebra" };
+    QTest::newRow("4 last played first") << 4 << QString() << QString()
+        << QStringList{ "zebra", "Dancing Queen", "Come Together", "something" };
+    QTest::newRow("5 most played, ties by title") << 5 << QString() << QString()
+        << QStringList{ "Dancing Queen", "something", "Come Together", "zebra" };
+    QTest::newRow("6 favourites") << 6 << QString() << QString()
+        << QStringList{ "Dancing Queen", "Untitled Demo" };
+    QTest::newRow("7 never played") << 7 << QString() << QString()
+        << QStringList{ "Money, Money, Money", "Untitled Demo" };
+    QTest::newRow("8 downloaded") << 8 << QString() << QString()
+        << QStringList{ "Come Together", "zebra" };
+    QTest::newRow("9 playlist order, missing file left out") << 9 << playlist << "Road Trip"
+        << QStringList{ "Come Together", "Radio", "Dancing Queen" };
+    QTest::newRow("9 published playlist") << 9 << playlist << "Mine" << QStringList{ "zebra" };
+    QTest::newRow("14 one song") << 14 << song << "something" << QStringList{ "something" };
+    QTest::newRow("100 albums, unknown last") << 100 << QString() << QString()
+        << QStringList{ "Abbey Road", "Arrival", unknownAlbum, unknownAlbum };
+    QTest::newRow("101 albums of an artist") << 101 << artist << "Beatles"
+        << QStringList{ "Abbey Road", unknownAlbum };
+    QTest::newRow("200 artists, unknown last") << 200 << QString() << QString()
+        << QStringList{ "ABBA", "Beatles", unknownArtist };
+    QTest::newRow("300 playlists by name") << 300 << QString() << QString()
+        << QStringList{ "Mine", "Road Trip" };
+}
+
+void TestStore::queries()
+{
+    QFETCH(int, type);
+    QFETCH(QString, idSql);
+    QFETCH(QString, idName);
+    QFETCH(QStringList, expected);
+    UlvoMediaStore store;
+    QVERIFY2(store.open(m_fixture), qPrintable(store.lastError()));
+    qint64 id = 0;
+    if (!idSql.isEmpty()) {
+        id = idOf(store, idSql.toUtf8().constData(), idName);
+        QVERIFY(id > 0);
+    }
+    QCOMPARE(column(store, spec(type, id)), expected);
+}
+
+void TestStore::songRowColumns()
+{
+    UlvoMediaStore store;
+    QVERIFY(store.open(m_fixture));
+    const UlvoQuerySpec all = spec(0);
+    const QStringList titles = column(store, all, 1);
+    const QStringList artists = column(store, all, 4);
+    const QStringList albums = column(store, all, 5);
+    const int demo = titles.indexOf(QStringLiteral("Untitled Demo"));
+    const int zebra = titles.indexOf(QStringLiteral("zebra"));
+    QCOMPARE(artists.at(demo), QStringLiteral("Beatles"));
+    QCOMPARE(albums.at(demo), QString::fromLatin1(StoreFixture::UnknownAlbum));
+    QCOMPARE(artists.at(zebra), QString::fromLatin1(StoreFixture::UnknownArtist));
+    QCOMPARE(column(store, all, 2).at(zebra), StoreFixture::songUri("zebra"));
+    QCOMPARE(column(store, all, 3).at(zebra), QStringLiteral("60"));
+    QCOMPARE(column(store, all, 8).at(zebra), QStringLiteral("1"));
+    // Album rows: summed durations and song counts.
+    const QStringList albumNames = column(store, spec(100), 1);
+    const int arrival = albumNames.indexOf(QStringLiteral("Arrival"));
+    QCOMPARE(column(store, spec(100), 3).at(arrival), QStringLiteral("415"));
+    QCOMPARE(column(store, spec(100), 5).at(arrival), QStringLiteral("2"));
+    QCOMPARE(column(store, spec(300), 4), (QStringList{ "1", "3" }));
+}
+
+void TestStore::headersFollowTheColumnLayout_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("idHeader");
+    QTest::addColumn<QString>("textHeader");
+    for (int type : { 0, 1, 3, 4, 5, 6, 7, 8, 9, 14 })
+        QTest::addRow("songs %d", type) << type << "songId" << "title";
+    QTest::newRow("albums") << 100 << "albumId" << "album";
+    QTest::newRow("albums of artist") << 101 << "albumId" << "album";
+    QTest::newRow("artists") << 200 << "artistId" << "artist";
+    QTest::newRow("playlists") << 300 << "playlistId" << "name";
+}
+
+void TestStore::headersFollowTheColumnLayout()
+{
+    QFETCH(int, type);
+    QFETCH(QString, idHeader);
+    QFETCH(QString, textHeader);
+    const QStringList headers = UlvoQueryCatalog::headers(type);
+    QCOMPARE(headers.value(0), idHeader);
+    QCOMPARE(headers.value(1), textHeader);
+    QCOMPARE(headers.value(2), QStringLiteral("url"));
+    QCOMPARE(headers.value(3), QStringLiteral("duration"));
+    QCOMPARE(UlvoQueryCatalog::kinds(type).size(), headers.size());
+}
+
+void TestStore::unknownTypeFails()
+{
+    UlvoMediaStore store;
+    QVERIFY(store.open(m_fixture));
+    QString error;
+    QVERIFY(!store.openCursor(spec(2), &error));
+    QVERIFY(error.contains(QLatin1String("2")));
+}
+
+void TestStore::cursorReadsInBlocksAndLooksAhead()
+{
+    UlvoMediaStore store;
+    QVERIFY(store.open(m_fixture));
+    QString error;
+    auto cursor = store.openCursor(spec(0), &error);
+    QVERIFY(cursor);
+    UlvoRowBlock block;
+    QVERIFY(cursor->fetch(4, &block));
+    QCOMPARE(block.rowCount(), 4);
+    QVERIFY(!cursor->atEnd());
+    QVERIFY(cursor->fetch(4, &block));
+    QCOMPARE(block.rowCount(), 2);
+    QVERIFY(cursor->atEnd());
+
+    // A result exactly the size of the block is known complete at once.
+    cursor = store.openCursor(spec(6), &error);
+    QVERIFY(cursor->fetch(2, &block));
+    QCOMPARE(block.rowCount(), 2);
+    QVERIFY(cursor->atEnd());
+}
+
+void TestStore::freshStoreHasCurrentSchemaInWal()
+{
+    QTemporaryDir dir;
+    UlvoMediaStore store;
+    QVERIFY(store.open(dir.filePath(QStringLiteral("sub/folder/media.db"))));
+    QCOMPARE(store.database().userVersion(), UlvoSchema::currentVersion());
+    UlvoStatement mode = store.database().prepare("PRAGMA journal_mode");
+    QCOMPARE(mode.step(), UlvoStatement::Row);
+    QCOMPARE(mode.text(0), QStringLiteral("wal"));
+    QCOMPARE(store.mediaCount(), qint64(0));
+}
+
+void TestStore::notADatabaseIsMovedAside()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("media.db"));
+    const QByteArray garbage(4096, 'x');
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(garbage);
+    file.close();
+
+    LogCapture log;
+    UlvoMediaStore store;
+    QVERIFY2(store.open(path), qPrintable(store.lastError()));
+    QCOMPARE(store.mediaCount(), qint64(0));
+    const QStringList aside = QDir(dir.path()).entryList({ "media.db.invalid-*" });
+    QCOMPARE(aside.size(), 1);
+    const QString asidePath = dir.filePath(aside.first());
+    QFile moved(asidePath);
+    QVERIFY(moved.open(QIODevice::ReadOnly));
+    QCOMPARE(moved.readAll(), garbage);
+    const QStringList warnings = log.texts(QtWarningMsg);
+    QVERIFY2(std::any_of(warnings.cbegin(), warnings.cend(),
+                         [&](const QString& line) {
+                             return line.contains(path) && line.contains(asidePath);
+                         }),
+             qPrintable(warnings.join('\n')));
+}
+
+void TestStore::unusableFolderFails_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("data folder is a file") << false;
+    QTest::newRow("read-only data folder") << true;
+}
+
+void TestStore::unusableFolderFails()
+{
+    QFETCH(bool, readOnly);
+    QTemporaryDir dir;
+    QString path;
+    if (readOnly) {
+        if (geteuid() == 0)
+            QSKIP("root writes into read-only folders");
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("ro")));
+        QFile::setPermissions(dir.filePath(QStringLiteral("ro")),
+                              QFile::ReadOwner | QFile::ExeOwner);
+        path = dir.filePath(QStringLiteral("ro/ulvo/media.db"));
+    } else {
+        QFile blocker(dir.filePath(QStringLiteral("data")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        path = dir.filePath(QStringLiteral("data/ulvo/media.db"));
+    }
+    UlvoMediaStore store;
+    QVERIFY(!store.open(path));
+    QVERIFY(!store.isOpen());
+    QVERIFY(!store.lastError().isEmpty());
+    if (readOnly)
+        QFile::setPermissions(dir.filePath(QStringLiteral("ro")), QFile::WriteOwner
+                              | QFile::ReadOwner | QFile::ExeOwner);
+}
+
+void TestStore::newerSchemaIsRefused()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("media.db"));
+    {
+        UlvoMediaStore store;
+        QVERIFY(store.open(path));
+        QVERIFY(store.database().exec("PRAGMA user_version = 999"));
+    }
+    UlvoMediaStore store;
+    QVERIFY(!store.open(path));
+    QVERIFY2(store.lastError().contains(QLatin1String("999")), qPrintable(store.lastError()));
+}
+
+void TestStore::transactionRollsBackUnlessCommitted()
+{
+    QTemporaryDir dir;
+    UlvoMediaStore store;
+    QVERIFY(store.open(dir.filePath(QStringLiteral("media.db"))));
+    UlvoSongRecord song;
+    song.uri = QStringLiteral("/music/a.ogg");
+    song.title = QStringLiteral("a");
+    {
+        UlvoTransaction transaction(store.database());
+        QVERIFY(transaction.isActive());
+        QVERIFY(store.putSong(song));
+    }
+    QCOMPARE(store.mediaCount(), qint64(0));
+    {
+        UlvoTransaction transaction(store.database());
+        QVERIFY(store.putSong(song));
+        QVERIFY(transaction.commit());
+    }
+    QCOMPARE(store.mediaCount(), qint64(1));
+}
+
+void TestStore::outsideValuesAreBoundNotParsed()
+{
+    QTemporaryDir dir;
+    UlvoMediaStore store;
+    QVERIFY(store.open(dir.filePath(QStringLiteral("media.db"))));
+    const QString nasty = QStringLiteral("x'); DROP TABLE songs; --\"%_");
+    UlvoSongRecord song;
+    song.uri = QStringLiteral("/music/") + nasty + QStringLiteral(".ogg");
+    song.title = nasty;
+    song.artist = nasty;
+    {
+        UlvoTransaction transaction(store.database());
+        QVERIFY(store.putSong(song));
+        QVERIFY(transaction.commit());
+    }
+    QCOMPARE(column(store, spec(0), 1), QStringList{ nasty });
+    QCOMPARE(column(store, spec(200), 1), QStringList{ nasty });
+    QVERIFY(store.markPlayed(song.uri));
+}
+
+void TestStore::publishedPlaylistsRoundTrip()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("media.db"));
+    UlvoStoredPlaylist first;
+    first.publishedId = QStringLiteral("p-1");
+    first.name = QStringLiteral("First");
+    first.sourceUuid = QStringLiteral("UlvoTrackerSource");
+    first.items = { { "/music/a.ogg", "A", 10, "u-a" }, { "http://127.0.0.1/s", "S", 0, "u-s" } };
+    UlvoStoredPlaylist second;
+    second.publishedId = QStringLiteral("p-2");
+    second.name = QStringLiteral("Second");
+    {
+        UlvoMediaStore store;
+        QVERIFY(store.open(path));
+        QVERIFY(store.savePublishedPlaylist(first));
+        QVERIFY(store.savePublishedPlaylist(second));
+        first.name = QStringLiteral("First renamed");
+        first.items.removeFirst();
+        QVERIFY(store.savePublishedPlaylist(first));
+    }
+    UlvoMediaStore store;
+    QVERIFY(store.open(path));
+    bool ok = false;
+    QVector<UlvoStoredPlaylist> stored = store.publishedPlaylists(&ok);
+    QVERIFY(ok);
+    QCOMPARE(stored.size(), 2);
+    QCOMPARE(stored.at(0).publishedId, QStringLiteral("p-1"));
+    QCOMPARE(stored.at(0).name, QStringLiteral("First renamed"));
+    QCOMPARE(stored.at(0).sourceUuid, QStringLiteral("UlvoTrackerSource"));
+    QCOMPARE(stored.at(0).items.size(), 1);
+    QCOMPARE(stored.at(0).items.at(0).uri, QStringLiteral("http://127.0.0.1/s"));
+    QCOMPARE(stored.at(0).items.at(0).uuid, QStringLiteral("u-s"));
+    QCOMPARE(stored.at(1).items.size(), 0);
+    QVERIFY(store.removePublishedPlaylist(QStringLiteral("p-1")));
+    stored = store.publishedPlaylists();
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.at(0).publishedId, QStringLiteral("p-2"));
+}
+
+void TestStore::markPlayedCountsAndFindsOnlyKnownSongs()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("media.db"));
+    QString error;
+    QVERIFY2(StoreFixture::build(path, Now, &error), qPrintable(error));
+    UlvoMediaStore store;
+    QVERIFY(store.open(path));
+    QVERIFY(!store.markPlayed(QStringLiteral("file:///nowhere.ogg")));
+    // The same file named by path and by URL is one song.
+    const QString uri = StoreFixture::songUri(QStringLiteral("Money, Money, Money"));
+    QVERIFY(store.markPlayed(uri, Now));
+    QVERIFY(store.markPlayed(QUrl(uri).toLocalFile(), Now + 1));
+    QCOMPARE(column(store, spec(4)).first(), QStringLiteral("Money, Money, Money"));
+    QVERIFY(!column(store, spec(7)).contains(QStringLiteral("Money, Money, Money")));
+    const QStringList most = column(store, spec(5));
+    QCOMPARE(most.indexOf(QStringLiteral("Money, Money, Money")),
+             most.indexOf(QStringLiteral("Come Together")) + 1);
+}
+
+ULVO_TEST_MAIN(TestStore)
+#include "tst_store.moc"

@@ -1,0 +1,164 @@
+#include "MediaFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+
+namespace {
+
+constexpr int SampleRate = 44100;
+constexpr int BuffersPerSecond = 10;
+constexpr int TimeoutMs = 120000;
+
+QString tagList(const MediaFixtures::Tags& tags)
+{
+    QStringList fields;
+    auto add = [&fields](const char* name, const QString& value) {
+        if (!value.isEmpty())
+            fields << QStringLiteral("%1=(string)\\\"%2\\\"").arg(QLatin1String(name), value);
+    };
+    add("title", tags.title);
+    add("artist", tags.artist);
+    add("album", tags.album);
+    add("genre", tags.genre);
+    if (tags.track > 0)
+        fields << QStringLiteral("track-number=(uint)%1").arg(tags.track);
+    return QStringLiteral("tags=\"%1\"").arg(fields.join(QLatin1Char(',')));
+}
+
+QStringList encoderFor(const QString& suffix)
+{
+    if (suffix == QLatin1String("mp3"))
+        return { "!", "lamemp3enc", "cbr=true", "bitrate=64", "!", "id3v2mux" };
+    if (suffix == QLatin1String("flac"))
+        return { "!", "flacenc" };
+    if (suffix == QLatin1String("opus"))
+        return { "!", "audioresample", "!", "opusenc", "!", "oggmux" };
+    return { "!", "vorbisenc", "!", "oggmux" };
+}
+
+// Syncsafe integer of ID3v2.4: seven bits per byte.
+QByteArray syncsafe(int value)
+{
+    QByteArray out(4, '\0');
+    for (int i = 3; i >= 0; --i) {
+        out[i] = char(value & 0x7F);
+        value >>= 7;
+    }
+    return out;
+}
+
+} // namespace
+
+MediaFixtures::MediaFixtures(const QString& folder)
+    : m_folder(folder)
+    , m_counter(0)
+{
+}
+
+bool MediaFixtures::available(QString* why)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("gst-launch-1.0")).isEmpty()) {
+        if (why)
+            *why = QStringLiteral("gst-launch-1.0 is not installed");
+        return false;
+    }
+    return true;
+}
+
+QString MediaFixtures::path(const QString& relativePath) const
+{
+    return m_folder + QLatin1Char('/') + relativePath;
+}
+
+QString MediaFixtures::lastError() const
+{
+    return m_error;
+}
+
+bool MediaFixtures::run(const QStringList& pipeline, const QString& target)
+{
+    const QString plain = QStringLiteral("%1/.fixture-%2.tmp").arg(m_folder).arg(++m_counter);
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("gst-launch-1.0"),
+                  QStringList{ "-q" } + pipeline
+                      + QStringList{ "!", "filesink", "location=" + plain });
+    if (!process.waitForFinished(TimeoutMs) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0) {
+        m_error = QString::fromLocal8Bit(process.readAll());
+        process.kill();
+        process.waitForFinished();
+        return false;
+    }
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QFile::remove(target);
+    if (!QFile::rename(plain, target)) {
+        m_error = QStringLiteral("cannot rename %1 to %2").arg(plain, target);
+        return false;
+    }
+    return true;
+}
+
+bool MediaFixtures::audio(const QString& relativePath, const Tags& tags, int seconds)
+{
+    const QString suffix = QFileInfo(relativePath).suffix().toLower();
+    QStringList pipeline{ "audiotestsrc",
+                          QStringLiteral("samplesperbuffer=%1").arg(SampleRate / BuffersPerSecond),
+                          QStringLiteral("num-buffers=%1").arg(seconds * BuffersPerSecond),
+                          "!", "audioconvert", "!", "taginject", tagList(tags) };
+    return run(pipeline + encoderFor(suffix), path(relativePath));
+}
+
+bool MediaFixtures::video(const QString& relativePath, int frames)
+{
+    const QStringList pipeline{ "videotestsrc", QStringLiteral("num-buffers=%1").arg(frames),
+                                "!", "video/x-raw,width=160,height=120,framerate=15/1",
+                                "!", "vp8enc", "deadline=1", "!", "webmmux" };
+    return run(pipeline, path(relativePath));
+}
+
+bool MediaFixtures::bytes(const QString& relativePath, const QByteArray& content)
+{
+    const QString target = path(relativePath);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QFile file(target);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) {
+        m_error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool MediaFixtures::mp3WithRawTitle(const QString& relativePath, const QByteArray& rawTitle,
+                                    int seconds)
+{
+    const QStringList pipeline{ "audiotestsrc",
+                                QStringLiteral("samplesperbuffer=%1").arg(SampleRate / 10),
+                                QStringLiteral("num-buffers=%1").arg(seconds * 10), "!",
+                                "audioconvert", "!", "lamemp3enc", "cbr=true", "bitrate=64" };
+    const QString bare = relativePath + QStringLiteral(".bare");
+    if (!run(pipeline, path(bare)))
+        return false;
+    QFile in(path(bare));
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray audio = in.readAll();
+    in.close();
+    in.remove();
+    const QByteArray body = QByteArray(1, '\x03') + rawTitle; // 3: UTF-8
+    const QByteArray frame = "TIT2" + syncsafe(body.size()) + QByteArray(2, '\0') + body;
+    const QByteArray tag = QByteArray("ID3\x04\x00\x00", 6) + syncsafe(frame.size()) + frame;
+    return bytes(relativePath, tag + audio);
+}
+
+bool MediaFixtures::truncated(const QString& fromRelative, const QString& toRelative, int bytes)
+{
+    QFile in(path(fromRelative));
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    return this->bytes(toRelative, in.read(bytes));
+}
