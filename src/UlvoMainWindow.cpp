@@ -8,11 +8,20 @@
 #include "UlvoInputContext.h"
 #include "UlvoInputContextFactory.h"
 #include "UlvoItemViews.h"
+#include "UlvoPlayUriDialog.h"
 #include "UlvoPlaylistController.h"
+#include "UlvoPlaylistDialog.h"
 #include "UlvoPluginController.h"
+#include "UlvoQueryPropertiesDialog.h"
 #include "UlvoRendererController.h"
+#include "UlvoRendererErrorLogDialog.h"
+#include "UlvoSearchDialog.h"
+#include "UlvoSelectItemsDialog.h"
 #include "UlvoSourceController.h"
+#include "UlvoSourceDialog.h"
+#include "UlvoSourcePropertiesDialog.h"
 #include "UlvoTimeText.h"
+#include "UlvoVolumeDialog.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -43,6 +52,8 @@ const char* const kExecuteQueryText = QT_TRANSLATE_NOOP("MainWindow", "Execute\n
 const char* const kFetchRestText = QT_TRANSLATE_NOOP("MainWindow", "Fetch\nrest");
 const char* const kCancelText = QT_TRANSLATE_NOOP("MainWindow", "Cancel");
 const char* const kBrowseText = QT_TRANSLATE_NOOP("MainWindow", "Browse");
+const char* const kLoadPluginsTitle = QT_TRANSLATE_NOOP("MainWindow", "Load plugins");
+const char* const kPlaylistContentType = "audio/x-scpls";
 
 const char* const kPauseAtProperty = "pause-at";
 
@@ -125,9 +136,14 @@ UlvoInputContext* UlvoMainWindow::createInputContext()
 void UlvoMainWindow::createDialogs(UlvoInputContext* inputContext)
 {
     m_helpDialog = new UlvoHelpDialog(this);
-    // The create-playlist and search dialogs take the input context; both
-    // arrive with the playlist and source controllers, as do the others.
-    Q_UNUSED(inputContext);
+    m_playlistDialog = new UlvoPlaylistDialog(inputContext, this);
+    m_playUriDialog = new UlvoPlayUriDialog(this);
+    m_errorLogDialog = new UlvoRendererErrorLogDialog(this);
+    m_searchDialog = new UlvoSearchDialog(inputContext, this);
+    m_sourceDialog = new UlvoSourceDialog(this);
+    m_sourcePropertiesDialog = new UlvoSourcePropertiesDialog(this);
+    m_volumeDialog = new UlvoVolumeDialog(this);
+    m_pluginsDialog = new UlvoSelectItemsDialog(trMain(kLoadPluginsTitle), this);
 }
 
 void UlvoMainWindow::showOutsideTextAsPlainText()
@@ -188,8 +204,7 @@ void UlvoMainWindow::connectPlaylistSignals(UlvoPlaylistController* controller)
             controller, SLOT(removeSeveralItems()));
     connect(m_actionPlayUri, SIGNAL(triggered(bool)), this, SLOT(showPlayUriDialog()));
     connect(m_actionPlayUri, SIGNAL(triggered(bool)), controller, SLOT(invokeGetPlaylistUris()));
-    // The play-URI dialog's accepted() reaches playUriDialogAccepted() here once
-    // that dialog exists.
+    connect(m_playUriDialog, SIGNAL(accepted()), this, SLOT(playUriDialogAccepted()));
     connect(m_actionShuffle, SIGNAL(triggered(bool)), controller, SLOT(shufflePlaylist()));
     connect(m_actionRepeat, SIGNAL(triggered(bool)), controller, SLOT(repeatPlaylist()));
     connect(m_actionAtoZ, SIGNAL(triggered(bool)), controller, SLOT(sortPlaylistAtoZ()));
@@ -770,20 +785,125 @@ void UlvoMainWindow::showHelpDialog()
 void UlvoMainWindow::showQueryPropertiesDialog()
 {
     qDebug() << "void UlvoMainWindow::showQueryPropertiesDialog()";
-    // The query properties dialog arrives with the source controller.
+    if (!m_queryPropertiesDialog)
+        m_queryPropertiesDialog = new UlvoQueryPropertiesDialog(this);
+    // Unique: the sizes reach the source controller once however often the
+    // dialog is opened; a window without a hub or controller yet has none.
+    if (UlvoSourceController* sources = m_guiMain ? m_guiMain->sources() : nullptr) {
+        connect(m_queryPropertiesDialog, SIGNAL(queryPropertiesChanged(int, int)),
+                sources, SLOT(setNewQueryProperties(int, int)), Qt::UniqueConnection);
+    }
+    m_queryPropertiesDialog->show();
 }
 
 void UlvoMainWindow::showPlayUriDialog()
 {
     qDebug() << "UlvoMainWindow::showPlayUriDialog";
-    // The play-URI dialog arrives with the playlist controller.
+    m_playUriDialog->clearUriList();
+    m_playUriDialog->show();
 }
 
 void UlvoMainWindow::playUriDialogAccepted()
 {
     qDebug() << "UlvoMainWindow::playUriDialogAccepted";
-    // Reached only from the play-URI dialog, which arrives with the playlist
-    // controller.
+    const QString uri = m_playUriDialog->selectedUri();
+    if (uri.isEmpty())
+        return;
+    // UTF-8, not 8-bit ASCII: a file name such as "Äänet.ogg" must reach the
+    // renderer intact. ASCII text parses exactly as before.
+    const QUrl url = QUrl::fromEncoded(uri.toUtf8(), QUrl::TolerantMode);
+    if (m_playUriDialog->isPlaylist())
+        emit playUri(url, QString::fromLatin1(kPlaylistContentType));
+    else
+        emit playUri(url, QString());
+}
+
+int UlvoMainWindow::showAdjustVolumeDialog(uint volume, UlvoRenderer* renderer)
+{
+    qDebug() << "UlvoMainWindow::showAdjustVolumeDialog";
+    m_volumeDialog->setVolume(int(volume), renderer);
+    return m_volumeDialog->exec();
+}
+
+void UlvoMainWindow::showRendererErrorLog(int code, QString text)
+{
+    qDebug() << "UlvoMainWindow::showRendererErrorLog";
+    // Modal by its form, yet shown without waiting: the renderer goes on.
+    if (!m_errorLogDialog->isVisible())
+        m_errorLogDialog->show();
+    m_errorLogDialog->addError(code, text);
+}
+
+int UlvoMainWindow::showSearchDialog()
+{
+    qDebug() << "UlvoMainWindow::showSearchDialog";
+    m_searchDialog->clear();
+    return m_searchDialog->exec();
+}
+
+void UlvoMainWindow::getSearchConditions(QString& term, int& type)
+{
+    qDebug() << "UlvoMainWindow::getSearchConditions";
+    term = m_searchDialog->searchTerm();
+    type = m_searchDialog->searchItem();
+}
+
+bool UlvoMainWindow::showSelectSourcesDialog(const QList<UlvoSource*>& sources,
+                                             QList<bool>& selection)
+{
+    qDebug() << "UlvoMainWindow::showSelectSourcesDialog";
+    m_sourceDialog->setSources(sources, selection);
+    const bool accepted = m_sourceDialog->exec() == QDialog::Accepted;
+    // Read back either way: the controller decides what a Cancel means.
+    selection = m_sourceDialog->selectedSources();
+    return accepted;
+}
+
+void UlvoMainWindow::showSourcePropertiesDialog(UlvoSourceController* controller,
+                                                const QList<UlvoSource*>& sources)
+{
+    qDebug() << "UlvoMainWindow::showSourcePropertiesDialog";
+    // Renewed on every opening, so each connection exists exactly once.
+    disconnect(m_sourcePropertiesDialog, SIGNAL(getProperties(const QString&)),
+               controller, SLOT(invokeGetProperties(const QString&)));
+    disconnect(m_sourcePropertiesDialog, SIGNAL(signIn()), controller, SLOT(invokeSignIn()));
+    disconnect(m_sourcePropertiesDialog, SIGNAL(signOut()), controller, SLOT(invokeSignOut()));
+    connect(m_sourcePropertiesDialog, SIGNAL(getProperties(const QString&)),
+            controller, SLOT(invokeGetProperties(const QString&)));
+    connect(m_sourcePropertiesDialog, SIGNAL(signIn()), controller, SLOT(invokeSignIn()));
+    connect(m_sourcePropertiesDialog, SIGNAL(signOut()), controller, SLOT(invokeSignOut()));
+    m_sourcePropertiesDialog->setSources(sources);
+    m_sourcePropertiesDialog->show();
+}
+
+void UlvoMainWindow::showSourceProperty(const QString& key, const QString& value)
+{
+    m_sourcePropertiesDialog->showProperty(key, value);
+}
+
+bool UlvoMainWindow::showCreatePlaylistDialog(QString& name)
+{
+    qDebug() << "UlvoMainWindow::showCreatePlaylistDialog";
+    m_playlistDialog->setText(name);
+    const bool accepted = m_playlistDialog->exec() == QDialog::Accepted;
+    name = m_playlistDialog->text();
+    return accepted;
+}
+
+void UlvoMainWindow::addPlayUri(const QString& uri)
+{
+    m_playUriDialog->addUri(uri);
+}
+
+QList<QListWidgetItem*> UlvoMainWindow::showLoadPluginsDialog(QList<QListWidgetItem*> available,
+                                                              QList<QListWidgetItem*> selected)
+{
+    // The selected list first: filling the available one drops what it holds.
+    m_pluginsDialog->setSelectedItems(selected, true);
+    m_pluginsDialog->setAvailableItems(available, true);
+    if (m_pluginsDialog->exec() == QDialog::Accepted)
+        return m_pluginsDialog->selectedItems();
+    return selected;
 }
 
 void UlvoMainWindow::launchBrowser()

@@ -11,6 +11,7 @@
 
 class QAbstractItemModel;
 class QByteArray;
+class QListWidgetItem;
 class QMouseEvent;
 class UlvoFullScreenVideoWidget;
 class UlvoGUIMain;
@@ -18,11 +19,12 @@ class UlvoHelpDialog;
 class UlvoInputContext;
 class UlvoPlaylistController;
 class UlvoPluginController;
+class UlvoRenderer;
 class UlvoRendererController;
+class UlvoSource;
 class UlvoSourceController;
 
-// Dialogs hosted by the window that arrive together with their controllers;
-// until then the window holds none of them.
+// The dialogs the window hosts.
 class UlvoPlaylistDialog;
 class UlvoPlayUriDialog;
 class UlvoQueryPropertiesDialog;
@@ -94,6 +96,21 @@ public:
     void showBrowseResultThumbnail(QByteArray array);
     void showBrowseResultThumbnail(QString text);
 
+    // Dialog hosting: each runs or shows one of the window's dialogs for a
+    // controller. The exec-based ones block in a nested event loop.
+    int showAdjustVolumeDialog(uint volume, UlvoRenderer* renderer);
+    void showRendererErrorLog(int code, QString text);
+    int showSearchDialog();
+    void getSearchConditions(QString& term, int& type);
+    bool showSelectSourcesDialog(const QList<UlvoSource*>& sources, QList<bool>& selection);
+    void showSourcePropertiesDialog(UlvoSourceController* controller,
+                                    const QList<UlvoSource*>& sources);
+    void showSourceProperty(const QString& key, const QString& value);
+    bool showCreatePlaylistDialog(QString& name);
+    void addPlayUri(const QString& uri);
+    QList<QListWidgetItem*> showLoadPluginsDialog(QList<QListWidgetItem*> available,
+                                                  QList<QListWidgetItem*> selected);
+
 signals:
     void playUri(QUrl url, QString contentType = QString());
     void seek(int position);
@@ -148,7 +165,6 @@ private:
     QList<QToolButton*> transportButtons() const;
 
     UlvoHelpDialog* m_helpDialog;
-    // The dialogs below arrive with the controllers that use them.
     UlvoPlaylistDialog* m_playlistDialog = nullptr;
     UlvoPlayUriDialog* m_playUriDialog = nullptr;
     UlvoRendererErrorLogDialog* m_errorLogDialog = nullptr;
@@ -157,6 +173,7 @@ private:
     UlvoSourcePropertiesDialog* m_sourcePropertiesDialog = nullptr;
     UlvoVolumeDialog* m_volumeDialog = nullptr;
     UlvoSelectItemsDialog* m_pluginsDialog = nullptr;
+    // Made at first use.
     UlvoQueryPropertiesDialog* m_queryPropertiesDialog;
     bool m_videoFullScreen;
     UlvoFullScreenVideoWidget* m_fullScreenVideo;

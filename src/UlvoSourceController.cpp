@@ -68,3 +68,24 @@ void UlvoSourceController::browseResultItemActivated(const QModelIndex& index)
 {
     qDebug() << "UlvoSourceController::browseResultItemActivated" << index;
 }
+
+void UlvoSourceController::invokeGetProperties(QString source)
+{
+    qDebug() << "UlvoSourceController::invokeGetProperties" << source;
+}
+
+void UlvoSourceController::invokeSignIn()
+{
+    qDebug() << "void UlvoSourceController::invokeSignIn()";
+}
+
+void UlvoSourceController::invokeSignOut()
+{
+    qDebug() << "void UlvoSourceController::invokeSignOut()";
+}
+
+void UlvoSourceController::setNewQueryProperties(int firstBlockSize, int streamingBlockSize)
+{
+    qDebug() << "void UlvoSourceController::setNewQueryProperties(int, int)" << firstBlockSize
+             << streamingBlockSize;
+}

@@ -27,6 +27,10 @@ public slots:
     void search();
     void showSourceProperties();
     void browseResultItemActivated(const QModelIndex& index);
+    void invokeGetProperties(QString source);
+    void invokeSignIn();
+    void invokeSignOut();
+    void setNewQueryProperties(int firstBlockSize, int streamingBlockSize);
 
 private:
     UlvoGUIMain* m_guiMain;

@@ -1,0 +1,109 @@
+#include "UlvoPlayUriDialog.h"
+
+#include "UlvoDialogText.h"
+#include "UlvoShortTextDelegate.h"
+#include "UlvoUriListModel.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QListWidgetItem>
+#include <QStringList>
+#include <QTextStream>
+
+namespace {
+
+const int ComboMaximumWidth = 700;
+const int ComboMaximumHeight = 30;
+
+} // namespace
+
+UlvoPlayUriDialog::UlvoPlayUriDialog(QWidget* parent)
+    : QDialog(parent)
+    , m_uriModel(nullptr)
+{
+    qDebug() << "UlvoPlayUriDialog::UlvoPlayUriDialog";
+    setupUi(this);
+    m_uriModel = new UlvoUriListModel(this);
+    m_selectUriComboBox->setModel(m_uriModel);
+    m_playlistView->setItemDelegate(new UlvoShortTextDelegate(m_playlistView));
+    loadUriFile();
+    connect(m_playButton, SIGNAL(clicked()), this, SLOT(checkIfItemSelected()));
+    connect(m_cancelButton, SIGNAL(clicked()), this, SLOT(reject()));
+    connect(m_enterUriButton, SIGNAL(clicked()), this, SLOT(addNewUriFromComboBox()));
+    connect(m_playlistView, SIGNAL(itemClicked(QListWidgetItem*)),
+            this, SLOT(updateItemUri(QListWidgetItem*)));
+}
+
+QString UlvoPlayUriDialog::uriListFileName()
+{
+    static const QString fileName = QDir::homePath() + QStringLiteral("/qulvo-gui-uris.txt");
+    return fileName;
+}
+
+bool UlvoPlayUriDialog::loadFile(const QString& fileName)
+{
+    qDebug() << "bool UlvoPlayUriDialog::loadFile(const QString&)";
+    m_selectUriComboBox->setMaximumSize(ComboMaximumWidth, ComboMaximumHeight);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    QTextStream stream(&file);
+    // UTF-8 whatever the locale: file names with "Ä" must survive; bytes that
+    // are not UTF-8 become replacement characters instead of failing the line.
+    stream.setCodec("UTF-8");
+    QStringList lines;
+    for (QString line = stream.readLine(); !line.isNull(); line = stream.readLine())
+        lines.append(line);
+    file.close();
+    m_uriModel->appendLines(lines);
+    return true;
+}
+
+void UlvoPlayUriDialog::loadUriFile()
+{
+    m_uriModel->clear();
+    loadFile(uriListFileName());
+}
+
+void UlvoPlayUriDialog::clearUriList()
+{
+    m_playlistView->clear();
+}
+
+void UlvoPlayUriDialog::addUri(const QString& uri)
+{
+    m_playlistView->addItem(uri);
+}
+
+QString UlvoPlayUriDialog::selectedUri()
+{
+    return m_selectedUri;
+}
+
+bool UlvoPlayUriDialog::isPlaylist()
+{
+    return m_isPlaylistCheckBox->isChecked();
+}
+
+void UlvoPlayUriDialog::checkIfItemSelected()
+{
+    qDebug().nospace().noquote() << "UlvoPlayUriDialog::checkIfItemSelected "
+                                 << UlvoDialogText::forLog(m_selectedUri);
+    if (m_selectedUri.isEmpty())
+        return;
+    accept();
+}
+
+void UlvoPlayUriDialog::addNewUriFromComboBox()
+{
+    // The whole line: the combo's own text may be cut short for painting.
+    const QString uri = m_selectUriComboBox->currentData(UlvoUriListModel::UriRole).toString();
+    if (!uri.isEmpty())
+        addUri(uri);
+}
+
+void UlvoPlayUriDialog::updateItemUri(QListWidgetItem* item)
+{
+    m_selectedUri = item->data(Qt::DisplayRole).toString();
+}

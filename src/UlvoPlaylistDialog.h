@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ui_CreatePlaylistDialog.h"
+
+#include <QDialog>
+
+class UlvoInputContext;
+
+// Asks for the name of a new, empty playlist. It only edits text.
+class UlvoPlaylistDialog : public QDialog, private Ui::CreatePlaylistDialog
+{
+    Q_OBJECT
+public:
+    UlvoPlaylistDialog(UlvoInputContext* inputContext, QWidget* parent);
+
+    void setText(const QString& text);
+    QString text();
+};

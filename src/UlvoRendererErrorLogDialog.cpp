@@ -1,0 +1,17 @@
+#include "UlvoRendererErrorLogDialog.h"
+
+#include "UlvoDialogText.h"
+
+UlvoRendererErrorLogDialog::UlvoRendererErrorLogDialog(QWidget* parent)
+    : QDialog(parent)
+{
+    setupUi(this);
+    connect(m_okButton, SIGNAL(clicked()), this, SLOT(accept()));
+    connect(m_clearButton, SIGNAL(clicked()), m_errorLogField, SLOT(clear()));
+}
+
+void UlvoRendererErrorLogDialog::addError(int code, const QString& text)
+{
+    UlvoDialogText::appendPlainParagraph(
+        m_errorLogField, QStringLiteral("Code %1, %2").arg(QString::number(code), text));
+}

@@ -1,0 +1,6 @@
+#include "TestInputContext.h"
+
+QString TestInputContext::identifierName() const
+{
+    return QStringLiteral("TestInputContext");
+}
