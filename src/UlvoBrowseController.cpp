@@ -42,7 +42,8 @@ QAbstractItemModel* UlvoBrowseController::browseSources(QList<UlvoSource*> sourc
 
 QStandardItemModel* UlvoBrowseController::generateSourceModel(QList<UlvoSource*> sources)
 {
-    qDebug() << "QStandardItemModel* UlvoBrowseController::generateSourceModel(QList<UlvoSource*>)";
+    qDebug() << "QStandardItemModel* UlvoBrowseController::generateSourceModel"
+                "(QList<UlvoSource*>)";
     auto* model = new QStandardItemModel(sources.size(), kSourceModelColumns);
     for (int i = 0; i < sources.size(); ++i) {
         model->setData(model->index(i, kSourceNameColumn), QVariant(sources.at(i)->name()),

@@ -11,6 +11,8 @@ UlvoThumbnailDownloader::UlvoThumbnailDownloader(QObject* parent)
     , m_networkManager(new QNetworkAccessManager(this))
     , m_reply(nullptr)
 {
+    // The manager keeps its default network configuration: Qt 5.15 deprecates
+    // the bearer API, and the default is the system's own anyway.
     connect(m_networkManager, SIGNAL(finished(QNetworkReply*)),
             this, SLOT(requestFinished(QNetworkReply*)));
 }
