@@ -1,6 +1,8 @@
 #include "LoopbackHttpServer.h"
 
+#include <QBuffer>
 #include <QHostAddress>
+#include <QImage>
 #include <QTcpSocket>
 
 LoopbackHttpServer::LoopbackHttpServer(QObject* parent)
@@ -55,4 +57,15 @@ void LoopbackHttpServer::answer(QTcpSocket* socket)
     head += "Connection: close\r\n\r\n";
     socket->write(head + response.body);
     socket->disconnectFromHost();
+}
+
+QByteArray LoopbackHttpServer::pngBody()
+{
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }

@@ -22,6 +22,9 @@ public:
     QString url(const QString& path) const;
     int requestCount() const;
 
+    // A small PNG picture to serve.
+    static QByteArray pngBody();
+
 private slots:
     void acceptConnection();
 

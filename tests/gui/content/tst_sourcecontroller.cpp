@@ -12,11 +12,9 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
-#include <QImage>
 #include <QLabel>
 #include <QListView>
 #include <QPointer>
@@ -57,16 +55,6 @@ QString expectedLine(const QString& key, const QString& name)
     return QStringLiteral("%1: %1 of %2").arg(key, name);
 }
 
-QByteArray pngBytes()
-{
-    QImage image(16, 16, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 } // namespace
 
@@ -629,7 +617,7 @@ void TestSourceController::thumbnailReachesThePictureField_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("picture");
 
-    QTest::newRow("good bytes") << 200 << pngBytes() << true;
+    QTest::newRow("good bytes") << 200 << LoopbackHttpServer::pngBody() << true;
     QTest::newRow("bad bytes") << 200 << QByteArray("GIF89a but not really") << false;
     QTest::newRow("http error") << 404 << QByteArray("<html>not here</html>") << false;
 }

@@ -4,28 +4,11 @@
 #include "UlvoThumbnailDownloader.h"
 
 #include <QApplication>
-#include <QBuffer>
-#include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
-
-namespace {
-
-QByteArray pngBytes()
-{
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-} // namespace
 
 class TestThumbnailDownloader : public QObject
 {
@@ -50,7 +33,7 @@ void TestThumbnailDownloader::handsOnTheBody_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
 
-    QTest::newRow("png image") << 200 << pngBytes();
+    QTest::newRow("png image") << 200 << LoopbackHttpServer::pngBody();
     QTest::newRow("bytes that are no image") << 200 << QByteArray("plainly not a picture");
     QTest::newRow("not found, with an error page") << 404 << QByteArray("<html>gone</html>");
     QTest::newRow("server error, no body") << 500 << QByteArray();
