@@ -1,5 +1,7 @@
 #include "UlvoShared.h"
 
+#include "UlvoPlaylistStore.h"
+
 #include "UlvoPlaylist.h"
 #include "UlvoRegistry.h"
 
@@ -8,17 +10,29 @@
 #include <QPointer>
 #include <QSet>
 
+#include <memory>
+
 class UlvoShared::Private
 {
 public:
-    // Persistence seams: a published playlist gets a stored copy, and an
-    // unpublished one loses it. Nothing is stored yet.
-    void storePlaylist(UlvoPlaylist*) {}
-    void removeStoredPlaylist(const QString&) {}
+    // A published playlist gets a stored copy, kept in step with its items;
+    // an unpublished one loses it. Without a store (initTracking could not
+    // open it) publishing goes on without persistence.
+    void storePlaylist(UlvoPlaylist* playlist)
+    {
+        if (m_store)
+            m_store->track(playlist);
+    }
+    void removeStoredPlaylist(const QString& id)
+    {
+        if (m_store)
+            m_store->forget(id);
+    }
 
     QPointer<UlvoRegistry> m_registry;
     QSet<QString> m_published;
     QMetaObject::Connection m_removedWatch;
+    std::unique_ptr<UlvoPlaylistStore> m_store;
 };
 
 UlvoShared::UlvoShared(QObject* parent)
@@ -30,6 +44,8 @@ UlvoShared::UlvoShared(QObject* parent)
 UlvoShared::~UlvoShared()
 {
     QObject::disconnect(d->m_removedWatch);
+    // The store finishes its queued writes before it goes.
+    d->m_store.reset();
     delete d;
 }
 
@@ -54,6 +70,21 @@ bool UlvoShared::initTracking(UlvoRegistry* registry)
     d->m_removedWatch = connect(registry, &UlvoRegistry::playlistRemoved, this,
                                 [this](const QString& uuid) { d->m_published.remove(uuid); });
     qDebug() << "UlvoShared: tracking published playlists in" << registry;
+    if (d->m_store)
+        return true;
+    auto store = std::make_unique<UlvoPlaylistStore>();
+    QString why;
+    if (!store->open(&why)) {
+        qWarning().noquote() << "UlvoShared: published playlists will not be kept:" << why;
+        return false;
+    }
+    d->m_store = std::move(store);
+    // Stored playlists come back from the event loop, once read off this
+    // thread, through the same publishing as new ones.
+    d->m_store->restore(this, [this](UlvoPlaylist* playlist) {
+        if (!publishPlaylist(playlist))
+            delete playlist;
+    });
     return true;
 }
 
@@ -73,8 +104,11 @@ bool UlvoShared::publishPlaylist(UlvoPlaylist* playlist)
                    << "- that id is already published";
         return false;
     }
-    // Publishing before initTracking still reaches the process's registry.
-    if (!d->m_registry && !initTracking(UlvoRegistry::instance()))
+    // Publishing before initTracking still reaches the process's registry
+    // (and without a store, still publishes).
+    if (!d->m_registry)
+        initTracking(UlvoRegistry::instance());
+    if (!d->m_registry)
         return false;
     // The registry refuses an id it already knows; the caller then keeps the
     // playlist.

@@ -5,18 +5,15 @@
 #include "UlvoMediaStore.h"
 #include "UlvoStoreCursor.h"
 
-#include <algorithm>
 
 UlvoTrackerModel::Private::Private(UlvoTrackerModel* model)
     : q(model)
     , type(AllSongs)
-    , rows(0)
     , ticket(0)
     , streamingBlockSize(0)
     , completed(false)
     , failed(false)
     , fetching(false)
-    , lastBlock(0)
 {
 }
 
@@ -55,10 +52,9 @@ void UlvoTrackerModel::Private::receive(quint64 t, const UlvoRowBlock& block, bo
         return;
     const int count = block.rowCount();
     if (count > 0) {
-        q->beginInsertRows(QModelIndex(), rows, rows + count - 1);
-        starts.append(rows);
-        blocks.append(block);
-        rows += count;
+        const int first = rows.rowCount();
+        q->beginInsertRows(QModelIndex(), first, first + count - 1);
+        rows.append(block);
         q->endInsertRows();
     }
     if (atEnd) {
@@ -73,17 +69,6 @@ void UlvoTrackerModel::Private::fail(quint64 t, const QString& message)
         return;
     failed = true;
     emit q->error(message);
-}
-
-int UlvoTrackerModel::Private::blockOf(int row) const
-{
-    // Views read neighbouring rows: try the block of the last look-up first.
-    if (lastBlock < starts.size() && row >= starts.at(lastBlock)
-        && row < starts.at(lastBlock) + blocks.at(lastBlock).rowCount())
-        return lastBlock;
-    const auto it = std::upper_bound(starts.cbegin(), starts.cend(), row);
-    lastBlock = int(it - starts.cbegin()) - 1;
-    return lastBlock;
 }
 
 UlvoTrackerModel::UlvoTrackerModel(QueryType type, const QStringList& headers, QObject* parent)
@@ -120,7 +105,7 @@ void UlvoTrackerModel::fetchRemaining()
 
 QModelIndex UlvoTrackerModel::index(int row, int column, const QModelIndex& parent) const
 {
-    if (parent.isValid() || row < 0 || row >= d->rows || column < 0
+    if (parent.isValid() || row < 0 || row >= d->rows.rowCount() || column < 0
         || column >= d->headers.size())
         return QModelIndex();
     return createIndex(row, column);
@@ -133,7 +118,7 @@ QModelIndex UlvoTrackerModel::parent(const QModelIndex&) const
 
 int UlvoTrackerModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : d->rows;
+    return parent.isValid() ? 0 : d->rows.rowCount();
 }
 
 int UlvoTrackerModel::columnCount(const QModelIndex& parent) const
@@ -143,12 +128,10 @@ int UlvoTrackerModel::columnCount(const QModelIndex& parent) const
 
 QVariant UlvoTrackerModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.model() != this || index.row() >= d->rows)
+    if (!index.isValid() || index.model() != this
+        || (role != Qt::DisplayRole && role != Qt::EditRole))
         return QVariant();
-    if (role != Qt::DisplayRole && role != Qt::EditRole)
-        return QVariant();
-    const int block = d->blockOf(index.row());
-    return d->blocks.at(block).value(index.row() - d->starts.at(block), index.column());
+    return d->rows.value(index.row(), index.column());
 }
 
 QVariant UlvoTrackerModel::headerData(int section, Qt::Orientation orientation, int role) const

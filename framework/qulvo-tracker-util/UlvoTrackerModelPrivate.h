@@ -5,13 +5,13 @@
 #include "UlvoQueryEngine.h"
 #include "UlvoQuerySpec.h"
 #include "UlvoRowBlock.h"
+#include "UlvoRowBlockList.h"
 
 #include <QSharedPointer>
 #include <QStringList>
 #include <QVector>
 
-// The model's state, shared with the factory that starts it. The rows live in
-// the blocks as they arrived; `starts` holds each block's first row.
+// The model's state, shared with the factory that starts it.
 class UlvoTrackerModel::Private
 {
 public:
@@ -22,19 +22,15 @@ public:
     void cancel();
     void receive(quint64 ticket, const UlvoRowBlock& block, bool atEnd);
     void fail(quint64 ticket, const QString& message);
-    int blockOf(int row) const;
 
     UlvoTrackerModel* q;
     QueryType type;
     QStringList headers;
-    QVector<UlvoRowBlock> blocks;
-    QVector<int> starts;
-    int rows;
+    UlvoRowBlockList rows;
     QSharedPointer<UlvoQueryEngine> engine;
     quint64 ticket;
     int streamingBlockSize;
     bool completed;
     bool failed;
     bool fetching;
-    mutable int lastBlock;
 };

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class TestShared : public QObject
@@ -26,11 +27,14 @@ private slots:
 private:
     UlvoRegistry* m_registry = nullptr;
     UlvoShared* m_shared = nullptr;
+    // Published playlists persist: each run starts from an empty store.
+    QTemporaryDir m_storeDir;
 };
 
 void TestShared::initTestCase()
 {
     qputenv("ULVO_AUTOLOAD", "none");
+    qputenv("ULVO_STORE", m_storeDir.filePath(QStringLiteral("media.db")).toUtf8());
     LogCapture log;
     m_registry = UlvoRegistry::instance();
     m_shared = UlvoShared::instance();

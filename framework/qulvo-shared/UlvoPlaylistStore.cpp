@@ -1,0 +1,148 @@
+#include "UlvoPlaylistStore.h"
+
+#include "UlvoGeneralSourcePlaylist.h"
+#include "UlvoPlaylistItem.h"
+
+#include "UlvoMediaStore.h"
+#include "UlvoStoreThread.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QStandardItemModel>
+#include <QUrl>
+#include <QtDebug>
+
+namespace {
+
+const char* const DefaultSource = "UlvoTrackerSource";
+
+bool ensureOpen(UlvoMediaStore& store, const QString& path)
+{
+    if (store.isOpen() || store.open(path))
+        return true;
+    qWarning().noquote() << "UlvoShared: cannot open the store of published playlists:"
+                         << store.lastError();
+    return false;
+}
+
+// A restored playlist is a general-source playlist over a standard model of
+// its own, like one the GUI makes empty, so it can be appended to again.
+UlvoPlaylist* rebuild(const UlvoStoredPlaylist& stored)
+{
+    const QString source = stored.sourceUuid.isEmpty() ? QString::fromLatin1(DefaultSource)
+                                                       : stored.sourceUuid;
+    auto* playlist = new UlvoGeneralSourcePlaylist(stored.publishedId, stored.name, source);
+    auto* model = new QStandardItemModel(playlist);
+    for (const UlvoStoredPlaylist::Item& item : stored.items) {
+        auto* id = new QStandardItem(QStringLiteral("0"));
+        id->setData(item.uuid, UlvoPlaylistItemUuidRole);
+        model->appendRow({ id, new QStandardItem(item.title), new QStandardItem(item.uri),
+                           new QStandardItem(QString::number(item.duration)) });
+    }
+    playlist->setUnderlyingModel(model);
+    return playlist;
+}
+
+} // namespace
+
+UlvoPlaylistStore::UlvoPlaylistStore(QObject* parent)
+    : QObject(parent)
+{
+}
+
+UlvoPlaylistStore::~UlvoPlaylistStore()
+{
+    for (const QMetaObject::Connection& watch : qAsConst(m_watches))
+        disconnect(watch);
+    m_writer.reset();
+}
+
+QString UlvoPlaylistStore::path() const
+{
+    return m_path;
+}
+
+bool UlvoPlaylistStore::open(QString* why)
+{
+    m_path = UlvoMediaStore::defaultPath();
+    const QFileInfo file(m_path);
+    const QString folder = file.absolutePath();
+    if (!QDir().mkpath(folder) || !QFileInfo(folder).isWritable()) {
+        *why = QStringLiteral("the folder %1 cannot be written").arg(folder);
+        return false;
+    }
+    if (file.exists() && (!file.isFile() || !file.isReadable() || !file.isWritable())) {
+        *why = QStringLiteral("%1 cannot be read and written").arg(m_path);
+        return false;
+    }
+    m_writer = std::make_unique<UlvoStoreThread>();
+    const QString path = m_path;
+    m_writer->post([path](UlvoMediaStore& store) { ensureOpen(store, path); });
+    return true;
+}
+
+void UlvoPlaylistStore::restore(QObject* context, std::function<void(UlvoPlaylist*)> announce)
+{
+    const QString path = m_path;
+    m_writer->post([path, context, announce](UlvoMediaStore& store) {
+        if (!ensureOpen(store, path))
+            return;
+        bool ok = false;
+        const QVector<UlvoStoredPlaylist> stored = store.publishedPlaylists(&ok);
+        if (!ok) {
+            qWarning().noquote() << "UlvoShared: cannot read the published playlists:"
+                                 << store.lastError();
+            return;
+        }
+        QMetaObject::invokeMethod(context, [stored, announce] {
+            for (const UlvoStoredPlaylist& playlist : stored)
+                announce(rebuild(playlist));
+        }, Qt::QueuedConnection);
+    });
+}
+
+void UlvoPlaylistStore::track(UlvoPlaylist* playlist)
+{
+    const QString id = playlist->id();
+    disconnect(m_watches.take(id));
+    QPointer<UlvoPlaylist> guarded(playlist);
+    m_watches.insert(id, connect(playlist, &UlvoPlaylist::contentsChanged, this, [this, guarded] {
+        if (guarded)
+            save(guarded);
+    }));
+    save(playlist);
+}
+
+void UlvoPlaylistStore::forget(const QString& id)
+{
+    disconnect(m_watches.take(id));
+    const QString path = m_path;
+    m_writer->post([path, id](UlvoMediaStore& store) {
+        if (ensureOpen(store, path) && !store.removePublishedPlaylist(id))
+            qWarning().noquote() << "UlvoShared: cannot forget playlist" << id << ":"
+                                 << store.lastError();
+    });
+}
+
+void UlvoPlaylistStore::save(UlvoPlaylist* playlist)
+{
+    // The snapshot is taken here, on the GUI thread, so the writer never
+    // touches the playlist.
+    UlvoStoredPlaylist stored;
+    stored.publishedId = playlist->id();
+    stored.name = playlist->name();
+    if (auto* general = qobject_cast<UlvoGeneralSourcePlaylist*>(playlist))
+        stored.sourceUuid = general->sourceUuid();
+    for (int i = 0; i < playlist->size(); ++i) {
+        const UlvoMediaInfo info = playlist->mediaInfo(i);
+        stored.items.append({ info.uri().toString(QUrl::FullyEncoded), info.title(),
+                              info.duration(), info.uuid() });
+    }
+    const QString path = m_path;
+    m_writer->post([path, stored](UlvoMediaStore& store) {
+        if (ensureOpen(store, path) && !store.savePublishedPlaylist(stored))
+            qWarning().noquote() << "UlvoShared: cannot store playlist" << stored.publishedId
+                                 << ":" << store.lastError();
+    });
+}

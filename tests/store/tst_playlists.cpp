@@ -1,0 +1,394 @@
+#include "StoreFixture.h"
+
+#include "LogCapture.h"
+#include "TestEnvironment.h"
+
+#include "UlvoContentsChange.h"
+#include "UlvoGeneralSourcePlaylist.h"
+#include "UlvoTrackerModel.h"
+#include "UlvoTrackerModelFactory.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QDateTime>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int Timeout = 30000;
+
+// A row as the GUI's append makes it: display texts only, column by column.
+QList<QStandardItem*> row(const QString& id, const QString& title, const QString& url,
+                          const QString& duration)
+{
+    return { new QStandardItem(id), new QStandardItem(title), new QStandardItem(url),
+             new QStandardItem(duration) };
+}
+
+QStringList titles(const UlvoPlaylist& playlist)
+{
+    QStringList texts;
+    for (int i = 0; i < playlist.size(); ++i)
+        texts << playlist.mediaInfo(i).title();
+    return texts;
+}
+
+// A playlist over its own empty standard model, as the GUI makes one.
+struct Fixture
+{
+    // The model tester re-reads the model on every change: large edits go
+    // without it.
+    explicit Fixture(bool tested = true)
+        : playlist(UlvoPlaylist::getNewPlaylistId(), QStringLiteral("pl1"),
+                   QStringLiteral("UlvoTrackerSource"))
+        , model(new QStandardItemModel(&playlist))
+        , changes(&playlist, &UlvoPlaylist::contentsChanged)
+    {
+        if (tested) {
+            tester = std::make_unique<QAbstractItemModelTester>(
+                playlist.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        }
+        playlist.setUnderlyingModel(model);
+    }
+
+    void add(const QString& title, int duration)
+    {
+        const QString url = QStringLiteral("/music/%1.ogg").arg(title);
+        model->appendRow(row("0", title, url, QString::number(duration)));
+    }
+
+    UlvoGeneralSourcePlaylist playlist;
+    QStandardItemModel* model;
+    QSignalSpy changes;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+};
+
+// Lets the posted events of this turn run.
+void nextTurn()
+{
+    bool done = false;
+    QTimer::singleShot(0, [&done] { done = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(done, Timeout);
+}
+
+} // namespace
+
+class TestPlaylists : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void mirrorsAFillingQueryAndOutlivesIt();
+    void appendedDisplayTextRowsPlay();
+    void ownModelShowsPlayOrderWithTitlesInColumnOne();
+    void sort_data();
+    void sort();
+    void sortRefusesUnknownKeysAndOrders_data();
+    void sortRefusesUnknownKeysAndOrders();
+    void shuffleAndUnshuffleKeepEditsMadeMeanwhile();
+    void repeatModes();
+    void removeAndClearActOnThePlaylistOnly();
+    void outOfRangeChangesNothingAndWarns_data();
+    void outOfRangeChangesNothingAndWarns();
+    void uuidsAreStablePerItem();
+    void underlyingRemovalsAndResetsAreMirrored();
+    void contentsChangedIsCoalescedPerTurn();
+    void contentsChangeMerge_data();
+    void contentsChangeMerge();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestPlaylists::initTestCase()
+{
+    const QString store = m_dir.filePath(QStringLiteral("fixture.db"));
+    QString error;
+    QVERIFY2(StoreFixture::build(store, QDateTime::currentSecsSinceEpoch(), &error),
+             qPrintable(error));
+    qputenv("ULVO_STORE", store.toUtf8());
+}
+
+void TestPlaylists::mirrorsAFillingQueryAndOutlivesIt()
+{
+    UlvoTrackerModelFactory factory(StoreFixture::UnknownAlbum, StoreFixture::UnknownArtist, 2);
+    QPointer<UlvoTrackerModel> model = factory.getModel(UlvoTrackerModel::AllSongs, 2, 0);
+    UlvoGeneralSourcePlaylist playlist(QStringLiteral("id"), QStringLiteral("pl"),
+                                       QStringLiteral("UlvoTrackerSource"));
+    QAbstractItemModelTester tester(playlist.model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    playlist.setUnderlyingModel(model);
+    QCOMPARE(playlist.size(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(playlist.size(), 2, Timeout);
+    QSignalSpy completed(model.data(), &UlvoTrackerModel::completed);
+    model->fetchRemaining();
+    QTRY_COMPARE_WITH_TIMEOUT(completed.count(), 1, Timeout);
+    QCOMPARE(playlist.size(), 6);
+
+    delete model; // as the query engine does when a result is replaced
+    QCOMPARE(playlist.underlyingModel(), nullptr);
+    QCOMPARE(playlist.size(), 6);
+    const UlvoMediaInfo info = playlist.mediaInfo(1);
+    QCOMPARE(info.title(), QStringLiteral("Dancing Queen"));
+    QCOMPARE(info.uri().toString(QUrl::FullyEncoded), StoreFixture::songUri("Dancing Queen"));
+    QCOMPARE(info.duration(), 230);
+    QVERIFY(playlist.sort(QStringLiteral("duration"), UlvoPlaylist::ShortToLong));
+    QCOMPARE(playlist.mediaInfo(0).title(), QStringLiteral("zebra"));
+}
+
+void TestPlaylists::appendedDisplayTextRowsPlay()
+{
+    Fixture f;
+    f.model->appendRow(row("7", "Come Together", StoreFixture::songUri("Come Together"), "259"));
+    f.model->appendRow(row("0", "Radio", StoreFixture::StreamUri, "0"));
+    f.model->appendRow(row("0", "Local", "/music/with space.ogg", "12"));
+    QCOMPARE(f.playlist.size(), 3);
+    QCOMPARE(f.playlist.mediaInfo(0).uri().toString(QUrl::FullyEncoded),
+             StoreFixture::songUri("Come Together"));
+    QCOMPARE(f.playlist.mediaInfo(0).duration(), 259);
+    QCOMPARE(f.playlist.mediaInfo(1).uri(), QUrl(QString::fromLatin1(StoreFixture::StreamUri)));
+    QCOMPARE(f.playlist.mediaInfo(2).uri(), QUrl::fromLocalFile("/music/with space.ogg"));
+    QVERIFY(f.playlist.mediaInfo(2).isValid());
+}
+
+void TestPlaylists::ownModelShowsPlayOrderWithTitlesInColumnOne()
+{
+    Fixture f;
+    f.add("b", 2);
+    f.add("a", 1);
+    QVERIFY(f.playlist.sort(QStringLiteral("title"), UlvoPlaylist::AtoZ));
+    const QAbstractItemModel* view = f.playlist.model();
+    QCOMPARE(view->rowCount(), 2);
+    QCOMPARE(view->data(view->index(0, 1)).toString(), QStringLiteral("a"));
+    QCOMPARE(view->data(view->index(1, 1)).toString(), QStringLiteral("b"));
+    QCOMPARE(view->data(view->index(0, 0)).toString(), f.playlist.mediaInfo(0).uuid());
+    // The underlying model keeps its own order.
+    QCOMPARE(f.model->item(0, 1)->text(), QStringLiteral("b"));
+}
+
+void TestPlaylists::sort_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QStringList>("expected");
+    // Items: b 30, A 10, c 10, a 20. Ties keep their order both ways.
+    QTest::newRow("title A-Z") << "title" << 0 << QStringList{ "A", "a", "b", "c" };
+    QTest::newRow("title Z-A") << "title" << 1 << QStringList{ "c", "b", "A", "a" };
+    QTest::newRow("duration short-long") << "duration" << 4 << QStringList{ "A", "c", "a", "b" };
+    QTest::newRow("duration long-short") << "duration" << 5 << QStringList{ "b", "a", "A", "c" };
+}
+
+void TestPlaylists::sort()
+{
+    QFETCH(QString, key);
+    QFETCH(int, order);
+    QFETCH(QStringList, expected);
+    Fixture f;
+    f.add("b", 30);
+    f.add("A", 10);
+    f.add("c", 10);
+    f.add("a", 20);
+    QVERIFY(f.playlist.shuffle());
+    QVERIFY(f.playlist.unshuffle());
+    QVERIFY(f.playlist.sort(key, order));
+    QCOMPARE(titles(f.playlist), expected);
+    QVERIFY(!f.playlist.isShuffled());
+}
+
+void TestPlaylists::sortRefusesUnknownKeysAndOrders_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("order");
+    QTest::newRow("unknown key") << "artist" << 0;
+    QTest::newRow("unused order 2") << "title" << 2;
+    QTest::newRow("unused order 3") << "duration" << 3;
+}
+
+void TestPlaylists::sortRefusesUnknownKeysAndOrders()
+{
+    QFETCH(QString, key);
+    QFETCH(int, order);
+    LogCapture log;
+    Fixture f;
+    f.add("b", 1);
+    f.add("a", 2);
+    QVERIFY(!f.playlist.sort(key, order));
+    QCOMPARE(titles(f.playlist), (QStringList{ "b", "a" }));
+    QVERIFY(!log.texts(QtWarningMsg).isEmpty());
+}
+
+void TestPlaylists::shuffleAndUnshuffleKeepEditsMadeMeanwhile()
+{
+    Fixture f;
+    QStringList original;
+    for (int i = 0; i < 30; ++i) {
+        f.add(QStringLiteral("t%1").arg(i, 2, 10, QLatin1Char('0')), i);
+        original << QStringLiteral("t%1").arg(i, 2, 10, QLatin1Char('0'));
+    }
+    QVERIFY(!f.playlist.unshuffle());
+    QVERIFY(f.playlist.shuffle());
+    QVERIFY(f.playlist.isShuffled());
+    QStringList shuffled = titles(f.playlist);
+    QVERIFY(shuffled != original); // 30! orders: equal only by a broken shuffle
+    std::sort(shuffled.begin(), shuffled.end());
+    QCOMPARE(shuffled, original);
+
+    f.add("t30", 30);
+    const int at = titles(f.playlist).indexOf(QStringLiteral("t05"));
+    QVERIFY(f.playlist.removeItem(at));
+    QVERIFY(f.playlist.unshuffle());
+    QVERIFY(!f.playlist.isShuffled());
+    original.removeAll(QStringLiteral("t05"));
+    original << QStringLiteral("t30");
+    QCOMPARE(titles(f.playlist), original);
+}
+
+void TestPlaylists::repeatModes()
+{
+    LogCapture log;
+    Fixture f;
+    QCOMPARE(f.playlist.repeat(), int(UlvoPlaylist::RepeatOff));
+    for (int mode : { 0, 2, 1 }) {
+        QVERIFY(f.playlist.setRepeat(mode));
+        QCOMPARE(f.playlist.repeat(), mode);
+    }
+    QVERIFY(!f.playlist.setRepeat(3));
+    QCOMPARE(f.playlist.repeat(), 1);
+    QVERIFY(!log.texts(QtWarningMsg).isEmpty());
+}
+
+void TestPlaylists::removeAndClearActOnThePlaylistOnly()
+{
+    Fixture f;
+    for (const char* t : { "a", "b", "c", "d", "e" })
+        f.add(QString::fromLatin1(t), 1);
+    QVERIFY(f.playlist.removeItem(1));
+    QCOMPARE(titles(f.playlist), (QStringList{ "a", "c", "d", "e" }));
+    QVERIFY(f.playlist.removeItems(1, 2));
+    QCOMPARE(titles(f.playlist), (QStringList{ "a", "e" }));
+    QVERIFY(f.playlist.clear());
+    QCOMPARE(f.playlist.size(), 0);
+    QCOMPARE(f.model->rowCount(), 5);
+    f.add("f", 1); // the model goes on feeding the playlist
+    QCOMPARE(titles(f.playlist), QStringList{ "f" });
+}
+
+void TestPlaylists::outOfRangeChangesNothingAndWarns_data()
+{
+    QTest::addColumn<int>("operation");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::newRow("remove -1") << 0 << -1 << 0;
+    QTest::newRow("remove past end") << 0 << 3 << 0;
+    QTest::newRow("range past end") << 1 << 1 << 3;
+    QTest::newRow("range reversed") << 1 << 2 << 1;
+    QTest::newRow("range negative") << 1 << -1 << 1;
+    QTest::newRow("media info -1") << 2 << -1 << 0;
+    QTest::newRow("media info past end") << 2 << 3 << 0;
+}
+
+void TestPlaylists::outOfRangeChangesNothingAndWarns()
+{
+    QFETCH(int, operation);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    Fixture f;
+    for (const char* t : { "a", "b", "c" })
+        f.add(QString::fromLatin1(t), 1);
+    nextTurn();
+    f.changes.clear();
+    LogCapture log;
+    if (operation == 0) {
+        QVERIFY(!f.playlist.removeItem(from));
+    } else if (operation == 1) {
+        QVERIFY(!f.playlist.removeItems(from, to));
+    } else {
+        QVERIFY(!f.playlist.mediaInfo(from).isValid());
+        QCOMPARE(f.playlist.mediaInfo(from).uuid(), QString());
+    }
+    nextTurn();
+    QCOMPARE(titles(f.playlist), (QStringList{ "a", "b", "c" }));
+    QCOMPARE(f.changes.count(), 0);
+    QVERIFY(!log.texts(QtWarningMsg).isEmpty());
+}
+
+void TestPlaylists::uuidsAreStablePerItem()
+{
+    Fixture f;
+    f.add("b", 2);
+    f.add("a", 1);
+    const QString a = f.playlist.mediaInfo(1).uuid();
+    const QString b = f.playlist.mediaInfo(0).uuid();
+    QVERIFY(!a.isEmpty() && a != b);
+    QCOMPARE(f.playlist.mediaInfo(1).uuid(), a);
+    QVERIFY(f.playlist.sort(QStringLiteral("title"), UlvoPlaylist::AtoZ));
+    QCOMPARE(f.playlist.mediaInfo(0).uuid(), a);
+    QCOMPARE(f.playlist.mediaInfo(1).uuid(), b);
+}
+
+void TestPlaylists::underlyingRemovalsAndResetsAreMirrored()
+{
+    Fixture f;
+    for (const char* t : { "a", "b", "c", "d" })
+        f.add(QString::fromLatin1(t), 1);
+    f.model->removeRows(1, 2);
+    QCOMPARE(titles(f.playlist), (QStringList{ "a", "d" }));
+    f.model->item(1, 1)->setText(QStringLiteral("D"));
+    QCOMPARE(titles(f.playlist), (QStringList{ "a", "D" }));
+    f.model->clear();
+    QCOMPARE(f.playlist.size(), 0);
+    f.add("e", 1);
+    QCOMPARE(titles(f.playlist), QStringList{ "e" });
+}
+
+void TestPlaylists::contentsChangedIsCoalescedPerTurn()
+{
+    Fixture f(false);
+    nextTurn();
+    f.changes.clear();
+    for (int i = 0; i < 10000; ++i)
+        f.add(QStringLiteral("s%1").arg(i), i);
+    QCOMPARE(f.changes.count(), 0); // never inside the edit
+    QTRY_COMPARE_WITH_TIMEOUT(f.changes.count(), 1, Timeout);
+    QCOMPARE(f.changes.first(), (QList<QVariant>{ 0u, 0u, 10000u }));
+    nextTurn();
+    QCOMPARE(f.changes.count(), 1);
+
+    f.changes.clear();
+    QVERIFY(f.playlist.removeItem(5));
+    QVERIFY(f.playlist.removeItems(100, 199));
+    QTRY_COMPARE_WITH_TIMEOUT(f.changes.count(), 1, Timeout);
+    QCOMPARE(f.changes.first(), (QList<QVariant>{ 5u, 196u, 95u }));
+}
+
+void TestPlaylists::contentsChangeMerge_data()
+{
+    QTest::addColumn<QList<int>>("edits"); // from, removed, added triples
+    QTest::addColumn<QList<int>>("merged");
+    QTest::newRow("two appends") << QList<int>{ 10, 0, 5, 15, 0, 5 } << QList<int>{ 10, 0, 10 };
+    QTest::newRow("remove then insert before") << QList<int>{ 5, 1, 0, 2, 0, 3 }
+                                               << QList<int>{ 2, 4, 6 };
+    QTest::newRow("insert then remove inside") << QList<int>{ 3, 0, 4, 4, 2, 0 }
+                                               << QList<int>{ 3, 0, 2 };
+    QTest::newRow("clear after insert") << QList<int>{ 0, 0, 3, 0, 8, 0 }
+                                        << QList<int>{ 0, 5, 0 };
+}
+
+void TestPlaylists::contentsChangeMerge()
+{
+    QFETCH(QList<int>, edits);
+    QFETCH(QList<int>, merged);
+    UlvoContentsChange change;
+    for (int i = 0; i + 2 < edits.size(); i += 3)
+        change.add(edits.at(i), edits.at(i + 1), edits.at(i + 2));
+    QCOMPARE((QList<int>{ change.from(), change.removed(), change.added() }), merged);
+}
+
+ULVO_TEST_MAIN(TestPlaylists)
+#include "tst_playlists.moc"
