@@ -35,6 +35,7 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPixmap>
+#include <QPointer>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVariant>
@@ -853,7 +854,9 @@ bool UlvoMainWindow::showSelectSourcesDialog(const QList<UlvoSource*>& sources,
 {
     qDebug() << "UlvoMainWindow::showSelectSourcesDialog";
     m_sourceDialog->setSources(sources, selection);
-    const bool accepted = m_sourceDialog->exec() == QDialog::Accepted;
+    bool accepted = false;
+    if (!execHosted(m_sourceDialog, accepted))
+        return false;
     // Read back either way: the controller decides what a Cancel means.
     selection = m_sourceDialog->selectedSources();
     return accepted;
@@ -885,7 +888,9 @@ bool UlvoMainWindow::showCreatePlaylistDialog(QString& name)
 {
     qDebug() << "UlvoMainWindow::showCreatePlaylistDialog";
     m_playlistDialog->setText(name);
-    const bool accepted = m_playlistDialog->exec() == QDialog::Accepted;
+    bool accepted = false;
+    if (!execHosted(m_playlistDialog, accepted))
+        return false;
     name = m_playlistDialog->text();
     return accepted;
 }
@@ -901,9 +906,22 @@ QList<QListWidgetItem*> UlvoMainWindow::showLoadPluginsDialog(QList<QListWidgetI
     // The selected list first: filling the available one drops what it holds.
     m_pluginsDialog->setSelectedItems(selected, true);
     m_pluginsDialog->setAvailableItems(available, true);
-    if (m_pluginsDialog->exec() == QDialog::Accepted)
+    bool accepted = false;
+    if (execHosted(m_pluginsDialog, accepted) && accepted)
         return m_pluginsDialog->selectedItems();
+    // Also when the window is gone: the caller then finds nothing changed and
+    // needs to look into none of the items, which went with the dialog.
     return selected;
+}
+
+// Runs `dialog` modally. False when the window was closed during the run: it
+// deleted itself and its dialogs from inside the dialog's event loop, so
+// nothing of either may be touched any more.
+bool UlvoMainWindow::execHosted(QDialog* dialog, bool& accepted)
+{
+    const QPointer<UlvoMainWindow> window(this);
+    accepted = dialog->exec() == QDialog::Accepted;
+    return !window.isNull();
 }
 
 void UlvoMainWindow::launchBrowser()

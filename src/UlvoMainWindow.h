@@ -11,6 +11,7 @@
 
 class QAbstractItemModel;
 class QByteArray;
+class QDialog;
 class QListWidgetItem;
 class QMouseEvent;
 class UlvoFullScreenVideoWidget;
@@ -157,6 +158,7 @@ private:
     void logBuildStamps();
     UlvoInputContext* createInputContext();
     void createDialogs(UlvoInputContext* inputContext);
+    bool execHosted(QDialog* dialog, bool& accepted);
     void showOutsideTextAsPlainText();
     void connectConstructionSignals();
     void connectPauseAtEntries();

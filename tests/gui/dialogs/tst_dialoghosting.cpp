@@ -116,6 +116,8 @@ private slots:
     void playUri();
     void playUriListIsEmptiedOnEachOpening();
     void loadPluginsDialog();
+    void closingTheWindowDuringAModalRun_data();
+    void closingTheWindowDuringAModalRun();
     void queryPropertiesDialogIsMadeOnceAtFirstUse();
     void queryPropertiesReachTheSourceController();
 
@@ -444,6 +446,42 @@ void TestDialogHosting::loadPluginsDialog()
     QCOMPARE(chosen.at(0), selected.at(0));
     QCOMPARE(chosen.at(0)->text(), QStringLiteral("libloaded"));
     QCOMPARE(chosen.at(1)->data(Qt::UserRole).toString(), QStringLiteral("/p/liba.so"));
+}
+
+void TestDialogHosting::closingTheWindowDuringAModalRun_data()
+{
+    QTest::addColumn<QString>("operation");
+    for (const char* operation : {"volume", "search", "sources", "playlist", "plugins"})
+        QTest::newRow(operation) << operation;
+}
+
+// The window deletes itself when closed, its dialogs with it; the operation
+// that ran one must come back without touching either.
+void TestDialogHosting::closingTheWindowDuringAModalRun()
+{
+    QFETCH(QString, operation);
+    QPointer<UlvoMainWindow> window = m_window.take();
+    window->show();
+    FakeSource source(QStringLiteral("u1"), QStringLiteral("Only"));
+    QList<bool> selection{true};
+    QString name = QStringLiteral("pl1");
+    const QList<QListWidgetItem*> selected = items({"/p/libloaded.so"});
+
+    ModalDialogCloser closer([window](QWidget*) { window->close(); });
+    if (operation == QLatin1String("volume")) {
+        QCOMPARE(window->showAdjustVolumeDialog(10, nullptr), int(QDialog::Rejected));
+    } else if (operation == QLatin1String("search")) {
+        QCOMPARE(window->showSearchDialog(), int(QDialog::Rejected));
+    } else if (operation == QLatin1String("sources")) {
+        QVERIFY(!window->showSelectSourcesDialog({&source}, selection));
+        QCOMPARE(selection, QList<bool>({true}));
+    } else if (operation == QLatin1String("playlist")) {
+        QVERIFY(!window->showCreatePlaylistDialog(name));
+        QCOMPARE(name, QStringLiteral("pl1"));
+    } else {
+        QCOMPARE(window->showLoadPluginsDialog(items({"/p/liba.so"}), selected), selected);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 10000);
 }
 
 void TestDialogHosting::queryPropertiesDialogIsMadeOnceAtFirstUse()
