@@ -4,6 +4,7 @@
 #include "TestEnvironment.h"
 
 #include "UlvoMediaStore.h"
+#include "UlvoPlayCounts.h"
 #include "UlvoQueryCatalog.h"
 #include "UlvoSchema.h"
 #include "UlvoStoreCursor.h"
@@ -424,6 +425,13 @@ void TestStore::markPlayedCountsAndFindsOnlyKnownSongs()
     const QStringList most = column(store, spec(5));
     QCOMPARE(most.indexOf(QStringLiteral("Money, Money, Money")),
              most.indexOf(QStringLiteral("Come Together")) + 1);
+
+    // The same through the process's play-count writer, which never blocks.
+    qputenv("ULVO_STORE", path.toUtf8());
+    UlvoPlayCounts::markPlayed(StoreFixture::songUri(QStringLiteral("Untitled Demo")));
+    UlvoPlayCounts::markPlayed(QStringLiteral("file:///not/indexed.ogg"));
+    UlvoPlayCounts::flush();
+    QVERIFY(!column(store, spec(7)).contains(QStringLiteral("Untitled Demo")));
 }
 
 ULVO_TEST_MAIN(TestStore)

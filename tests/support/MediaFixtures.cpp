@@ -81,6 +81,7 @@ QString MediaFixtures::lastError() const
 
 bool MediaFixtures::run(const QStringList& pipeline, const QString& target)
 {
+    QDir().mkpath(m_folder);
     const QString plain = QStringLiteral("%1/.fixture-%2.tmp").arg(m_folder).arg(++m_counter);
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
