@@ -412,8 +412,10 @@ void UlvoRendererController::rendederOperationFailed(const UlvoError& error)
     qDebug() << "UlvoRendererController::rendererOperationFailed";
     const QString name = UlvoError::codeToString(error.code());
     // The message is shown only for codes the framework has no name for.
-    // Until the window hosts the error log, the log line is all there is.
-    qDebug() << error.code() << (name.isEmpty() ? error.message() : name);
+    if (!name.isEmpty())
+        m_mainWindow->showRendererErrorLog(error.code(), name);
+    else
+        m_mainWindow->showRendererErrorLog(error.code(), error.message());
 }
 
 // ---- Position, seeking and fast playback ----------------------------------
@@ -552,8 +554,7 @@ void UlvoRendererController::adjustVolume()
 {
     qDebug() << "UlvoRendererController::adjustVolume";
     // Opened also without a renderer: the dialog then sends nothing.
-    // Until the window hosts the volume dialog, nothing opens.
-    Q_UNUSED(m_volume);
+    m_mainWindow->showAdjustVolumeDialog(m_volume, m_renderer);
 }
 
 void UlvoRendererController::showPauseFrame()
