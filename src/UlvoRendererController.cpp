@@ -213,8 +213,8 @@ void UlvoRendererController::connectRendererSignals(UlvoRenderer* renderer)
 
 UlvoPlaylist* UlvoRendererController::currentPlaylist()
 {
-    // Until the playlist controller offers its current playlist there is none.
-    return nullptr;
+    UlvoPlaylistController* playlists = m_guiMain ? m_guiMain->playlists() : nullptr;
+    return playlists ? playlists->currentPlaylist() : nullptr;
 }
 
 // ---- Playback commands ----------------------------------------------------

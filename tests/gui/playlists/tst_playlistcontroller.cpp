@@ -342,10 +342,7 @@ void TestPlaylistController::removingAnotherKeepsCurrent()
         QCOMPARE(GuiProgram::texts(m_program->combo(name)),
                  (QStringList{QStringLiteral("Second"), QStringLiteral("Third")}));
     }
-    // The window removes the entry from the music combo first; the browse
-    // combo's index then moves while it still holds the removed entry, and its
-    // change carries all three combos to the entry before the current one.
-    QEXPECT_FAIL("", "removing an earlier entry moves the window's current playlist", Abort);
+    // Removing an entry listed before the current one keeps the current one.
     QCOMPARE(m_program->combo(kMusicCombo)->currentText(), QStringLiteral("Third"));
     QCOMPARE(controller()->currentPlaylist(), third);
 }
@@ -602,10 +599,7 @@ void TestPlaylistController::editCommands()
     m_program->action(action)->trigger();
 
     // Shift-clicking upwards leaves the selection as two ranges, the anchor row
-    // first ({6}, {2..5}); the window's first and last selected rows are then 6
-    // and 5, not the ends of the selection.
-    QEXPECT_FAIL("remove several, selected upwards",
-                 "first/last selected row are not the selection's lowest and highest", Abort);
+    // first ({6}, {2..5}); the rows removed are still the selection's ends.
     QCOMPARE(playlist->calls(), call.isEmpty() ? QStringList() : QStringList{call});
 }
 
