@@ -1,2 +1,0 @@
-// Placeholder until the library's classes land.
-namespace { [[maybe_unused]] int placeholder; }

@@ -1,0 +1,88 @@
+#include "UlvoPluginPath.h"
+
+#include "UlvoPluginInterface.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QPluginLoader>
+#include <QSet>
+
+QStringList UlvoPluginPath::folders()
+{
+    QStringList out;
+    const QString fromEnv = qEnvironmentVariable("ULVO_PLUGIN_PATH");
+    for (const QString& entry : fromEnv.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        out << entry;
+    out << QStringLiteral(ULVO_BUILD_PLUGIN_DIR) << QStringLiteral(ULVO_INSTALL_PLUGIN_DIR);
+    return out;
+}
+
+QStringList UlvoPluginPath::plugins(const QStringList& folders)
+{
+    QStringList out;
+    QSet<QString> seenNames;
+    for (const QString& folder : folders) {
+        const QFileInfoList files = QDir(folder).entryInfoList(
+            {QStringLiteral("lib*.so")}, QDir::Files | QDir::Readable, QDir::Name);
+        for (const QFileInfo& file : files) {
+            if (seenNames.contains(file.fileName()))
+                continue;
+            const QString path = file.canonicalFilePath();
+            if (path.isEmpty() || !isPlugin(path))
+                continue;
+            seenNames.insert(file.fileName());
+            out << path;
+        }
+    }
+    return out;
+}
+
+QStringList UlvoPluginPath::defaultPlugins(const QStringList& available)
+{
+    if (!qEnvironmentVariableIsSet("ULVO_AUTOLOAD"))
+        return available;
+    const QString setting = qEnvironmentVariable("ULVO_AUTOLOAD").trimmed();
+    if (setting.isEmpty() || setting == QLatin1String("none"))
+        return QStringList();
+
+    QStringList wanted;
+    for (const QString& name : setting.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        if (!name.trimmed().isEmpty())
+            wanted << name.trimmed();
+    }
+    QStringList out;
+    QSet<QString> matched;
+    for (const QString& path : available) {
+        const QString fileName = QFileInfo(path).fileName();
+        const QString base = baseName(fileName);
+        if (wanted.contains(fileName) || wanted.contains(base)) {
+            out << path;
+            matched << fileName << base;
+        }
+    }
+    for (const QString& name : wanted) {
+        if (!matched.contains(name))
+            qWarning() << "UlvoRegistry: ULVO_AUTOLOAD names" << name
+                       << "but no such plug-in is on the plug-in path";
+    }
+    return out;
+}
+
+QString UlvoPluginPath::baseName(const QString& fileName)
+{
+    QString base = fileName;
+    if (base.startsWith(QLatin1String("lib")))
+        base.remove(0, 3);
+    if (base.endsWith(QLatin1String(".so")))
+        base.chop(3);
+    return base;
+}
+
+bool UlvoPluginPath::isPlugin(const QString& path)
+{
+    const QPluginLoader loader(path);
+    const QString iid = loader.metaData().value(QLatin1String("IID")).toString();
+    return iid == QLatin1String(UlvoPluginInterface_iid);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Where the registry finds plug-ins and which ones it loads at start.
+// Framework-internal; the registry is its one user.
+class UlvoPluginPath
+{
+public:
+    // ULVO_PLUGIN_PATH (colon-separated, empty entries skipped), then the
+    // build's plug-in folder, then the install's.
+    static QStringList folders();
+
+    // Canonical paths of the plug-ins in `folders`: files named lib*.so whose
+    // metadata carries the framework's plug-in interface id. The metadata is
+    // read from the file without loading its code. Sorted per folder; for a
+    // file name found in several folders the first folder wins.
+    static QStringList plugins(const QStringList& folders);
+
+    // The default plug-ins among `available`: all of them unless ULVO_AUTOLOAD
+    // is set; then those whose file name or base name ("ulvo-gst-renderer" for
+    // libulvo-gst-renderer.so) it lists, comma-separated. "none" or an empty
+    // value selects none. Names that match nothing are logged.
+    static QStringList defaultPlugins(const QStringList& available);
+
+    // "libulvo-gst-renderer.so" gives "ulvo-gst-renderer".
+    static QString baseName(const QString& fileName);
+
+private:
+    static bool isPlugin(const QString& path);
+};
