@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <gst/gst.h>
+
+// Waits are generous: the suites run in parallel on a loaded machine.
+const int WaitMs = 20000;
+
+// Sinks for suites without a screen or a sound device: real-time fake sinks.
+// Set before the first renderer is made; a value the caller set stays.
+inline void useFakeSinks()
+{
+    if (qEnvironmentVariableIsEmpty("ULVO_GST_AUDIO_SINK"))
+        qputenv("ULVO_GST_AUDIO_SINK", "fakesink sync=true");
+    if (qEnvironmentVariableIsEmpty("ULVO_GST_VIDEO_SINK"))
+        qputenv("ULVO_GST_VIDEO_SINK", "fakesink sync=true");
+}
+
+// The pipeline's own position in seconds, finer than the renderer's whole
+// seconds; -1 when unknown.
+inline double pipelineSeconds(GstElement* playbin)
+{
+    gint64 position = -1;
+    if (!gst_element_query_position(playbin, GST_FORMAT_TIME, &position))
+        return -1.0;
+    return double(position) / GST_SECOND;
+}
