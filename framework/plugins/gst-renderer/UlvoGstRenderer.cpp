@@ -333,9 +333,7 @@ void UlvoGstRenderer::pipelinePrerolled()
 void UlvoGstRenderer::itemEnded()
 {
     if (m_pipeline->rate() < 0) {
-        // Rewound past the start: play on from there at normal speed.
-        m_pipeline->setRate(1.0);
-        reportSpeedIfReset();
+        restartAtNormalSpeed();
         return;
     }
     m_failedInRow = 0;
@@ -463,6 +461,19 @@ void UlvoGstRenderer::finishList(bool completed)
     setIntent(IntentStopped);
     if (completed)
         emit playbackCompleted();
+}
+
+// Rewound past the start: the item plays on from there. A fresh load rather
+// than a seek, since demuxers differ in how well they seek out of a reverse
+// end of stream (Ogg's stalls now and then).
+void UlvoGstRenderer::restartAtNormalSpeed()
+{
+    const QUrl uri = m_pipeline->uri();
+    const GstState target = m_pipeline->targetState();
+    m_pipeline->load(uri);
+    m_pipeline->setTargetState(target);
+    reportSpeedIfReset();
+    updateState();
 }
 
 void UlvoGstRenderer::setIntent(Intent intent)

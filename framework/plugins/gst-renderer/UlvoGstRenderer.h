@@ -84,6 +84,7 @@ private:
     void startItem(int index, Intent intent);
     void startNext(bool afterFailure);
     void finishList(bool completed);
+    void restartAtNormalSpeed();
     void setIntent(Intent intent);
     void halt();
     void failLater(const UlvoError& error);
