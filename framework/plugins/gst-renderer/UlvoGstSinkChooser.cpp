@@ -20,12 +20,16 @@ GstElement* UlvoGstSinkChooser::createVideoSink()
         return fakeSink("ulvo-video-fakesink");
     }
     if (GstElement* xv = gst_element_factory_make("xvimagesink", "ulvo-video-sink")) {
-        if (reachesReady(xv))
+        if (reachesReady(xv)) {
+            qDebug() << "UlvoGstSinkChooser: video into xvimagesink";
             return xv;
+        }
         gst_object_unref(gst_object_ref_sink(xv));
     }
-    if (GstElement* gl = gst_element_factory_make("glimagesink", "ulvo-video-sink"))
+    if (GstElement* gl = gst_element_factory_make("glimagesink", "ulvo-video-sink")) {
+        qDebug() << "UlvoGstSinkChooser: video into glimagesink (no Xv port)";
         return gl;
+    }
     qWarning() << "UlvoGstSinkChooser: neither xvimagesink nor glimagesink is available;"
                << "video goes to a fake sink";
     return fakeSink("ulvo-video-fakesink");
