@@ -31,6 +31,8 @@ private slots:
     void unplayableFileIsNamedError_data();
     void unplayableFileIsNamedError();
     void positionAnswersLaterInWholeSeconds();
+    void failingVideoSinkIsNoVideoOutput();
+    void noSoundDeviceStillPlays();
 
 private:
     bool playAndWait(const QString& path);
@@ -192,7 +194,8 @@ void TestGstPlayback::pauseAtEndsPausedThere()
     }
     QVERIFY(m_renderer->pauseAt(1));
     QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Paused, WaitMs);
-    QVERIFY(qAbs(pipelineSeconds(m_renderer->playbin()) - 1.0) < 0.5);
+    const double at = pipelineSeconds(m_renderer->playbin());
+    QVERIFY2(qAbs(at - 1.0) < 0.5, qPrintable(QString::number(at)));
     QTest::qWait(300);
     QCOMPARE(m_watcher->state(), UlvoRenderer::Paused);
     QVERIFY(qAbs(pipelineSeconds(m_renderer->playbin()) - 1.0) < 0.5);
@@ -254,6 +257,50 @@ void TestGstPlayback::positionAnswersLaterInWholeSeconds()
     QCOMPARE(m_watcher->positions.size(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(m_watcher->positions.size(), 2, WaitMs);
     QCOMPARE(m_watcher->positions.last(), 2u);
+}
+
+void TestGstPlayback::failingVideoSinkIsNoVideoOutput()
+{
+    const QByteArray chosen = qgetenv("ULVO_GST_VIDEO_SINK");
+    qputenv("ULVO_GST_VIDEO_SINK", "filesink location=/nonexistent/ulvo/frames");
+    UlvoGstRenderer renderer;
+    qputenv("ULVO_GST_VIDEO_SINK", chosen);
+    UlvoRendererWatcher watcher(&renderer);
+
+    QVERIFY(renderer.playUri(QUrl::fromLocalFile(m_webm), 0));
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.errors.size(), 1, WaitMs);
+    QCOMPARE(watcher.lastErrorCode(), int(UlvoError::NoVideoOutput));
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.state(), UlvoRenderer::Stopped, WaitMs);
+}
+
+// Without a sound device the audio goes to a clock-synced fake sink: one
+// warning when the renderer is made, then playback in real time.
+void TestGstPlayback::noSoundDeviceStillPlays()
+{
+    const QByteArray chosen = qgetenv("ULVO_GST_AUDIO_SINK");
+    qunsetenv("ULVO_GST_AUDIO_SINK");
+    m_log->clear();
+    UlvoGstRenderer renderer;
+    qputenv("ULVO_GST_AUDIO_SINK", chosen);
+    GstElement* sink = nullptr;
+    g_object_get(renderer.playbin(), "audio-sink", &sink, nullptr);
+    QVERIFY(sink);
+    const QString factory = QString::fromUtf8(GST_OBJECT_NAME(gst_element_get_factory(sink)));
+    gboolean sync = FALSE;
+    if (factory == "fakesink")
+        g_object_get(sink, "sync", &sync, nullptr);
+    gst_object_unref(sink);
+    if (factory != "fakesink")
+        QSKIP("this machine has a sound device");
+    QVERIFY(sync);
+    QCOMPARE(m_log->texts(QtWarningMsg).filter("no sound device").size(), 1);
+
+    UlvoRendererWatcher watcher(&renderer);
+    QVERIFY(renderer.playUri(QUrl::fromLocalFile(m_ogg), 0));
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.state(), UlvoRenderer::Playing, WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(pipelineSeconds(renderer.playbin()) > 0.5, WaitMs);
+    QCOMPARE(m_log->texts(QtWarningMsg).filter("no sound device").size(), 1);
+    QVERIFY(watcher.errors.isEmpty());
 }
 
 ULVO_TEST_MAIN(TestGstPlayback)

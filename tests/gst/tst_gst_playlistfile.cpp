@@ -145,6 +145,8 @@ void TestGstPlaylistFile::playlistAndSongsOverHttp()
                                          server.url("/music/b.ogg").toString() }));
     QVERIFY(m_watcher->errors.isEmpty());
     QCOMPARE(m_watcher->stateCount(UlvoRenderer::Playing), 2);
+    QVERIFY(!m_watcher->buffering.isEmpty());
+    QCOMPARE(m_watcher->buffering.last(), 1.0f);
 }
 
 void TestGstPlaylistFile::unreadablePlaylistFile_data()

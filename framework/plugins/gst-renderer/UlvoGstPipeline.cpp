@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QMutexLocker>
+#include <QTimer>
 #include <QtDebug>
 
 #include <gst/video/videooverlay.h>
@@ -28,12 +29,18 @@ UlvoGstPipeline::UlvoGstPipeline(GstElement* audioSink, GstElement* videoSink,
     , m_pendingSeek(NoSeek)
     , m_pendingRate(NoRate)
     , m_seeking(false)
+    , m_seekAsyncDone(false)
     , m_seekTarget(0)
     , m_rate(1.0)
     , m_bufferPercent(100)
+    , m_prerolledOnce(false)
+    , m_prerollWatchdog(new QTimer(this))
     , m_generation(0)
     , m_windowHandle(0)
 {
+    m_prerollWatchdog->setSingleShot(true);
+    m_prerollWatchdog->setInterval(PrerollLimitMs);
+    connect(m_prerollWatchdog, &QTimer::timeout, this, &UlvoGstPipeline::prerollTimedOut);
     gst_object_ref_sink(m_playbin);
     if (m_audioSink)
         g_object_set(m_playbin, "audio-sink", m_audioSink, nullptr);
@@ -105,6 +112,12 @@ void UlvoGstPipeline::setTargetState(GstState state)
     const GstStateChangeReturn result = gst_element_set_state(m_playbin, effective);
     if (result == GST_STATE_CHANGE_NO_PREROLL)
         m_live = true;
+    const bool watch = state >= GST_STATE_PAUSED && !m_prerolledOnce && !m_live
+                       && !UlvoGstErrorMapper::isNetworkUri(m_uri);
+    if (!watch)
+        m_prerollWatchdog->stop();
+    else if (!m_prerollWatchdog->isActive())
+        m_prerollWatchdog->start();
 }
 
 GstState UlvoGstPipeline::targetState() const
@@ -394,6 +407,8 @@ void UlvoGstPipeline::handleError(GstMessage* message)
 
 void UlvoGstPipeline::handleAsyncDone()
 {
+    m_prerolledOnce = true;
+    m_prerollWatchdog->stop();
     if (m_pendingSeek != NoSeek || m_pendingRate != NoRate) {
         const double rate = m_pendingRate != NoRate ? m_pendingRate : m_rate;
         qint64 target = m_pendingSeek;
@@ -407,7 +422,9 @@ void UlvoGstPipeline::handleAsyncDone()
         if (doSeek(target, rate))
             return;
     }
-    m_seeking = false;
+    if (m_seeking)
+        m_seekAsyncDone = true;
+    finishSeekIfSettled();
     emit prerolled();
     emit stateChanged();
 }
@@ -430,8 +447,23 @@ void UlvoGstPipeline::handleBuffering(GstMessage* message)
 
 void UlvoGstPipeline::handleStateChanged(GstMessage* message)
 {
-    if (GST_MESSAGE_SRC(message) == GST_OBJECT(m_playbin))
-        emit stateChanged();
+    if (GST_MESSAGE_SRC(message) != GST_OBJECT(m_playbin))
+        return;
+    finishSeekIfSettled();
+    emit stateChanged();
+}
+
+// A flushing seek while playing drops the pipeline to PAUSED until the new
+// position has prerolled; the seek is over once it is back at its target.
+void UlvoGstPipeline::finishSeekIfSettled()
+{
+    if (!m_seeking || !m_seekAsyncDone)
+        return;
+    GstState current = GST_STATE_VOID_PENDING;
+    GstState pending = GST_STATE_VOID_PENDING;
+    gst_element_get_state(m_playbin, &current, &pending, 0);
+    if (current == m_target && pending == GST_STATE_VOID_PENDING)
+        m_seeking = false;
 }
 
 bool UlvoGstPipeline::doSeek(qint64 position, double rate)
@@ -446,6 +478,7 @@ bool UlvoGstPipeline::doSeek(qint64 position, double rate)
         return false;
     m_rate = rate;
     m_seeking = true;
+    m_seekAsyncDone = false;
     m_seekTarget = position;
     return true;
 }
@@ -481,7 +514,23 @@ void UlvoGstPipeline::clearItemState()
     m_pendingSeek = NoSeek;
     m_pendingRate = NoRate;
     m_seeking = false;
+    m_seekAsyncDone = false;
     m_seekTarget = 0;
     m_rate = 1.0;
     m_bufferPercent = 100;
+    m_prerolledOnce = false;
+    m_prerollWatchdog->stop();
+}
+
+// decodebin swallows an error that a demuxer raises while being plugged in
+// (a file cut short inside its headers does that now and then); the preroll
+// then waits for ever. A local item that has not prerolled in time is broken.
+void UlvoGstPipeline::prerollTimedOut()
+{
+    const UlvoError error(UlvoError::DecodeError,
+                          QStringLiteral("The stream does not start; the file may be damaged (%1)")
+                              .arg(m_uri.toDisplayString()));
+    qWarning() << "UlvoGstPipeline:" << error.message();
+    unload();
+    emit errorOccurred(error);
 }

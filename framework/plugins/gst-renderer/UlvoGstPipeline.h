@@ -12,6 +12,8 @@
 
 #include <atomic>
 
+class QTimer;
+
 #include <gst/gst.h>
 
 // One playbin, driven from the GUI thread. Bus messages are handed over in
@@ -73,6 +75,9 @@ public:
     QVariant videoSinkProperty(const char* name) const;
     bool setVideoSinkProperty(const char* name, const QVariant& value);
 
+    // How long a local item may take to preroll before it counts as broken.
+    static const int PrerollLimitMs = 10000;
+
 signals:
     void stateChanged();
     void prerolled();
@@ -95,10 +100,12 @@ private:
     void handleBuffering(GstMessage* message);
     void handleStateChanged(GstMessage* message);
     bool doSeek(qint64 position, double rate);
+    void finishSeekIfSettled();
     void startNewGeneration();
     GstElement* findOverlay(GstElement* sink) const;
     GObject* propertyOwner(const char* name) const;
     void clearItemState();
+    void prerollTimedOut();
 
     GstElement* m_playbin;
     GstElement* m_audioSink;
@@ -112,9 +119,12 @@ private:
     qint64 m_pendingSeek;
     double m_pendingRate;
     bool m_seeking;
+    bool m_seekAsyncDone;
     qint64 m_seekTarget;
     double m_rate;
     int m_bufferPercent;
+    bool m_prerolledOnce;
+    QTimer* m_prerollWatchdog;
 
     std::atomic<quint64> m_generation;
     std::atomic<quintptr> m_windowHandle;

@@ -414,6 +414,7 @@ void UlvoGstRenderer::playlistDestroyed()
 
 void UlvoGstRenderer::startItem(int index, Intent intent)
 {
+    m_reader->cancel();
     ++m_itemSerial;
     m_queue.setCurrentIndex(index);
     const UlvoContent item = m_queue.current();
