@@ -47,6 +47,14 @@ QString UlvoRendererWatcher::lastUri() const
     return media.isEmpty() ? QString() : media.last().uri().toString();
 }
 
+QStringList UlvoRendererWatcher::uris() const
+{
+    QStringList played;
+    for (const UlvoContent& content : media)
+        played << content.uri().toString();
+    return played;
+}
+
 QVariant UlvoRendererWatcher::lastProperty(const QString& name) const
 {
     for (int i = properties.size() - 1; i >= 0; --i) {

@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // Records what a renderer reports and receives its answers to requests with
@@ -43,6 +44,8 @@ public:
     // Last error code, or -1.
     int lastErrorCode() const;
     QString lastUri() const;
+    // The URIs of every item reported by mediaChanged, in order.
+    QStringList uris() const;
     QVariant lastProperty(const QString& name) const;
     int stateCount(UlvoRenderer::State state) const;
 

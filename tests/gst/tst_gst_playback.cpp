@@ -1,8 +1,6 @@
-#include "LogCapture.h"
 #include "TestEnvironment.h"
-#include "UlvoGstRenderer.h"
 #include "UlvoGstTestSupport.h"
-#include "UlvoRendererWatcher.h"
+#include "UlvoRendererTestCase.h"
 #include "UlvoTestMedia.h"
 
 #include <QApplication>
@@ -11,14 +9,12 @@
 
 // Single URIs through the whole transport: formats and their metadata,
 // pause/resume/stop, seeks, pauseAt, and the errors of unplayable files.
-class TestGstPlayback : public QObject
+class TestGstPlayback : public UlvoRendererTestCase
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
 
     void playsFormat_data();
     void playsFormat();
@@ -35,16 +31,11 @@ private slots:
     void noSoundDeviceStillPlays();
 
 private:
-    bool playAndWait(const QString& path);
-
     UlvoTestMedia m_media;
     QString m_ogg;
     QString m_flac;
     QString m_mp3;
     QString m_webm;
-    QScopedPointer<UlvoGstRenderer> m_renderer;
-    QScopedPointer<UlvoRendererWatcher> m_watcher;
-    QScopedPointer<LogCapture> m_log;
 };
 
 void TestGstPlayback::initTestCase()
@@ -56,32 +47,6 @@ void TestGstPlayback::initTestCase()
     m_webm = m_media.video("clip.webm", 3);
     QVERIFY2(!m_ogg.isEmpty() && !m_flac.isEmpty() && !m_mp3.isEmpty() && !m_webm.isEmpty(),
              qPrintable(m_media.error()));
-}
-
-void TestGstPlayback::init()
-{
-    m_log.reset(new LogCapture);
-    m_renderer.reset(new UlvoGstRenderer);
-    m_watcher.reset(new UlvoRendererWatcher(m_renderer.data()));
-}
-
-void TestGstPlayback::cleanup()
-{
-    m_watcher.reset();
-    m_renderer.reset();
-    ULVO_VERIFY_NO_CONNECT_WARNINGS(*m_log);
-    m_log.reset();
-}
-
-bool TestGstPlayback::playAndWait(const QString& path)
-{
-    if (!m_renderer->playUri(QUrl::fromLocalFile(path), 0))
-        return false;
-    QElapsedTimer waited;
-    waited.start();
-    while (m_watcher->state() != UlvoRenderer::Playing && waited.elapsed() < WaitMs)
-        QTest::qWait(20);
-    return m_watcher->state() == UlvoRenderer::Playing;
 }
 
 void TestGstPlayback::playsFormat_data()

@@ -1,8 +1,6 @@
-#include "LogCapture.h"
 #include "TestEnvironment.h"
-#include "UlvoGstRenderer.h"
 #include "UlvoGstTestSupport.h"
-#include "UlvoRendererWatcher.h"
+#include "UlvoRendererTestCase.h"
 #include "UlvoTestMedia.h"
 #include "UlvoTestPlaylist.h"
 
@@ -13,7 +11,7 @@
 
 // An assigned playlist: its order, repeat modes, auto-advance, the end of the
 // list, edits while it plays, and playlists replaced or deleted.
-class TestGstPlaylist : public QObject
+class TestGstPlaylist : public UlvoRendererTestCase
 {
     Q_OBJECT
 
@@ -36,15 +34,12 @@ private slots:
 private:
     // Three items of `songs` ("long" three seconds, "short" one second).
     void fill(UlvoTestPlaylist* playlist, const QStringList& songs);
-    QStringList urisPlayed() const;
+    static QStringList urls(const QStringList& paths);
 
     UlvoTestMedia m_media;
     QStringList m_long;
     QStringList m_short;
-    QScopedPointer<UlvoGstRenderer> m_renderer;
-    QScopedPointer<UlvoRendererWatcher> m_watcher;
     QScopedPointer<UlvoTestPlaylist> m_playlist;
-    QScopedPointer<LogCapture> m_log;
 };
 
 void TestGstPlaylist::initTestCase()
@@ -60,19 +55,14 @@ void TestGstPlaylist::initTestCase()
 
 void TestGstPlaylist::init()
 {
-    m_log.reset(new LogCapture);
-    m_renderer.reset(new UlvoGstRenderer);
-    m_watcher.reset(new UlvoRendererWatcher(m_renderer.data()));
+    startRenderer();
     m_playlist.reset(new UlvoTestPlaylist);
 }
 
 void TestGstPlaylist::cleanup()
 {
-    m_watcher.reset();
-    m_renderer.reset();
+    finishRenderer();
     m_playlist.reset();
-    ULVO_VERIFY_NO_CONNECT_WARNINGS(*m_log);
-    m_log.reset();
 }
 
 void TestGstPlaylist::fill(UlvoTestPlaylist* playlist, const QStringList& songs)
@@ -81,12 +71,12 @@ void TestGstPlaylist::fill(UlvoTestPlaylist* playlist, const QStringList& songs)
         playlist->append(QUrl::fromLocalFile(song));
 }
 
-QStringList TestGstPlaylist::urisPlayed() const
+QStringList TestGstPlaylist::urls(const QStringList& paths)
 {
-    QStringList uris;
-    for (const UlvoContent& content : m_watcher->media)
-        uris << content.uri().toLocalFile();
-    return uris;
+    QStringList urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path).toString();
+    return urls;
 }
 
 void TestGstPlaylist::nextPreviousAndGoToIndex()
@@ -106,7 +96,7 @@ void TestGstPlaylist::nextPreviousAndGoToIndex()
     QVERIFY(!m_renderer->next());
 
     QCOMPARE(m_watcher->mediaIndexes, (QList<int>{ 0, 1, 0, 2 }));
-    QCOMPARE(urisPlayed(), (QStringList{ m_long[0], m_long[1], m_long[0], m_long[2] }));
+    QCOMPARE(m_watcher->uris(), urls({ m_long[0], m_long[1], m_long[0], m_long[2] }));
     QCOMPARE(m_watcher->media.at(1).uuid(), m_playlist->mediaInfo(1).uuid());
     QCOMPARE(m_watcher->metadata.value("uri"),
              QList<QVariant>{ QUrl::fromLocalFile(m_long[2]).toString() });
@@ -177,7 +167,7 @@ void TestGstPlaylist::editsKeepTheCurrentItem()
     QCOMPARE(m_watcher->media.last().uuid(), playing);
 
     QCOMPARE(m_watcher->state(), UlvoRenderer::Playing);
-    QCOMPARE(urisPlayed().first(), m_long[1]);
+    QCOMPARE(m_watcher->uris().first(), urls({ m_long[1] }).first());
     QVERIFY(m_renderer->next());
     QCOMPARE(m_watcher->mediaIndexes.last(), 1);
     QCOMPARE(m_watcher->media.last().uri().toLocalFile(), m_long[2]);

@@ -1,8 +1,6 @@
-#include "LogCapture.h"
 #include "TestEnvironment.h"
-#include "UlvoGstRenderer.h"
 #include "UlvoGstTestSupport.h"
-#include "UlvoRendererWatcher.h"
+#include "UlvoRendererTestCase.h"
 #include "UlvoTestHttpServer.h"
 #include "UlvoTestMedia.h"
 
@@ -16,14 +14,12 @@
 
 // Playlist files given to playUriWithType: read by content, local or over
 // HTTP, their entries played in order; files that can't be read are errors.
-class TestGstPlaylistFile : public QObject
+class TestGstPlaylistFile : public UlvoRendererTestCase
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
 
     void plsWithMissingEntryReportsAndGoesOn();
     void kindIsToldByContent_data();
@@ -34,14 +30,9 @@ private slots:
     void stopWhileReadingSilencesTheRead();
 
 private:
-    QStringList urisPlayed() const;
-
     UlvoTestMedia m_media;
     QString m_a;
     QString m_b;
-    QScopedPointer<UlvoGstRenderer> m_renderer;
-    QScopedPointer<UlvoRendererWatcher> m_watcher;
-    QScopedPointer<LogCapture> m_log;
 };
 
 void TestGstPlaylistFile::initTestCase()
@@ -50,29 +41,6 @@ void TestGstPlaylistFile::initTestCase()
     m_a = m_media.song("a.ogg", UlvoTestMedia::Ogg, "A", 10);
     m_b = m_media.song("b.ogg", UlvoTestMedia::Ogg, "B", 10);
     QVERIFY2(!m_a.isEmpty() && !m_b.isEmpty(), qPrintable(m_media.error()));
-}
-
-void TestGstPlaylistFile::init()
-{
-    m_log.reset(new LogCapture);
-    m_renderer.reset(new UlvoGstRenderer);
-    m_watcher.reset(new UlvoRendererWatcher(m_renderer.data()));
-}
-
-void TestGstPlaylistFile::cleanup()
-{
-    m_watcher.reset();
-    m_renderer.reset();
-    ULVO_VERIFY_NO_CONNECT_WARNINGS(*m_log);
-    m_log.reset();
-}
-
-QStringList TestGstPlaylistFile::urisPlayed() const
-{
-    QStringList uris;
-    for (const UlvoContent& content : m_watcher->media)
-        uris << content.uri().toString();
-    return uris;
 }
 
 void TestGstPlaylistFile::plsWithMissingEntryReportsAndGoesOn()
@@ -85,7 +53,7 @@ void TestGstPlaylistFile::plsWithMissingEntryReportsAndGoesOn()
     QCOMPARE(m_watcher->state(), UlvoRenderer::Transitioning);
 
     QTRY_COMPARE_WITH_TIMEOUT(m_watcher->completed, 1, WaitMs * 2);
-    QCOMPARE(urisPlayed(), (QStringList{ m_media.url("a.ogg").toString(),
+    QCOMPARE(m_watcher->uris(), (QStringList{ m_media.url("a.ogg").toString(),
                                          m_media.url("missing.ogg").toString(),
                                          m_media.url("b.ogg").toString() }));
     QCOMPARE(m_watcher->media.first().title(), QString("First"));
@@ -122,7 +90,7 @@ void TestGstPlaylistFile::kindIsToldByContent()
     const QString path = m_media.writeText(file, contents);
     QVERIFY(m_renderer->playUriWithType(QUrl::fromLocalFile(path), contentType));
     QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Playing, WaitMs);
-    QCOMPARE(urisPlayed(), QStringList{ m_media.url("a.ogg").toString() });
+    QCOMPARE(m_watcher->uris(), QStringList{ m_media.url("a.ogg").toString() });
     QVERIFY(m_watcher->errors.isEmpty());
     QVERIFY(m_renderer->stop());
 }
@@ -141,7 +109,7 @@ void TestGstPlaylistFile::playlistAndSongsOverHttp()
 
     QVERIFY(m_renderer->playUriWithType(server.url("/music/songs.pls"), "audio/x-scpls"));
     QTRY_COMPARE_WITH_TIMEOUT(m_watcher->completed, 1, WaitMs * 2);
-    QCOMPARE(urisPlayed(), (QStringList{ server.url("/music/a.ogg").toString(),
+    QCOMPARE(m_watcher->uris(), (QStringList{ server.url("/music/a.ogg").toString(),
                                          server.url("/music/b.ogg").toString() }));
     QVERIFY(m_watcher->errors.isEmpty());
     QCOMPARE(m_watcher->stateCount(UlvoRenderer::Playing), 2);

@@ -1,8 +1,6 @@
-#include "LogCapture.h"
 #include "TestEnvironment.h"
-#include "UlvoGstRenderer.h"
 #include "UlvoGstTestSupport.h"
-#include "UlvoRendererWatcher.h"
+#include "UlvoRendererTestCase.h"
 #include "UlvoTestMedia.h"
 #include "UlvoTestPlaylist.h"
 
@@ -12,14 +10,12 @@
 
 // The renderer's properties: every accepted value is reported back and read
 // back later through the callback; malformed ones are refused with a warning.
-class TestGstProperties : public QObject
+class TestGstProperties : public UlvoRendererTestCase
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
 
     void setIsReportedAndReadBack_data();
     void setIsReportedAndReadBack();
@@ -40,9 +36,6 @@ private:
 
     UlvoTestMedia m_media;
     QString m_ogg;
-    QScopedPointer<UlvoGstRenderer> m_renderer;
-    QScopedPointer<UlvoRendererWatcher> m_watcher;
-    QScopedPointer<LogCapture> m_log;
 };
 
 void TestGstProperties::initTestCase()
@@ -50,21 +43,6 @@ void TestGstProperties::initTestCase()
     useFakeSinks();
     m_ogg = m_media.song("song.ogg", UlvoTestMedia::Ogg, "Song");
     QVERIFY2(!m_ogg.isEmpty(), qPrintable(m_media.error()));
-}
-
-void TestGstProperties::init()
-{
-    m_log.reset(new LogCapture);
-    m_renderer.reset(new UlvoGstRenderer);
-    m_watcher.reset(new UlvoRendererWatcher(m_renderer.data()));
-}
-
-void TestGstProperties::cleanup()
-{
-    m_watcher.reset();
-    m_renderer.reset();
-    ULVO_VERIFY_NO_CONNECT_WARNINGS(*m_log);
-    m_log.reset();
 }
 
 // The answer must come from the event loop, not from inside the request.
