@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QtGlobal>
+#include <QtTest>
 
 #include <gst/gst.h>
 
@@ -26,4 +28,20 @@ inline double pipelineSeconds(GstElement* playbin)
     if (!gst_element_query_position(playbin, GST_FORMAT_TIME, &position))
         return -1.0;
     return double(position) / GST_SECOND;
+}
+
+// Waits until `condition` has held on five checks in a row: a pipeline that
+// flushes on its way (a seek, a reload) answers some queries only in between.
+template <typename Condition>
+bool waitUntilSteady(Condition condition, int timeoutMs = WaitMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    int held = 0;
+    while (held < 5 && waited.elapsed() < timeoutMs) {
+        held = condition() ? held + 1 : 0;
+        if (held < 5)
+            QTest::qWait(50);
+    }
+    return held == 5;
 }

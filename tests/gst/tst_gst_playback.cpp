@@ -123,8 +123,10 @@ void TestGstPlayback::seeksLandWithinHalfASecond()
                   { -1, UlvoRenderer::SeekRelative, 1.0 } };
     for (const auto& step : steps) {
         QVERIFY(m_renderer->seek(step.position, step.mode));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            qAbs(pipelineSeconds(m_renderer->playbin()) - step.expected) < 0.5, WaitMs);
+        const double expected = step.expected;
+        QVERIFY(waitUntilSteady([this, expected]() {
+            return qAbs(pipelineSeconds(m_renderer->playbin()) - expected) < 0.5;
+        }));
         QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Paused, WaitMs);
     }
     QVERIFY(m_watcher->errors.isEmpty());

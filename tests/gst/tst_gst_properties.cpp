@@ -191,12 +191,13 @@ void TestGstProperties::playbackSpeedIsARateSeek()
     QVERIFY(m_renderer->setRendererProperty("playback-speed", speed));
     const double reported = m_watcher->lastProperty("playback-speed").toDouble();
     QVERIFY(reported == speed || reported == 1.0);
-    QTRY_COMPARE_WITH_TIMEOUT(segmentRate(), reported, WaitMs);
+    QVERIFY(waitUntilSteady([this, reported]() { return segmentRate() == reported; }));
     QCOMPARE(readBack("playback-speed").toDouble(), reported);
     QCOMPARE(m_watcher->state(), UlvoRenderer::Playing);
 
     QVERIFY(m_renderer->setRendererProperty("playback-speed", 1.0));
-    QTRY_COMPARE_WITH_TIMEOUT(segmentRate(), 1.0, WaitMs);
+    QVERIFY(waitUntilSteady([this]() { return segmentRate() == 1.0; }));
+    QCOMPARE(m_watcher->state(), UlvoRenderer::Playing);
     QVERIFY(m_watcher->errors.isEmpty());
 }
 
@@ -220,7 +221,7 @@ void TestGstProperties::rewindPastStartPlaysOn()
     QVERIFY(m_renderer->setRendererProperty("playback-speed", -4.0));
     QCOMPARE(m_watcher->lastProperty("playback-speed"), QVariant(-4.0));
     QTRY_COMPARE_WITH_TIMEOUT(m_watcher->lastProperty("playback-speed"), QVariant(1.0), WaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(segmentRate(), 1.0, WaitMs);
+    QVERIFY(waitUntilSteady([this]() { return segmentRate() == 1.0; }));
     QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Playing, WaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(pipelineSeconds(m_renderer->playbin()) > 0.2, WaitMs);
     QCOMPARE(m_watcher->completed, 0);

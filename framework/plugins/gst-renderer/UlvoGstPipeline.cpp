@@ -185,14 +185,33 @@ bool UlvoGstPipeline::seek(qint64 position)
     return doSeek(position, m_rate);
 }
 
+// Coming out of reverse playback is a reload rather than a seek: demuxers
+// differ in how well they seek forwards again from there (Ogg's stalls now
+// and then).
 bool UlvoGstPipeline::setRate(double rate)
 {
     if (currentState() < GST_STATE_PAUSED || m_pendingSeek != NoSeek) {
         m_pendingRate = rate;
         return true;
     }
-    const qint64 from = position();
-    return doSeek(from < 0 ? 0 : from, rate);
+    const qint64 from = qMax<qint64>(0, position());
+    if (m_rate < 0 && rate > 0) {
+        reload(from, rate);
+        return true;
+    }
+    return doSeek(from, rate);
+}
+
+void UlvoGstPipeline::reload(qint64 position, double rate)
+{
+    const QUrl uri = m_uri;
+    const GstState target = m_target;
+    load(uri);
+    if (position > 0)
+        m_pendingSeek = position;
+    if (rate != 1.0)
+        m_pendingRate = rate;
+    setTargetState(target);
 }
 
 double UlvoGstPipeline::rate() const

@@ -62,6 +62,9 @@ public:
     // refused the rate (reverse playback, mostly); the old rate then stays.
     bool setRate(double rate);
     double rate() const;
+    // Loads the item again and plays on from `position` at `rate`, in the
+    // state it was asked for.
+    void reload(qint64 position, double rate);
 
     void setVolume(double volume);
     double volume() const;

@@ -464,15 +464,10 @@ void UlvoGstRenderer::finishList(bool completed)
         emit playbackCompleted();
 }
 
-// Rewound past the start: the item plays on from there. A fresh load rather
-// than a seek, since demuxers differ in how well they seek out of a reverse
-// end of stream (Ogg's stalls now and then).
+// Rewound past the start: the item plays on from there at normal speed.
 void UlvoGstRenderer::restartAtNormalSpeed()
 {
-    const QUrl uri = m_pipeline->uri();
-    const GstState target = m_pipeline->targetState();
-    m_pipeline->load(uri);
-    m_pipeline->setTargetState(target);
+    m_pipeline->reload(0, 1.0);
     reportSpeedIfReset();
     updateState();
 }
