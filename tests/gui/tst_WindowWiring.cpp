@@ -255,8 +255,8 @@ void WindowWiringTest::controlsReachTheirControllers_data()
     row(Gesture::Trigger, "m_actionSearch", "UlvoSourceController::search");
     row(Gesture::Trigger, "m_actionSourceProperties",
         "UlvoSourceController::showSourceProperties");
-    row(Gesture::ClickView, "m_browse_resultsView",
-        "UlvoSourceController::browseResultItemActivated");
+    // A click in the browse view writes no line of its own; the content suites
+    // follow it through its effect.
 
     row(Gesture::Trigger, "m_actionPlugins", "UlvoPluginController::showPluginsDialog ends");
 
