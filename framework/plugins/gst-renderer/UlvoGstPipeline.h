@@ -79,7 +79,7 @@ public:
     bool setVideoSinkProperty(const char* name, const QVariant& value);
 
     // How long a local item may take to preroll before it counts as broken.
-    static const int PrerollLimitMs = 10000;
+    static constexpr int PrerollLimitMs = 10000;
 
 signals:
     void stateChanged();

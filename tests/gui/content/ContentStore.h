@@ -12,7 +12,7 @@ public:
     // "Aino": "Aamu" (Aamu 1..3), "Ilta" (Ilta 1..2); "Bertta": "Blues"
     // (Blues 1..4); "Cecilia": "Count" (Count 01..20); "Untagged" with no
     // artist or album. 30 songs.
-    static const int SongCount = 30;
+    static constexpr int SongCount = 30;
     // The playlist "Mix" holds Ilta 2, Blues 1 and Aamu 1, in that order.
     static QStringList mixTitles();
     static QStringList videoFileNames();
