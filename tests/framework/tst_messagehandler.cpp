@@ -14,6 +14,7 @@ class TestMessageHandler : public QObject
 {
     Q_OBJECT
 private slots:
+    void init();
     void cleanup();
 
     void writesStampedLines_data();
@@ -22,11 +23,20 @@ private slots:
 
 private:
     void emitMessage(QtMsgType type, const QString& text);
+
+    QtMessageHandler m_testHandler = nullptr;
 };
+
+// QtTest reports messages through its own handler; each test puts it back.
+void TestMessageHandler::init()
+{
+    m_testHandler = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(m_testHandler);
+}
 
 void TestMessageHandler::cleanup()
 {
-    qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(m_testHandler);
 }
 
 void TestMessageHandler::emitMessage(QtMsgType type, const QString& text)
@@ -63,7 +73,7 @@ void TestMessageHandler::writesStampedLines()
     QTextStream stream(&out);
     UlvoMessageHandler::initUlvoLogging(enabled, &stream);
     emitMessage(QtMsgType(type), QStringLiteral("UlvoX::y 42"));
-    qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(m_testHandler);
 
     if (expected.isEmpty()) {
         QCOMPARE(out, QString());
@@ -94,7 +104,7 @@ void TestMessageHandler::keepsLinesWholeAcrossThreads()
         QVERIFY(worker->wait(30000));
         delete worker;
     }
-    qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(m_testHandler);
 
     const QStringList lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), threads * perThread);

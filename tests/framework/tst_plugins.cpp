@@ -188,6 +188,8 @@ void TestPlugins::loadAnnouncesAndUnloadWithdraws()
     QVERIFY(m_registry->loadPlugin(alpha));
     QCOMPARE(loaded.count(), 1);
     QCOMPARE(rendererAdded.count(), 1);
+    // Listing reads the metadata of a loaded library too; that must not pin it.
+    QVERIFY(m_registry->availablePlugins().contains(alpha));
 
     QPointer<UlvoRenderer> renderer = m_registry->renderer(kAlphaRenderer);
     QPointer<UlvoSource> source = m_registry->source(kAlphaSource);
