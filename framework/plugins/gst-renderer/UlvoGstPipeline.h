@@ -74,7 +74,7 @@ public:
     void expose();
 
     // How long a local item may take to preroll before it counts as broken.
-    static const int PrerollLimitMs = 10000;
+    static constexpr int PrerollLimitMs = 10000;
 
 signals:
     void stateChanged();

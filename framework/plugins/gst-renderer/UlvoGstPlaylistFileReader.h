@@ -34,8 +34,8 @@ public:
     // decides which kind it is.
     static bool isPlaylistType(const QString& contentType);
 
-    static const qint64 MaximumDownload = 4 * 1024 * 1024;
-    static const int TransferTimeoutMs = 30000;
+    static constexpr qint64 MaximumDownload = 4 * 1024 * 1024;
+    static constexpr int TransferTimeoutMs = 30000;
 
 signals:
     // At least one entry.

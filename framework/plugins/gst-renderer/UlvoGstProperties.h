@@ -28,7 +28,7 @@ public:
     uint colorKey() const;
     double speed() const;
 
-    static const int MaximumVolume = 99;
+    static constexpr int MaximumVolume = 99;
 
 private:
     Result setVolume(const QVariant& value, QVariant* applied);
