@@ -23,7 +23,10 @@ UlvoBrowseController::UlvoBrowseController(QObject* parent, UlvoMainWindow* wind
 {
 }
 
-UlvoBrowseController::~UlvoBrowseController() = default;
+UlvoBrowseController::~UlvoBrowseController()
+{
+    delete m_model;
+}
 
 QAbstractItemModel* UlvoBrowseController::browse(QList<UlvoSource*> sources)
 {
@@ -34,6 +37,9 @@ QAbstractItemModel* UlvoBrowseController::browse(QList<UlvoSource*> sources)
 QAbstractItemModel* UlvoBrowseController::browseSources(QList<UlvoSource*> sources)
 {
     qDebug() << "QAbstractItemModel* UlvoBrowseController::browseSources(QList<UlvoSource*>)";
+    // The model shown before goes once the view holds the new one.
+    if (m_model)
+        m_model->deleteLater();
     m_model = generateSourceModel(sources);
     if (m_model->rowCount() > 0)
         m_hasResults = true;

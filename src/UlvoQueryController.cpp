@@ -97,6 +97,9 @@ UlvoQueryController::UlvoQueryController(QObject* parent, UlvoMainWindow* window
 
 UlvoQueryController::~UlvoQueryController()
 {
+    // The result shown last goes with the engine (earlier ones were released
+    // when replaced); the window, if still there, drops it from its view.
+    delete m_model;
     delete m_factory;
     delete m_sparqlConnection;
     qDebug() << "UlvoQueryController::~UlvoQueryController";

@@ -139,7 +139,8 @@ void TestGstPlaylistFile::unreadablePlaylistFile()
     if (kind == "empty")
         url = QUrl::fromLocalFile(m_media.writeText("empty.pls", ""));
     else if (kind == "no entries")
-        url = QUrl::fromLocalFile(m_media.writeText("none.pls", "[playlist]\nNumberOfEntries=0\n"));
+        url = QUrl::fromLocalFile(
+            m_media.writeText("none.pls", "[playlist]\nNumberOfEntries=0\n"));
     else if (kind == "text")
         url = QUrl::fromLocalFile(m_media.writeText("words.pls", "Just some words.\n"));
     else if (kind == "http 404")

@@ -5,7 +5,6 @@
 #include "UlvoGstTags.h"
 
 #include <QCoreApplication>
-#include <QMutexLocker>
 #include <QTimer>
 #include <QtDebug>
 
@@ -21,9 +20,7 @@ UlvoGstPipeline::UlvoGstPipeline(GstElement* audioSink, GstElement* videoSink,
     : QObject(parent)
     , m_playbin(gst_element_factory_make("playbin", nullptr))
     , m_audioSink(audioSink ? GST_ELEMENT(gst_object_ref_sink(audioSink)) : nullptr)
-    , m_videoSink(videoSink ? GST_ELEMENT(gst_object_ref_sink(videoSink)) : nullptr)
-    , m_overlay(findOverlay(m_videoSink))
-    , m_windowHandlesAllowed(windowHandlesAllowed)
+    , m_video(videoSink, windowHandlesAllowed)
     , m_target(GST_STATE_NULL)
     , m_live(false)
     , m_pendingSeek(NoSeek)
@@ -36,7 +33,6 @@ UlvoGstPipeline::UlvoGstPipeline(GstElement* audioSink, GstElement* videoSink,
     , m_prerolledOnce(false)
     , m_prerollWatchdog(new QTimer(this))
     , m_generation(0)
-    , m_windowHandle(0)
 {
     m_prerollWatchdog->setSingleShot(true);
     m_prerollWatchdog->setInterval(PrerollLimitMs);
@@ -44,12 +40,8 @@ UlvoGstPipeline::UlvoGstPipeline(GstElement* audioSink, GstElement* videoSink,
     gst_object_ref_sink(m_playbin);
     if (m_audioSink)
         g_object_set(m_playbin, "audio-sink", m_audioSink, nullptr);
-    if (m_videoSink)
-        g_object_set(m_playbin, "video-sink", m_videoSink, nullptr);
-    // Input stays with Qt: a sink that selects events on the GUI's window
-    // would take mouse presses away from it.
-    if (m_overlay)
-        gst_video_overlay_handle_events(GST_VIDEO_OVERLAY(m_overlay), FALSE);
+    if (m_video.sink())
+        g_object_set(m_playbin, "video-sink", m_video.sink(), nullptr);
     GstBus* bus = gst_element_get_bus(m_playbin);
     gst_bus_set_sync_handler(bus, &UlvoGstPipeline::syncHandler, this, nullptr);
     gst_object_unref(bus);
@@ -61,10 +53,6 @@ UlvoGstPipeline::~UlvoGstPipeline()
     GstBus* bus = gst_element_get_bus(m_playbin);
     gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
     gst_object_unref(bus);
-    if (m_overlay)
-        gst_object_unref(m_overlay);
-    if (m_videoSink)
-        gst_object_unref(m_videoSink);
     if (m_audioSink)
         gst_object_unref(m_audioSink);
     gst_object_unref(m_playbin);
@@ -240,73 +228,20 @@ double UlvoGstPipeline::volume() const
     return volume;
 }
 
-void UlvoGstPipeline::setWindowHandle(quintptr handle)
+UlvoGstVideoOutput* UlvoGstPipeline::videoOutput()
 {
-    if (m_windowHandle.exchange(handle) == handle)
-        return;
-    if (!m_windowHandlesAllowed || !m_overlay || handle == 0)
-        return;
-    gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(m_overlay), handle);
-    applyRenderRectangle(m_overlay);
-    expose();
+    return &m_video;
 }
 
-void UlvoGstPipeline::setRenderRectangle(const QRect& rectangle)
+const UlvoGstVideoOutput* UlvoGstPipeline::videoOutput() const
 {
-    {
-        QMutexLocker lock(&m_rectangleMutex);
-        m_rectangle = rectangle;
-    }
-    if (!m_windowHandlesAllowed || !m_overlay)
-        return;
-    applyRenderRectangle(m_overlay);
-    expose();
+    return &m_video;
 }
 
 void UlvoGstPipeline::expose()
 {
-    if (m_windowHandlesAllowed && m_overlay && m_windowHandle.load() != 0
-        && currentState() >= GST_STATE_PAUSED)
-        gst_video_overlay_expose(GST_VIDEO_OVERLAY(m_overlay));
-}
-
-bool UlvoGstPipeline::hasVideoSinkProperty(const char* name) const
-{
-    return propertyOwner(name) != nullptr;
-}
-
-QVariant UlvoGstPipeline::videoSinkProperty(const char* name) const
-{
-    GObject* owner = propertyOwner(name);
-    if (!owner)
-        return QVariant();
-    GParamSpec* spec = g_object_class_find_property(G_OBJECT_GET_CLASS(owner), name);
-    if (spec->value_type == G_TYPE_BOOLEAN) {
-        gboolean value = FALSE;
-        g_object_get(owner, name, &value, nullptr);
-        return QVariant(bool(value));
-    }
-    if (spec->value_type == G_TYPE_INT) {
-        gint value = 0;
-        g_object_get(owner, name, &value, nullptr);
-        return QVariant(uint(value));
-    }
-    return QVariant();
-}
-
-bool UlvoGstPipeline::setVideoSinkProperty(const char* name, const QVariant& value)
-{
-    GObject* owner = propertyOwner(name);
-    if (!owner)
-        return false;
-    GParamSpec* spec = g_object_class_find_property(G_OBJECT_GET_CLASS(owner), name);
-    if (spec->value_type == G_TYPE_BOOLEAN)
-        g_object_set(owner, name, gboolean(value.toBool()), nullptr);
-    else if (spec->value_type == G_TYPE_INT)
-        g_object_set(owner, name, gint(value.toUInt()), nullptr);
-    else
-        return false;
-    return true;
+    if (currentState() >= GST_STATE_PAUSED)
+        m_video.expose();
 }
 
 bool UlvoGstPipeline::event(QEvent* event)
@@ -325,39 +260,12 @@ GstBusSyncReply UlvoGstPipeline::syncHandler(GstBus*, GstMessage* message, gpoin
 {
     auto* pipeline = static_cast<UlvoGstPipeline*>(self);
     if (gst_is_video_overlay_prepare_window_handle_message(message)) {
-        pipeline->answerWindowRequest(message);
+        pipeline->m_video.answerWindowRequest(message);
     } else {
         QCoreApplication::postEvent(pipeline,
                                     new UlvoGstBusEvent(message, pipeline->m_generation.load()));
     }
     return GST_BUS_DROP;
-}
-
-void UlvoGstPipeline::answerWindowRequest(GstMessage* message)
-{
-    const quintptr handle = m_windowHandle.load();
-    if (!m_windowHandlesAllowed || handle == 0)
-        return;
-    GstElement* overlay = GST_ELEMENT(GST_MESSAGE_SRC(message));
-    gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(overlay), handle);
-    applyRenderRectangle(overlay);
-}
-
-// Any thread: the sync handler applies it to the element that asked for a
-// window, the GUI thread to the sink it knows.
-void UlvoGstPipeline::applyRenderRectangle(GstElement* overlay)
-{
-    QRect rectangle;
-    {
-        QMutexLocker lock(&m_rectangleMutex);
-        rectangle = m_rectangle;
-    }
-    if (rectangle.isNull()) {
-        gst_video_overlay_set_render_rectangle(GST_VIDEO_OVERLAY(overlay), -1, -1, -1, -1);
-        return;
-    }
-    gst_video_overlay_set_render_rectangle(GST_VIDEO_OVERLAY(overlay), rectangle.x(),
-                                           rectangle.y(), rectangle.width(), rectangle.height());
 }
 
 void UlvoGstPipeline::handleMessage(GstMessage* message)
@@ -418,8 +326,7 @@ void UlvoGstPipeline::handleError(GstMessage* message)
     gst_message_parse_error(message, &error, &debug);
     GstObject* source = GST_MESSAGE_SRC(message);
     UlvoGstErrorMapper::Origin origin = UlvoGstErrorMapper::FromStream;
-    if (m_videoSink && (source == GST_OBJECT(m_videoSink)
-                        || gst_object_has_as_ancestor(source, GST_OBJECT(m_videoSink))))
+    if (m_video.contains(source))
         origin = UlvoGstErrorMapper::FromVideoSink;
     else if (m_audioSink && (source == GST_OBJECT(m_audioSink)
                              || gst_object_has_as_ancestor(source, GST_OBJECT(m_audioSink))))
@@ -530,26 +437,6 @@ bool UlvoGstPipeline::doSeek(qint64 position, double rate)
 void UlvoGstPipeline::startNewGeneration()
 {
     m_generation.fetch_add(1);
-}
-
-GstElement* UlvoGstPipeline::findOverlay(GstElement* sink) const
-{
-    if (!sink)
-        return nullptr;
-    if (GST_IS_VIDEO_OVERLAY(sink))
-        return GST_ELEMENT(gst_object_ref(sink));
-    if (GST_IS_BIN(sink))
-        return gst_bin_get_by_interface(GST_BIN(sink), GST_TYPE_VIDEO_OVERLAY);
-    return nullptr;
-}
-
-GObject* UlvoGstPipeline::propertyOwner(const char* name) const
-{
-    for (GstElement* candidate : { m_overlay, m_videoSink }) {
-        if (candidate && g_object_class_find_property(G_OBJECT_GET_CLASS(candidate), name))
-            return G_OBJECT(candidate);
-    }
-    return nullptr;
 }
 
 void UlvoGstPipeline::clearItemState()

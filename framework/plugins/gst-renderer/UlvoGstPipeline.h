@@ -1,12 +1,11 @@
 #pragma once
 
 #include "UlvoError.h"
+#include "UlvoGstVideoOutput.h"
 
 #include <QList>
 #include <QMap>
-#include <QMutex>
 #include <QObject>
-#include <QRect>
 #include <QUrl>
 #include <QVariant>
 
@@ -20,7 +19,7 @@ class QTimer;
 // the bus sync handler (on whichever thread posted them) as events to this
 // object, so they arrive on the GUI thread in order, whatever Qt's event
 // dispatcher is. The one thing the sync handler answers itself is the video
-// sink's request for a window handle, from the handle and rectangle cached here.
+// sink's request for a window handle, from what the video output holds.
 //
 // Every load or teardown starts a new generation: messages the previous item
 // posted before it was torn down are dropped unseen, so a late error or
@@ -69,14 +68,10 @@ public:
     void setVolume(double volume);
     double volume() const;
 
-    // Video output. A handle of 0 lets the sink open its own window; a null
-    // rectangle fills the whole window.
-    void setWindowHandle(quintptr handle);
-    void setRenderRectangle(const QRect& rectangle);
+    UlvoGstVideoOutput* videoOutput();
+    const UlvoGstVideoOutput* videoOutput() const;
+    // Redraws the video once there is a frame to draw.
     void expose();
-    bool hasVideoSinkProperty(const char* name) const;
-    QVariant videoSinkProperty(const char* name) const;
-    bool setVideoSinkProperty(const char* name, const QVariant& value);
 
     // How long a local item may take to preroll before it counts as broken.
     static constexpr int PrerollLimitMs = 10000;
@@ -95,8 +90,6 @@ protected:
 
 private:
     static GstBusSyncReply syncHandler(GstBus* bus, GstMessage* message, gpointer self);
-    void answerWindowRequest(GstMessage* message);
-    void applyRenderRectangle(GstElement* overlay);
     void handleMessage(GstMessage* message);
     void handleError(GstMessage* message);
     void handleAsyncDone();
@@ -106,16 +99,12 @@ private:
     void finishSeekIfSettled();
     void applyPlayingTarget();
     void startNewGeneration();
-    GstElement* findOverlay(GstElement* sink) const;
-    GObject* propertyOwner(const char* name) const;
     void clearItemState();
     void prerollTimedOut();
 
     GstElement* m_playbin;
     GstElement* m_audioSink;
-    GstElement* m_videoSink;
-    GstElement* m_overlay;
-    bool m_windowHandlesAllowed;
+    UlvoGstVideoOutput m_video;
     QUrl m_uri;
     GstState m_target;
     bool m_live;
@@ -131,7 +120,4 @@ private:
     QTimer* m_prerollWatchdog;
 
     std::atomic<quint64> m_generation;
-    std::atomic<quintptr> m_windowHandle;
-    mutable QMutex m_rectangleMutex;
-    QRect m_rectangle;
 };

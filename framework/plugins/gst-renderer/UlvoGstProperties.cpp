@@ -34,9 +34,9 @@ UlvoGstProperties::UlvoGstProperties(UlvoGstPipeline* pipeline)
     , m_autoAdvance(true)
     , m_policyOverride(false)
 {
-    m_pipeline->setVideoSinkProperty(SinkPrerollFrame, m_pauseFrame);
-    if (m_pipeline->hasVideoSinkProperty(SinkAutopaint))
-        m_autopaint = m_pipeline->videoSinkProperty(SinkAutopaint).toBool();
+    m_pipeline->videoOutput()->setSinkProperty(SinkPrerollFrame, m_pauseFrame);
+    if (m_pipeline->videoOutput()->hasSinkProperty(SinkAutopaint))
+        m_autopaint = m_pipeline->videoOutput()->sinkProperty(SinkAutopaint).toBool();
 }
 
 UlvoGstProperties::Result UlvoGstProperties::set(const QString& name, const QVariant& value,
@@ -98,7 +98,7 @@ bool UlvoGstProperties::autoAdvance() const
 
 uint UlvoGstProperties::colorKey() const
 {
-    return m_pipeline->videoSinkProperty(SinkColorKey).toUInt();
+    return m_pipeline->videoOutput()->sinkProperty(SinkColorKey).toUInt();
 }
 
 double UlvoGstProperties::speed() const
@@ -122,7 +122,7 @@ UlvoGstProperties::Result UlvoGstProperties::setPauseFrame(const QVariant& value
 {
     const Result result = setFlag(&m_pauseFrame, value, applied);
     if (result == Applied)
-        m_pipeline->setVideoSinkProperty(SinkPrerollFrame, m_pauseFrame);
+        m_pipeline->videoOutput()->setSinkProperty(SinkPrerollFrame, m_pauseFrame);
     return result;
 }
 
@@ -133,7 +133,7 @@ UlvoGstProperties::Result UlvoGstProperties::setColorKey(const QVariant& value, 
     int key = 0;
     if (!UlvoGstPropertyValue::toInt(value, &key) || key < 0 || key > 0xffffff)
         return Refused;
-    m_pipeline->setVideoSinkProperty(SinkColorKey, uint(key));
+    m_pipeline->videoOutput()->setSinkProperty(SinkColorKey, uint(key));
     *applied = colorKey();
     return Applied;
 }
@@ -153,7 +153,7 @@ UlvoGstProperties::Result UlvoGstProperties::setAutopaint(const QVariant& value,
 {
     const Result result = setFlag(&m_autopaint, value, applied);
     if (result == Applied)
-        m_pipeline->setVideoSinkProperty(SinkAutopaint, m_autopaint);
+        m_pipeline->videoOutput()->setSinkProperty(SinkAutopaint, m_autopaint);
     return result;
 }
 

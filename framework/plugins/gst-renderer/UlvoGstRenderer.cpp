@@ -374,8 +374,10 @@ void UlvoGstRenderer::tagsReceived(const QMap<QString, QList<QVariant>>& tags)
 void UlvoGstRenderer::reportDuration()
 {
     const qint64 duration = m_pipeline->duration();
-    if (duration > 0)
-        reportMetadata(QStringLiteral("duration"), { int(qRound64(double(duration) / GST_SECOND)) });
+    if (duration <= 0)
+        return;
+    const int seconds = int(qRound64(double(duration) / GST_SECOND));
+    reportMetadata(QStringLiteral("duration"), { seconds });
 }
 
 void UlvoGstRenderer::reportBuffering(int percent)

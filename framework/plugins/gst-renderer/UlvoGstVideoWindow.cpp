@@ -13,8 +13,9 @@ UlvoGstVideoWindow::UlvoGstVideoWindow(UlvoGstPipeline* pipeline)
 void UlvoGstVideoWindow::setWindow(quintptr id)
 {
     m_window = id;
-    m_pipeline->setRenderRectangle(m_rectangles.value(id));
-    m_pipeline->setWindowHandle(id);
+    m_pipeline->videoOutput()->setRenderRectangle(m_rectangles.value(id));
+    m_pipeline->videoOutput()->setWindowHandle(id);
+    m_pipeline->expose();
 }
 
 quintptr UlvoGstVideoWindow::window() const
@@ -25,7 +26,8 @@ quintptr UlvoGstVideoWindow::window() const
 void UlvoGstVideoWindow::setRectangle(const QRect& rectangle)
 {
     m_rectangles.insert(m_window, rectangle);
-    m_pipeline->setRenderRectangle(rectangle);
+    m_pipeline->videoOutput()->setRenderRectangle(rectangle);
+    m_pipeline->expose();
 }
 
 QRect UlvoGstVideoWindow::rectangle() const
