@@ -1,6 +1,8 @@
 #include "UlvoGstPlugin.h"
 
 #include "UlvoGstRenderer.h"
+#include "UlvoMediaStore.h"
+#include "UlvoPlayCounts.h"
 #include "UlvoRegistry.h"
 
 #include <QtDebug>
@@ -25,6 +27,10 @@ bool UlvoGstPlugin::load(UlvoRegistry* registry)
     if (!m_rendererUuid.isEmpty())
         return true;
     auto* renderer = new UlvoGstRenderer();
+    // Items that come from the media index count their plays there.
+    renderer->setPlayRecorder([](const QUrl& uri) {
+        UlvoPlayCounts::markPlayed(UlvoMediaStore::canonicalUri(uri.toString()));
+    });
     const QString uuid = renderer->uuid();
     if (!registry->addRenderer(renderer, this)) {
         qWarning() << "UlvoGstPlugin: the registry refused renderer" << uuid;
