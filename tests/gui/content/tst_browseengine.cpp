@@ -55,7 +55,8 @@ void TestBrowseEngine::sourceModelListsNamesInColumnOne()
     FakeSource z(QStringLiteral("uuid-z"), QStringLiteral("Z"));
     LogCapture log;
 
-    std::unique_ptr<QAbstractItemModel> model(m_engine->browseSources({&x, &y, &z}));
+    // The engine keeps the model it built.
+    QAbstractItemModel* model = m_engine->browseSources({&x, &y, &z});
 
     QVERIFY(model);
     QCOMPARE(model->rowCount(), 3);
@@ -75,7 +76,7 @@ void TestBrowseEngine::sourceModelListsNamesInColumnOne()
 
 void TestBrowseEngine::emptySourceListGivesNoResults()
 {
-    std::unique_ptr<QAbstractItemModel> model(m_engine->browseSources({}));
+    QAbstractItemModel* model = m_engine->browseSources({});
     QVERIFY(model);
     QCOMPARE(model->rowCount(), 0);
     QCOMPARE(model->columnCount(), 2);
