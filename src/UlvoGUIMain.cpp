@@ -15,10 +15,6 @@
 
 namespace {
 
-// The controllers' behaviour lands issue by issue; until then the hub holds
-// none and the window's controls reach nothing.
-constexpr bool kControllersReady = false;
-
 const char* const kCommandLineRenderer = "UlvoGstRenderer";
 
 } // namespace
@@ -49,8 +45,7 @@ UlvoGUIMain::UlvoGUIMain(QObject* parent)
     const bool tracking = m_shared->initTracking(registry);
     qDebug() << "initTracking success was" << tracking;
 
-    if (kControllersReady)
-        createControllers();
+    createControllers();
 }
 
 UlvoGUIMain::~UlvoGUIMain()
