@@ -5,11 +5,20 @@
 #include "UlvoIndexer.h"
 #include "UlvoMainWindow.h"
 #include "UlvoMediaStore.h"
+#include "ModalDialogCloser.h"
+#include "UlvoPlaylist.h"
+#include "UlvoRegistry.h"
+#include "UlvoRenderer.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QFile>
 #include <QGuiApplication>
 #include <QListView>
@@ -283,6 +292,78 @@ bool trigger(const char* actionName)
         }
     }
     return false;
+}
+
+bool openTab(int index)
+{
+    auto* tabs = find<QTabWidget>("m_tabs");
+    QTabBar* bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
+    return tabs->currentIndex() == index;
+}
+
+UlvoRenderer* gstRenderer()
+{
+    for (UlvoRenderer* renderer : UlvoRegistry::instance()->renderers())
+        if (renderer->name() == QLatin1String(E2eSession::RendererName))
+            return renderer;
+    return nullptr;
+}
+
+UlvoPlaylist* playlistNamed(const QString& name)
+{
+    for (UlvoPlaylist* playlist : UlvoRegistry::instance()->playlists())
+        if (playlist->name() == name)
+            return playlist;
+    return nullptr;
+}
+
+QStringList playlistTitles(UlvoPlaylist* playlist)
+{
+    QStringList titles;
+    for (int i = 0; playlist && i < playlist->size(); ++i)
+        titles << playlist->mediaInfo(i).title();
+    return titles;
+}
+
+bool waitForStartUp(int timeoutMs)
+{
+    return QTest::qWaitFor(
+        [] {
+            auto* renderers = find<QComboBox>("m_music_rendererCombo");
+            return renderers && renderers->currentText() == QLatin1String(E2eSession::RendererName)
+                   && UlvoRegistry::instance()->source(QLatin1String(E2eSession::SourceUuid))
+                   && find<QToolButton>("m_query_executeButton")->isEnabled();
+        },
+        timeoutMs);
+}
+
+bool createEmptyPlaylist(const QString& name)
+{
+    ModalDialogCloser closer([name](QWidget* dialog) {
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("m_nameEdit"));
+        edit->selectAll();
+        QTest::keyClicks(edit, name);
+        click(dialog->findChild<QPushButton*>(QStringLiteral("m_okButton")));
+    });
+    if (!trigger("m_actionCreateNew"))
+        return false;
+    return QTest::qWaitFor([&closer] { return closer.closedCount() == 1; }, 10000);
+}
+
+bool runQuery(const QString& query, const QStringList& rows, int timeoutMs)
+{
+    auto* execute = find<QToolButton>("m_query_executeButton");
+    auto* view = find<QListView>("m_query_resultsView");
+    const QString idle = QStringLiteral("Execute\nquery");
+    if (!QTest::qWaitFor([&] { return execute->isEnabled() && execute->text() == idle; },
+                         timeoutMs))
+        return false;
+    if (!choose(find<QComboBox>("m_query_queryCombo"), query))
+        return false;
+    click(execute);
+    return QTest::qWaitFor(
+        [&] { return viewTexts(view) == rows && execute->text() == idle; }, timeoutMs);
 }
 
 bool screenshot(QWidget* window, const QString& name, bool fromScreen)

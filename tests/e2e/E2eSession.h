@@ -11,6 +11,8 @@
 
 class QAbstractButton;
 class QComboBox;
+class UlvoPlaylist;
+class UlvoRenderer;
 class UlvoGUIMain;
 class UlvoMainWindow;
 
@@ -98,6 +100,19 @@ void click(QAbstractButton* button);
 bool clickRow(QAbstractItemView* view, int row);
 // Triggers a menu entry of the main window by its object name.
 bool trigger(const char* actionName);
+// Clicks the tab of the main window's tab widget.
+bool openTab(int index);
+// Waits until the program is ready for a tester: the renderer listed and
+// current, the media index announced, the query buttons enabled.
+bool waitForStartUp(int timeoutMs);
+// Runs "Create new..." and names the playlist in its dialog.
+bool createEmptyPlaylist(const QString& name);
+// Picks `query` and executes it; true once the view lists `rows` and the
+// query is complete.
+bool runQuery(const QString& query, const QStringList& rows, int timeoutMs);
+UlvoRenderer* gstRenderer();
+UlvoPlaylist* playlistNamed(const QString& name);
+QStringList playlistTitles(UlvoPlaylist* playlist);
 // Writes a screenshot of the window into the build's screenshot folder.
 bool screenshot(QWidget* window, const QString& name, bool fromScreen = false);
 

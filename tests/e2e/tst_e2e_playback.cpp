@@ -75,38 +75,6 @@ int seconds(const QString& line)
     return m.hasMatch() ? m.captured(1).toInt() * 60 + m.captured(2).toInt() : -1;
 }
 
-void openTab(int index)
-{
-    auto* tabs = E2e::find<QTabWidget>("m_tabs");
-    QTabBar* bar = tabs->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
-    QCOMPARE(tabs->currentIndex(), index);
-}
-
-UlvoRenderer* gstRenderer()
-{
-    for (UlvoRenderer* renderer : UlvoRegistry::instance()->renderers())
-        if (renderer->name() == QLatin1String(E2eSession::RendererName))
-            return renderer;
-    return nullptr;
-}
-
-UlvoPlaylist* playlistNamed(const QString& name)
-{
-    for (UlvoPlaylist* playlist : UlvoRegistry::instance()->playlists())
-        if (playlist->name() == name)
-            return playlist;
-    return nullptr;
-}
-
-QStringList playlistTitles(UlvoPlaylist* playlist)
-{
-    QStringList titles;
-    for (int i = 0; playlist && i < playlist->size(); ++i)
-        titles << playlist->mediaInfo(i).title();
-    return titles;
-}
-
 } // namespace
 
 class E2ePlaybackTest : public QObject
@@ -126,7 +94,6 @@ private slots:
 
 private:
     void runQuery(const QString& name, const QStringList& expected);
-    bool createEmptyPlaylist(const QString& name);
 
     E2eSession m_session;
     UlvoGUIMain* m_hub = nullptr;
@@ -158,8 +125,8 @@ void E2ePlaybackTest::startUp()
                              StartMs);
     QTRY_COMPARE_WITH_TIMEOUT(renderers->currentText(), QString(E2eSession::RendererName),
                               StartMs);
-    QVERIFY(gstRenderer());
-    QCOMPARE(renderers->currentData().toString(), gstRenderer()->uuid());
+    QVERIFY(E2e::gstRenderer());
+    QCOMPARE(renderers->currentData().toString(), E2e::gstRenderer()->uuid());
 
     QTRY_VERIFY_WITH_TIMEOUT(
         UlvoRegistry::instance()->source(QLatin1String(E2eSession::SourceUuid)), StartMs);
@@ -202,7 +169,7 @@ void E2ePlaybackTest::runQuery(const QString& name, const QStringList& expected)
 
 void E2ePlaybackTest::queryToPlayback()
 {
-    openTab(4);
+    QVERIFY(E2e::openTab(4));
     // Small blocks, so "All songs" stops after its first block.
     QVERIFY(E2e::trigger("m_actionQuery_properties"));
     QDialog* properties = nullptr;
@@ -237,9 +204,9 @@ void E2ePlaybackTest::queryToPlayback()
     for (const char* combo : PlaylistCombos)
         QTRY_VERIFY2_WITH_TIMEOUT(E2e::comboTexts(E2e::find<QComboBox>(combo)).contains(name),
                                   combo, QueryMs);
-    QVERIFY(playlistNamed(name));
+    QVERIFY(E2e::playlistNamed(name));
 
-    openTab(0);
+    QVERIFY(E2e::openTab(0));
     QVERIFY(E2e::choose(E2e::find<QComboBox>("m_music_playlistCombo"), name));
     auto* items = E2e::find<QListView>("m_music_playlistView");
     QTRY_COMPARE_WITH_TIMEOUT(E2e::viewTexts(items), titles, QueryMs);
@@ -266,22 +233,9 @@ void E2ePlaybackTest::queryToPlayback()
     QTRY_COMPARE_WITH_TIMEOUT(positionLine(label), QStringLiteral("0:00 /"), PlayMs);
 }
 
-bool E2ePlaybackTest::createEmptyPlaylist(const QString& name)
-{
-    ModalDialogCloser closer([name](QWidget* dialog) {
-        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("m_nameEdit"));
-        edit->selectAll();
-        QTest::keyClicks(edit, name);
-        E2e::click(dialog->findChild<QPushButton*>(QStringLiteral("m_okButton")));
-    });
-    if (!E2e::trigger("m_actionCreateNew"))
-        return false;
-    return QTest::qWaitFor([&closer] { return closer.closedCount() == 1; }, 10000);
-}
-
 void E2ePlaybackTest::extendAndAppend()
 {
-    openTab(4);
+    QVERIFY(E2e::openTab(4));
     auto* view = E2e::find<QListView>("m_query_resultsView");
     runQuery(QStringLiteral("All artists"), { "Ada Tone", "Bo Hum" });
 
@@ -299,11 +253,11 @@ void E2ePlaybackTest::extendAndAppend()
                               QStringLiteral("Execute\nquery"), QueryMs);
 
     const QString name = QStringLiteral("Extended");
-    QVERIFY(createEmptyPlaylist(name));
+    QVERIFY(E2e::createEmptyPlaylist(name));
     auto* combo = E2e::find<QComboBox>("m_query_playlistCombo");
     QTRY_VERIFY_WITH_TIMEOUT(E2e::comboTexts(combo).contains(name), QueryMs);
-    QVERIFY(playlistNamed(name));
-    QCOMPARE(playlistNamed(name)->size(), 0);
+    QVERIFY(E2e::playlistNamed(name));
+    QCOMPARE(E2e::playlistNamed(name)->size(), 0);
     QVERIFY(E2e::choose(combo, name));
     QCOMPARE(E2e::find<QComboBox>("m_music_playlistCombo")->currentText(), name);
 
@@ -311,7 +265,7 @@ void E2ePlaybackTest::extendAndAppend()
     view->clearSelection();
     view->setCurrentIndex(QModelIndex());
     E2e::click(E2e::find<QToolButton>("m_query_addButton"));
-    QTRY_COMPARE_WITH_TIMEOUT(playlistTitles(playlistNamed(name)), album, QueryMs);
+    QTRY_COMPARE_WITH_TIMEOUT(E2e::playlistTitles(E2e::playlistNamed(name)), album, QueryMs);
     QTRY_COMPARE_WITH_TIMEOUT(E2e::viewTexts(E2e::find<QListView>("m_music_playlistView")),
                               album, QueryMs);
 }
@@ -349,7 +303,7 @@ void E2ePlaybackTest::badUrisFillTheErrorLog()
 
 void E2ePlaybackTest::volumeDialogMovesTheRendererVolume()
 {
-    UlvoRenderer* renderer = gstRenderer();
+    UlvoRenderer* renderer = E2e::gstRenderer();
     QVERIFY(renderer);
     int chosen = -1;
     ModalDialogCloser closer([&chosen](QWidget* dialog) {
@@ -378,9 +332,9 @@ void E2ePlaybackTest::volumeDialogMovesTheRendererVolume()
 
 void E2ePlaybackTest::otherTabs()
 {
-    openTab(2);
+    QVERIFY(E2e::openTab(2));
     QVERIFY(E2e::screenshot(m_window, QStringLiteral("tab-2-images")));
-    openTab(3);
+    QVERIFY(E2e::openTab(3));
     // Browsing yields an empty result, and says so.
     E2e::click(E2e::find<QToolButton>("m_browse_executeButton"));
     QTRY_COMPARE_WITH_TIMEOUT(E2e::find<QLabel>("m_browse_resultsLabel")->text(),
