@@ -29,7 +29,10 @@ UlvoRendererWatcher::UlvoRendererWatcher(UlvoRenderer* renderer, QObject* parent
             [this](float status) { buffering.append(status); });
     connect(renderer, &UlvoRenderer::nameChanged, this,
             [this](const QString& name) { names.append(name); });
-    connect(renderer, &UlvoRenderer::playbackCompleted, this, [this]() { ++completed; });
+    connect(renderer, &UlvoRenderer::playbackCompleted, this, [this]() {
+        ++completed;
+        stateAtCompletion = state();
+    });
 }
 
 UlvoRenderer::State UlvoRendererWatcher::state() const

@@ -30,6 +30,8 @@ public:
     QList<float> buffering;
     QStringList names;
     int completed = 0;
+    // The state last reported when playbackCompleted came.
+    UlvoRenderer::State stateAtCompletion = UlvoRenderer::Transitioning;
 
     QList<uint> positions;
     QList<QPair<QString, QVariant>> answers;

@@ -68,19 +68,25 @@ void UlvoTestHttpServer::respond(QTcpSocket* socket, const QByteArray& path,
         socket->disconnectFromHost();
         return;
     }
-    qint64 from = 0;
-    if (range.startsWith("bytes="))
-        from = qBound<qint64>(0, range.mid(6).split('-').value(0).toLongLong(),
-                              file->body.size());
-    const QByteArray body = file->body.mid(int(from));
-    QByteArray header = from > 0 ? "HTTP/1.0 206 Partial Content\r\n" : "HTTP/1.0 200 OK\r\n";
+    // "bytes=FIRST-" or "bytes=FIRST-LAST", answered with exactly that slice.
+    const qint64 size = file->body.size();
+    qint64 first = 0;
+    qint64 last = size - 1;
+    const bool partial = range.startsWith("bytes=");
+    if (partial) {
+        const QList<QByteArray> bounds = range.mid(6).split('-');
+        first = qBound<qint64>(0, bounds.value(0).toLongLong(), size);
+        if (!bounds.value(1).trimmed().isEmpty())
+            last = qBound<qint64>(first - 1, bounds.value(1).toLongLong(), size - 1);
+    }
+    const QByteArray body = file->body.mid(int(first), int(last - first + 1));
+    QByteArray header = partial ? "HTTP/1.0 206 Partial Content\r\n" : "HTTP/1.0 200 OK\r\n";
     header += "Content-Type: " + file->contentType + "\r\n";
     header += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     header += "Accept-Ranges: bytes\r\n";
-    if (from > 0) {
-        header += "Content-Range: bytes " + QByteArray::number(from) + "-"
-                  + QByteArray::number(file->body.size() - 1) + "/"
-                  + QByteArray::number(file->body.size()) + "\r\n";
+    if (partial) {
+        header += "Content-Range: bytes " + QByteArray::number(first) + "-"
+                  + QByteArray::number(last) + "/" + QByteArray::number(size) + "\r\n";
     }
     header += "Connection: close\r\n\r\n";
     socket->write(header + body);

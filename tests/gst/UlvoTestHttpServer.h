@@ -8,7 +8,7 @@
 class QTcpSocket;
 
 // A tiny HTTP/1.0 server on 127.0.0.1 for the suites: GET of the files it was
-// given (with "Range: bytes=N-"), 404 for anything else. One request per
+// given (byte ranges too), 404 for anything else. One request per
 // connection. Runs on the test's thread.
 class UlvoTestHttpServer : public QTcpServer
 {

@@ -29,6 +29,7 @@ private slots:
     void assigningAnotherStops();
     void deletedPlaylistIsLetGo();
     void unplayableItemIsSkipped();
+    void commandDuringErrorReportWins();
     void everyStartedItemIsRecordedOnce();
 
 private:
@@ -142,6 +143,8 @@ void TestGstPlaylist::endOfItem()
     }
     QCOMPARE(m_watcher->mediaIndexes.mid(0, indexes.size()), indexes);
     QCOMPARE(m_watcher->completed, completed);
+    if (completed > 0)
+        QCOMPARE(m_watcher->stateAtCompletion, UlvoRenderer::Stopped);
     QVERIFY(m_watcher->errors.isEmpty());
     QVERIFY(m_renderer->stop());
 }
@@ -233,6 +236,7 @@ void TestGstPlaylist::deletedPlaylistIsLetGo()
     QVERIFY(!m_renderer->next());
     QVERIFY(m_renderer->stop());
     QVERIFY(!m_renderer->play());
+    QVERIFY(m_watcher->errors.isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(m_watcher->errors.size(), 1, WaitMs);
     QCOMPARE(m_watcher->lastErrorCode(), int(UlvoError::InvalidArgument));
     QVERIFY(m_renderer->assignPlaylist(m_playlist.data()));
@@ -250,6 +254,21 @@ void TestGstPlaylist::unplayableItemIsSkipped()
     QCOMPARE(m_watcher->errors.size(), 2);
     QCOMPARE(m_watcher->errors.at(0).code(), int(UlvoError::ResourceNotFound));
     QCOMPARE(m_watcher->stateCount(UlvoRenderer::Playing), 1);
+}
+
+// A GUI shows the error in a modal dialog whose event loop delivers the
+// tester's Stop: the renderer must not go on to the next item after it.
+void TestGstPlaylist::commandDuringErrorReportWins()
+{
+    m_playlist->append(QUrl::fromLocalFile(m_media.path("gone.ogg")));
+    m_playlist->append(QUrl::fromLocalFile(m_short[1]));
+    connect(m_renderer.data(), &UlvoRenderer::error, this, [this]() { m_renderer->stop(); });
+    QVERIFY(m_renderer->assignPlaylist(m_playlist.data()));
+    QVERIFY(m_renderer->play());
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->errors.size(), 1, WaitMs);
+    QTest::qWait(300);
+    QCOMPARE(m_watcher->state(), UlvoRenderer::Stopped);
+    QCOMPARE(m_watcher->mediaIndexes, QList<int>{ 0 });
 }
 
 void TestGstPlaylist::everyStartedItemIsRecordedOnce()

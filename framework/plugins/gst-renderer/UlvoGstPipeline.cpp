@@ -103,15 +103,24 @@ bool UlvoGstPipeline::isLoaded() const
     return !m_uri.isEmpty();
 }
 
+// PLAYING is reached in two steps the pipeline never takes on its own: PAUSED
+// until the item has prerolled (and is not buffering), then PLAYING from the
+// GUI thread. GStreamer's own continuation from PAUSED to PLAYING is lost
+// when another state change lands in between (a buffering pause, say), and
+// the pipeline then stays PAUSED for good.
 void UlvoGstPipeline::setTargetState(GstState state)
 {
     m_target = state;
     GstState effective = state;
-    if (state == GST_STATE_PLAYING && isBuffering())
+    if (state == GST_STATE_PLAYING && (!m_prerolledOnce || isBuffering()) && !m_live)
         effective = GST_STATE_PAUSED;
     const GstStateChangeReturn result = gst_element_set_state(m_playbin, effective);
-    if (result == GST_STATE_CHANGE_NO_PREROLL)
+    if (result == GST_STATE_CHANGE_NO_PREROLL && !m_live) {
+        // Live: there is no preroll to wait for.
         m_live = true;
+        if (state == GST_STATE_PLAYING)
+            gst_element_set_state(m_playbin, GST_STATE_PLAYING);
+    }
     const bool watch = state >= GST_STATE_PAUSED && !m_prerolledOnce && !m_live
                        && !UlvoGstErrorMapper::isNetworkUri(m_uri);
     if (!watch)
@@ -443,6 +452,7 @@ void UlvoGstPipeline::handleAsyncDone()
     }
     if (m_seeking)
         m_seekAsyncDone = true;
+    applyPlayingTarget();
     finishSeekIfSettled();
     emit prerolled();
     emit stateChanged();
@@ -456,11 +466,9 @@ void UlvoGstPipeline::handleBuffering(GstMessage* message)
     gst_message_parse_buffering(message, &percent);
     if (percent == m_bufferPercent)
         return;
-    const bool wasBuffering = isBuffering();
     m_bufferPercent = percent;
     emit bufferingChanged(percent);
-    if (m_target == GST_STATE_PLAYING && wasBuffering != isBuffering())
-        gst_element_set_state(m_playbin, isBuffering() ? GST_STATE_PAUSED : GST_STATE_PLAYING);
+    applyPlayingTarget();
     emit stateChanged();
 }
 
@@ -470,6 +478,23 @@ void UlvoGstPipeline::handleStateChanged(GstMessage* message)
         return;
     finishSeekIfSettled();
     emit stateChanged();
+}
+
+// With PLAYING asked for, the pipeline plays while it is not buffering and
+// waits PAUSED while it is. Only from a settled state: in the middle of a
+// state change the next ASYNC_DONE decides.
+void UlvoGstPipeline::applyPlayingTarget()
+{
+    if (m_target != GST_STATE_PLAYING || !m_prerolledOnce || m_live)
+        return;
+    GstState current = GST_STATE_VOID_PENDING;
+    GstState pending = GST_STATE_VOID_PENDING;
+    gst_element_get_state(m_playbin, &current, &pending, 0);
+    if (pending != GST_STATE_VOID_PENDING)
+        return;
+    const GstState wanted = isBuffering() ? GST_STATE_PAUSED : GST_STATE_PLAYING;
+    if (current != wanted)
+        gst_element_set_state(m_playbin, wanted);
 }
 
 // A flushing seek while playing drops the pipeline to PAUSED until the new

@@ -104,6 +104,7 @@ private:
     void handleStateChanged(GstMessage* message);
     bool doSeek(qint64 position, double rate);
     void finishSeekIfSettled();
+    void applyPlayingTarget();
     void startNewGeneration();
     GstElement* findOverlay(GstElement* sink) const;
     GObject* propertyOwner(const char* name) const;

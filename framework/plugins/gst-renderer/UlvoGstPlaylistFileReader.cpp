@@ -140,6 +140,7 @@ void UlvoGstPlaylistFileReader::deliver(quint64 request, const QList<UlvoContent
 {
     if (request != m_request)
         return;
+    qDebug() << "UlvoGstPlaylistFileReader:" << entries.size() << "entries" << error.message();
     m_reading = false;
     if (error.isError())
         emit failed(error);

@@ -422,6 +422,7 @@ void UlvoGstRenderer::startItem(int index, Intent intent)
     m_metadata.clear();
     m_itemRecorded = false;
     m_intent = intent;
+    qDebug() << "UlvoGstRenderer: item" << index << uri;
     emit mediaChanged(m_queue.reportedIndex(), item);
     if (!uri.isValid() || uri.isEmpty()) {
         m_pipeline->unload();
