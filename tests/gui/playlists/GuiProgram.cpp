@@ -27,6 +27,9 @@ GuiProgram::GuiProgram()
 
 GuiProgram::~GuiProgram()
 {
+    // Announcements still queued reach the controllers while the window they
+    // draw on exists.
+    drainEvents();
     if (m_window)
         m_window->close();
     drainEvents();
