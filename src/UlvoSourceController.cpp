@@ -251,9 +251,10 @@ void UlvoSourceController::addQueryToPlaylist()
     UlvoPlaylistController* playlists = m_guiMain ? m_guiMain->playlists() : nullptr;
     if (!playlists)
         return;
-    // The rows go to the playlist controller's addToPlaylist, which arrives
-    // with playlist editing.
-    Q_UNUSED(row);
+    if (row == -1)
+        playlists->addToPlaylist(*model, 0, model->rowCount() - 1);
+    else
+        playlists->addToPlaylist(*model, row, row);
 }
 
 bool UlvoSourceController::playableItemsInQueryModel()
