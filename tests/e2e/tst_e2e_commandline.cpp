@@ -5,6 +5,8 @@
 #include "TestEnvironment.h"
 #include "X11WindowCloser.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
@@ -43,14 +45,19 @@ void E2eCommandLineTest::playlistUrlPlaysWithoutAClick()
     program.start(QStringLiteral(ULVO_E2E_GUI_PROGRAM),
                   { QUrl::fromLocalFile(m_session.plsPath()).toString() });
     QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
-    const auto ending = qScopeGuard([&program] {
+    QString log;
+    // The program's debug log stays in the build folder for a look afterwards.
+    const auto ending = qScopeGuard([&program, &log] {
         if (program.state() != QProcess::NotRunning) {
             program.kill();
             program.waitForFinished();
         }
+        QDir().mkpath(QStringLiteral(ULVO_E2E_LOG_DIR));
+        QFile file(QStringLiteral(ULVO_E2E_LOG_DIR "/e2e-command-line-program.log"));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(log.toLocal8Bit() + program.readAllStandardError());
     });
 
-    QString log;
     const auto logged = [&program, &log](const QString& text) {
         log += QString::fromLocal8Bit(program.readAllStandardError());
         return log.contains(text);
