@@ -123,8 +123,9 @@ void E2eSession::applySinksAndPlugins()
     qunsetenv("ULVO_AUTOLOAD");
     // No sound device under test, but playback still runs in real time.
     qputenv("ULVO_GST_AUDIO_SINK", "fakesink sync=true");
-    // Xvfb has no Xv port: the GL sink draws into the window's rectangle.
-    qputenv("ULVO_GST_VIDEO_SINK", "glimagesink");
+    // The renderer picks its own video sink, as on a tester's desktop (under
+    // Xvfb, which has no Xv port, that is the GL sink).
+    qunsetenv("ULVO_GST_VIDEO_SINK");
 }
 
 bool E2eSession::generate(QString* error)

@@ -3,6 +3,7 @@
 // pattern inside the window's video rectangle and nowhere else.
 
 #include "E2eSession.h"
+#include "ModalDialogCloser.h"
 #include "TestEnvironment.h"
 #include "UlvoMainWindow.h"
 #include "UlvoRegistry.h"
@@ -106,6 +107,8 @@ void E2eVideoTest::videoQueryListsTheClip()
 
 void E2eVideoTest::videoPlaysInsideTheRectangle()
 {
+    // "Playback completed!" at the clip's end, should the checks take that long.
+    ModalDialogCloser completion;
     QVERIFY(E2e::openTab(1));
     m_window->raise();
     auto* play = E2e::find<QToolButton>("m_video_playButton");
@@ -120,9 +123,14 @@ void E2eVideoTest::videoPlaysInsideTheRectangle()
     QScreen* screen = m_window->screen();
     QImage shot;
     // The first frames reach the window a moment after Playing is reported.
-    QTRY_VERIFY2_WITH_TIMEOUT(
-        (shot = screen->grabWindow(m_window->winId()).toImage(), barsSeen(shot, rect) >= 5),
-        "no colour bars inside the video rectangle", PlayMs);
+    const bool bars = QTest::qWaitFor(
+        [&] {
+            shot = screen->grabWindow(m_window->winId()).toImage();
+            return barsSeen(shot, rect) >= 5;
+        },
+        PlayMs);
+    QVERIFY(E2e::screenshot(m_window, QStringLiteral("tab-1-video"), true));
+    QVERIFY2(bars, "no colour bars inside the video rectangle");
 
     // Just outside the rectangle the window shows its own painting.
     const QImage own = m_window->grab().toImage();
@@ -140,7 +148,6 @@ void E2eVideoTest::videoPlaysInsideTheRectangle()
                                 .arg(own.pixel(point), 0, 16)));
         QCOMPARE(barIndex(shot.pixel(point)), -1);
     }
-    QVERIFY(E2e::screenshot(m_window, QStringLiteral("tab-1-video"), true));
 
     E2e::click(E2e::find<QToolButton>("m_video_stopButton"));
     QTRY_COMPARE_WITH_TIMEOUT(play->text(), QStringLiteral("Play"), PlayMs);
