@@ -11,7 +11,7 @@ UlvoGstPlayQueue::UlvoGstPlayQueue(QObject* parent)
 {
 }
 
-bool UlvoGstPlayQueue::setPlaylist(UlvoPlaylist* playlist)
+bool UlvoGstPlayQueue::setPlaylist(UlvoPlaylist* playlist, bool activate)
 {
     if (playlist == m_playlist.data())
         return false;
@@ -21,7 +21,7 @@ bool UlvoGstPlayQueue::setPlaylist(UlvoPlaylist* playlist)
     m_playlistIndex = 0;
     m_playlistItem = UlvoContent();
     m_detached = false;
-    m_playlistMode = playlist != nullptr;
+    m_playlistMode = playlist != nullptr && (activate || m_playlistMode);
     if (playlist) {
         connect(playlist, &UlvoPlaylist::contentsChanged,
                 this, &UlvoGstPlayQueue::playlistContentsChanged);

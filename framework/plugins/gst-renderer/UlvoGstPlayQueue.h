@@ -23,8 +23,9 @@ public:
     explicit UlvoGstPlayQueue(QObject* parent = nullptr);
 
     // False when `playlist` is the one already assigned. The new playlist
-    // becomes the active list, from its first item.
-    bool setPlaylist(UlvoPlaylist* playlist);
+    // becomes the active list, from its first item; with `activate` false a
+    // list of URIs stays active and the playlist waits for usePlaylist().
+    bool setPlaylist(UlvoPlaylist* playlist, bool activate = true);
     UlvoPlaylist* playlist() const;
     // Makes the playlist the active list again, from its current item.
     bool usePlaylist();

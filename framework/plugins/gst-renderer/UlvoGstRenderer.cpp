@@ -249,6 +249,15 @@ bool UlvoGstRenderer::assignPlaylist(UlvoPlaylist* playlist)
     qDebug() << "UlvoGstRenderer::assignPlaylist" << (playlist ? playlist->id() : QString());
     if (playlist == m_queue.playlist())
         return true;
+    // A single URI or a playlist file that plays goes on: the GUI assigns its
+    // current playlist whenever it takes the renderer into use, which must not
+    // cut short a playback asked for separately (a URL on the command line).
+    // The playlist plays on the next play().
+    if (!m_queue.playsPlaylist() && m_queue.hasUris() && m_intent != IntentStopped) {
+        m_queue.setPlaylist(playlist, false);
+        emit playlistChanged(playlist);
+        return true;
+    }
     ++m_commandSerial;
     halt();
     m_queue.setPlaylist(playlist);
