@@ -253,7 +253,9 @@ bool UlvoGstRenderer::assignPlaylist(UlvoPlaylist* playlist)
     // current playlist whenever it takes the renderer into use, which must not
     // cut short a playback asked for separately (a URL on the command line).
     // The playlist plays on the next play().
-    if (!m_queue.playsPlaylist() && m_queue.hasUris() && m_intent != IntentStopped) {
+    const bool playsUris = m_reader->isReading()
+        || (!m_queue.playsPlaylist() && m_queue.hasUris());
+    if (playsUris && m_intent != IntentStopped) {
         m_queue.setPlaylist(playlist, false);
         emit playlistChanged(playlist);
         return true;
