@@ -61,7 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (posted && signature.isEmpty())
         UlvoFuzzSupport::fail("posted without a signature");
     QCoreApplication::sendPostedEvents();
-    if (receiver.calls != (posted ? 1 : 0))
+    // QObject's own members ("destroyed()", "deleteLater()") are methods of
+    // the receiver too, and may be named; the count sees only its slots.
+    const QByteArray name = signature.left(signature.indexOf('('));
+    const bool ownSlot = UlvoFuzzReceiver::staticMetaObject.indexOfMethod(signature) >= 0
+        || QByteArrayList{ "none", "status", "position", "property", "values", "many" }
+               .contains(name);
+    if (receiver.calls != (posted && ownSlot ? 1 : 0))
         UlvoFuzzSupport::fail("posted answer not delivered exactly once");
 
     // A receiver gone before the event loop turns gets nothing.
