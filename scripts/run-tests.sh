@@ -3,7 +3,10 @@
 # normal build, once built with AddressSanitizer, UndefinedBehaviorSanitizer and
 # leak detection (any report fails the run). Suites that need X11 get a private
 # Xvfb server, the others the offscreen platform. Arguments go to ctest.
-# ULVO_TEST_QUICK=1 skips the sanitizer pass (for a quick local round).
+# Then the fuzz targets run for a bounded time each (scripts/run-fuzz.sh;
+# ULVO_FUZZ_SECONDS per target, 15 by default).
+# ULVO_TEST_QUICK=1 skips the sanitizer pass and the fuzzing (for a quick
+# local round).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/deps.sh"
@@ -32,4 +35,9 @@ if [ "${ULVO_TEST_QUICK:-0}" != "1" ]; then
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:fast_unwind_on_malloc=0:print_suppressions=0"
     run_suite "$here/build-sanitize" "$@"
+fi
+
+if [ "${ULVO_TEST_QUICK:-0}" != "1" ]; then
+    echo "== Bounded fuzzing"
+    "$here/scripts/run-fuzz.sh" "${ULVO_FUZZ_SECONDS:-15}"
 fi

@@ -1,6 +1,7 @@
 #include "UlvoMediaReader.h"
 
 #include "UlvoMediaStore.h"
+#include "UlvoPlaylistFileCheck.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -282,6 +283,10 @@ bool UlvoMediaReader::readWithDiscoverer(UlvoMediaReadResult* result, bool durat
 
 void UlvoMediaReader::readPlaylist(UlvoMediaReadResult* result)
 {
+    if (!UlvoPlaylistFileCheck::safeToParse(result->path)) {
+        result->error = QStringLiteral("a PLS file whose entries the parser could not walk");
+        return;
+    }
     TotemPlParser* parser = totem_pl_parser_new();
     g_object_set(parser, "recurse", FALSE, NULL);
     g_signal_connect(parser, "playlist-started", G_CALLBACK(onPlaylistStarted), result);

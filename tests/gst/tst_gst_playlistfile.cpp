@@ -125,6 +125,9 @@ void TestGstPlaylistFile::unreadablePlaylistFile_data()
     QTest::newRow("empty file") << "empty" << int(UlvoError::PlaylistFileEmpty);
     QTest::newRow("pls of no entries") << "no entries" << int(UlvoError::PlaylistFileEmpty);
     QTest::newRow("text, not a playlist") << "text" << int(UlvoError::PlaylistFileUnreadable);
+    // The parser would look for "File1" for hours.
+    QTest::newRow("pls with only a File0 entry")
+        << "file0" << int(UlvoError::PlaylistFileUnreadable);
     QTest::newRow("http not found") << "http 404" << int(UlvoError::PlaylistFileUnreadable);
     QTest::newRow("http refused") << "http refused" << int(UlvoError::NetworkError);
 }
@@ -143,6 +146,9 @@ void TestGstPlaylistFile::unreadablePlaylistFile()
             m_media.writeText("none.pls", "[playlist]\nNumberOfEntries=0\n"));
     else if (kind == "text")
         url = QUrl::fromLocalFile(m_media.writeText("words.pls", "Just some words.\n"));
+    else if (kind == "file0")
+        url = QUrl::fromLocalFile(
+            m_media.writeText("zero.pls", "[playlist]\nNumberOfEntries=1\nFile0=/a.ogg\n"));
     else if (kind == "http 404")
         url = server.url("/nothing.pls");
     if (kind == "http refused") {

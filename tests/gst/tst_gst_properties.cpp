@@ -125,6 +125,12 @@ void TestGstProperties::malformedValueIsRefused_data()
     QTest::newRow("rectangle zero height") << "render-rectangle" << QVariant("1,2,3,0")
                                            << refused;
     QTest::newRow("rectangle not text") << "render-rectangle" << QVariant(7) << refused;
+    // Its right edge would lie beyond the largest int.
+    QTest::newRow("rectangle past the int range") << "render-rectangle"
+                                                  << QVariant("2147483647,0,2,1") << refused;
+    QTest::newRow("rectangle ending at the largest int") << "render-rectangle"
+                                                         << QVariant("5,2147483647,1,1")
+                                                         << refused;
     QTest::newRow("volume word") << "volume" << QVariant("loud") << refused;
     QTest::newRow("negative xid") << "xid" << QVariant(-5) << refused;
     QTest::newRow("xid word") << "xid" << QVariant("window") << refused;

@@ -3,6 +3,7 @@
 #include <totem-pl-parser.h>
 
 #include "UlvoGstPlaylistParser.h"
+#include "UlvoPlaylistFileCheck.h"
 
 #include <QUuid>
 
@@ -19,6 +20,13 @@ void onEntryParsed(TotemPlParser*, const gchar* uri, GHashTable* metadata, gpoin
 UlvoGstPlaylistParser::Result UlvoGstPlaylistParser::parse(const QUrl& file, const QUrl& base,
                                                            const QUrl& shownAs)
 {
+    Result result;
+    const QString name = shownAs.toDisplayString();
+    if (file.isLocalFile() && !UlvoPlaylistFileCheck::safeToParse(file.toLocalFile())) {
+        result.error = UlvoError(UlvoError::PlaylistFileUnreadable,
+                                 QStringLiteral("Malformed playlist file: %1").arg(name));
+        return result;
+    }
     QList<QPair<QByteArray, QString>> parsed;
     TotemPlParser* parser = totem_pl_parser_new();
     g_object_set(parser, "recurse", FALSE, nullptr);
@@ -31,8 +39,6 @@ UlvoGstPlaylistParser::Result UlvoGstPlaylistParser::parse(const QUrl& file, con
                                           FALSE);
     g_object_unref(parser);
 
-    Result result;
-    const QString name = shownAs.toDisplayString();
     if (outcome == TOTEM_PL_PARSER_RESULT_UNHANDLED) {
         result.error = UlvoError(UlvoError::PlaylistFileUnreadable,
                                  QStringLiteral("Not a playlist file: %1").arg(name));

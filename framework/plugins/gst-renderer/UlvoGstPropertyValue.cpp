@@ -95,6 +95,10 @@ bool UlvoGstPropertyValue::toRectangle(const QVariant& value, QRect* result)
     }
     if (numbers[2] <= 0 || numbers[3] <= 0)
         return false;
+    // QRect keeps the far edges, not the size, and reaches them through
+    // x + width: that sum must be an int as well.
+    if (qint64(numbers[0]) + numbers[2] > INT_MAX || qint64(numbers[1]) + numbers[3] > INT_MAX)
+        return false;
     *result = QRect(numbers[0], numbers[1], numbers[2], numbers[3]);
     return true;
 }
