@@ -109,5 +109,9 @@ void UlvoGUIMain::startBrowser(const QString& url)
     if (m_browserProcess.processId() != 0)
         m_browserProcess.close();
     // The address is the script's only argument; no shell sees it.
+    // Nothing reads the browser's output: it goes to the null device instead of
+    // piling up in memory for as long as the browser runs.
+    m_browserProcess.setStandardOutputFile(QProcess::nullDevice());
+    m_browserProcess.setStandardErrorFile(QProcess::nullDevice());
     m_browserProcess.start(m_browserScript, QStringList{url}, QIODevice::ReadWrite);
 }

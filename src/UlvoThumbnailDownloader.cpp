@@ -24,7 +24,9 @@ UlvoThumbnailDownloader::~UlvoThumbnailDownloader()
 
 void UlvoThumbnailDownloader::download(const QString& file)
 {
-    qDebug() << "UlvoThumbnailDownloader::download, file" << file;
+    // The address may carry a password; the log never shows it.
+    qDebug() << "UlvoThumbnailDownloader::download, file"
+             << QUrl(file).toString(QUrl::RemovePassword);
     if (m_reply) {
         // Later, not at once: a receiver of downloadFinished may start the
         // next download while the manager is still emitting that reply's

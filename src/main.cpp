@@ -20,6 +20,7 @@ int main(int argc, char* argv[])
 
     if (UlvoCommandLineUrl::isGiven(argc)) {
         const QUrl url = UlvoCommandLineUrl::fromArguments(argc, argv);
+        // QUrl writes itself to the log without its password.
         qDebug() << "Found URL:" << url;
         // Whatever the file is, it is offered as a PLS playlist.
         if (url.isValid())
