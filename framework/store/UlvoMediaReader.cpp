@@ -1,6 +1,7 @@
 #include "UlvoMediaReader.h"
 
 #include "UlvoMediaStore.h"
+#include "UlvoMpegFrameScan.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,8 @@
 #include <gst/gst.h>
 #include <gst/pbutils/pbutils.h>
 #include <taglib/fileref.h>
+#include <taglib/mpegfile.h>
+#include <taglib/mpegproperties.h>
 #include <taglib/tag.h>
 #include <taglib/tpropertymap.h>
 #include <totem-pl-parser.h>
@@ -63,6 +66,19 @@ bool contentMatchesExtension(const QString& path)
     if (suffix == "m4a")
         return head.mid(4, 4) == "ftyp";
     return true;
+}
+
+// Whole seconds of an MP3. TagLib counts frames only where a Xing or VBRI
+// header holds the count; otherwise its length is a guess from the first
+// frame's bit rate, so the frames are walked instead. `guess` stays when the
+// walk finds no frame.
+int mpegSeconds(TagLib::MPEG::File* file, const QString& path, int guess)
+{
+    const auto* properties = file->audioProperties();
+    if (properties && properties->xingHeader())
+        return guess;
+    const qint64 ms = UlvoMpegFrameScan::milliseconds(path, file->firstFrameOffset());
+    return ms < 0 ? guess : int((ms + 500) / 1000);
 }
 
 bool isDownloaded(const QString& path)
@@ -184,6 +200,8 @@ bool UlvoMediaReader::readWithTagLib(UlvoMediaReadResult* result)
     if (albumArtist != properties.end() && !albumArtist->second.isEmpty())
         song.albumArtist = fromTagLib(albumArtist->second.front());
     song.duration = file.audioProperties()->lengthInSeconds();
+    if (auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(file.file()))
+        song.duration = mpegSeconds(mpeg, result->path, song.duration);
     if (song.title.isEmpty())
         song.title = QFileInfo(result->path).completeBaseName();
     song.downloaded = isDownloaded(result->path);
