@@ -1,7 +1,11 @@
 #include "UlvoMediaReader.h"
 
 #include "UlvoMediaStore.h"
+<<<<<<< HEAD
 #include "UlvoPlaylistFileCheck.h"
+=======
+#include "UlvoMpegFrameScan.h"
+>>>>>>> storefix
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +16,8 @@
 #include <gst/gst.h>
 #include <gst/pbutils/pbutils.h>
 #include <taglib/fileref.h>
+#include <taglib/mpegfile.h>
+#include <taglib/mpegproperties.h>
 #include <taglib/tag.h>
 #include <taglib/tpropertymap.h>
 #include <totem-pl-parser.h>
@@ -64,6 +70,25 @@ bool contentMatchesExtension(const QString& path)
     if (suffix == "m4a")
         return head.mid(4, 4) == "ftyp";
     return true;
+}
+
+// The length of an MP3. TagLib counts frames only where a Xing or VBRI
+// header holds the count; otherwise its length is a guess from the first
+// frame's bit rate, so the frames are walked instead. `guess` stays when the
+// walk finds no frame.
+qint64 mpegMilliseconds(TagLib::MPEG::File* file, const QString& path, qint64 guess)
+{
+    const auto* properties = file->audioProperties();
+    if (properties && properties->xingHeader())
+        return guess;
+    const qint64 ms = UlvoMpegFrameScan::milliseconds(path, file->firstFrameOffset());
+    return ms < 0 ? guess : ms;
+}
+
+// Nearest whole seconds, as the discoverer's durations are rounded.
+int roundedSeconds(qint64 ms)
+{
+    return int((ms + 500) / 1000);
 }
 
 bool isDownloaded(const QString& path)
@@ -146,15 +171,16 @@ UlvoMediaReadResult UlvoMediaReader::read(const QString& path, const UlvoFileSta
     result.uri = UlvoMediaStore::canonicalUri(path);
     result.stamp = stamp;
     const FileClass fileClass = classify(path);
+    qint64 lengthMs = 0;
     if (fileClass == PlaylistFile) {
         readPlaylist(&result);
     } else if (stamp.size == 0) {
         result.error = QStringLiteral("empty file");
     } else if (fileClass == Audio && contentMatchesExtension(path)
-               && readWithTagLib(&result)) {
+               && readWithTagLib(&result, &lengthMs)) {
         // TagLib accepts some files it finds no audio in (a zero length):
         // those count only if GStreamer can decode them.
-        if (result.song.duration <= 0 && !readWithDiscoverer(&result, true)) {
+        if (lengthMs <= 0 && !readWithDiscoverer(&result, true)) {
             result.kind = UlvoMediaReadResult::Unreadable;
             result.error = QStringLiteral("no audio stream could be read");
         }
@@ -166,7 +192,7 @@ UlvoMediaReadResult UlvoMediaReader::read(const QString& path, const UlvoFileSta
     return result;
 }
 
-bool UlvoMediaReader::readWithTagLib(UlvoMediaReadResult* result)
+bool UlvoMediaReader::readWithTagLib(UlvoMediaReadResult* result, qint64* lengthMs)
 {
     const QByteArray name = QFile::encodeName(result->path);
     TagLib::FileRef file(name.constData(), true, TagLib::AudioProperties::Average);
@@ -184,7 +210,10 @@ bool UlvoMediaReader::readWithTagLib(UlvoMediaReadResult* result)
     const auto albumArtist = properties.find("ALBUMARTIST");
     if (albumArtist != properties.end() && !albumArtist->second.isEmpty())
         song.albumArtist = fromTagLib(albumArtist->second.front());
-    song.duration = file.audioProperties()->lengthInSeconds();
+    *lengthMs = file.audioProperties()->lengthInMilliseconds();
+    if (auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(file.file()))
+        *lengthMs = mpegMilliseconds(mpeg, result->path, *lengthMs);
+    song.duration = roundedSeconds(*lengthMs);
     if (song.title.isEmpty())
         song.title = QFileInfo(result->path).completeBaseName();
     song.downloaded = isDownloaded(result->path);

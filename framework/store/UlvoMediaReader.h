@@ -29,7 +29,8 @@ public:
     UlvoMediaReadResult read(const QString& path, const UlvoFileStamp& stamp);
 
 private:
-    bool readWithTagLib(UlvoMediaReadResult* result);
+    // `lengthMs` is TagLib's length, or the MP3 frame walk's.
+    bool readWithTagLib(UlvoMediaReadResult* result, qint64* lengthMs);
     bool readWithDiscoverer(UlvoMediaReadResult* result, bool durationOnly);
     void readPlaylist(UlvoMediaReadResult* result);
     GstDiscoverer* discoverer(QString* error);

@@ -76,8 +76,11 @@ bool UlvoMediaStore::openAt(const QString& path)
         return fail(QStringLiteral("cannot open %1: %2").arg(path, m_db.lastError()));
     // WAL lets the GUI's readers run while the indexer or a playlist writer
     // writes; NORMAL sync is durable at every checkpoint and never corrupts.
+    // Statement journals stay in memory: in a long transaction they would
+    // otherwise spill to a temporary file and write each changed page there
+    // again for every statement (some 15 KB per indexed song).
     if (!m_db.exec("PRAGMA journal_mode = WAL") || !m_db.exec("PRAGMA synchronous = NORMAL")
-        || !m_db.exec("PRAGMA foreign_keys = ON"))
+        || !m_db.exec("PRAGMA foreign_keys = ON") || !m_db.exec("PRAGMA temp_store = MEMORY"))
         return fail(QStringLiteral("cannot set up %1: %2").arg(path, m_db.lastError()));
     if (!UlvoSchema::migrate(m_db))
         return fail(QStringLiteral("cannot prepare %1: %2").arg(path, m_db.lastError()));

@@ -110,6 +110,11 @@ bool UlvoQueryCatalog::isKnownType(int type)
     return sqlFor(type) != nullptr;
 }
 
+const char* UlvoQueryCatalog::sql(int type)
+{
+    return sqlFor(type);
+}
+
 bool UlvoQueryCatalog::isSongResult(int type)
 {
     return isKnownType(type) && type < 100;

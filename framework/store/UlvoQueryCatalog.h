@@ -44,6 +44,11 @@ public:
     static QStringList headers(int type);
     static QVector<UlvoRowBlock::Kind> kinds(int type);
     static bool isSongResult(int type);
+    // The SQL behind a type, with the numbered parameters open() binds (?1
+    // unknown album text, ?2 unknown artist text, ?3 item id, ?4 start of the
+    // recently-added window); null for an unknown type. For readers outside
+    // the framework that must see the same rows in the same order.
+    static const char* sql(int type);
 
     // Null, with the reason in `error`, for an unknown type or a failed
     // prepare.

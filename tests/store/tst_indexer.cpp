@@ -67,6 +67,8 @@ private slots:
     void initTestCase();
     void indexesTagsDurationsVideosAndPlaylists();
     void reindexesOnlyChangesAndDropsVanishedFiles();
+    void mp3Durations_data();
+    void mp3Durations();
     void badInput_data();
     void badInput();
     void folderVanishingDuringIndexing();
@@ -159,6 +161,33 @@ void TestIndexer::reindexesOnlyChangesAndDropsVanishedFiles()
     QCOMPARE(rows(m_store, 0), (QStringList{ "First Song", "Second Take" }));
     QCOMPARE(rows(m_store, 200), QStringList{ "Band" }); // the orphaned artist went too
     QCOMPARE(rows(m_store, 100), QStringList{ "Album One" });
+}
+
+// Neither file says how many frames it holds. The variable-rate one starts
+// with a frame at several times the rate of the rest, so a length guessed
+// from its first frame is seconds short, and a decoder's guess depends on
+// how far it had parsed when asked.
+void TestIndexer::mp3Durations_data()
+{
+    QTest::addColumn<bool>("variable");
+    QTest::newRow("constant bit rate") << false;
+    QTest::newRow("variable bit rate, no frame count") << true;
+}
+
+void TestIndexer::mp3Durations()
+{
+    QFETCH(bool, variable);
+    constexpr int Seconds = 10;
+    QTemporaryDir dir;
+    MediaFixtures media(dir.filePath(QStringLiteral("in")));
+    const MediaFixtures::Tags t = tags(QStringLiteral("Long"));
+    QVERIFY2(variable ? media.vbrMp3WithoutFrameCount("long.mp3", t, Seconds)
+                      : media.audio("long.mp3", t, Seconds),
+             qPrintable(media.lastError()));
+    const QString store = dir.filePath(QStringLiteral("media.db"));
+    const UlvoIndexReport report = index(store, { media.path(QString()) });
+    QVERIFY2(report.unreadable.isEmpty(), qPrintable(report.unreadable.join('\n')));
+    QCOMPARE(rows(store, 0, 3), QStringList{ QString::number(Seconds) });
 }
 
 void TestIndexer::badInput_data()

@@ -29,10 +29,25 @@ QString tagList(const MediaFixtures::Tags& tags)
     return QStringLiteral("tags=\"%1\"").arg(fields.join(QLatin1Char(',')));
 }
 
+// The encoder keeps to a bit rate only with target=bitrate; otherwise it
+// encodes for quality and ignores both bitrate and cbr.
+QStringList toneOf(int seconds)
+{
+    return { "audiotestsrc",
+             QStringLiteral("samplesperbuffer=%1").arg(SampleRate / BuffersPerSecond),
+             QStringLiteral("num-buffers=%1").arg(seconds * BuffersPerSecond),
+             "!", "audioconvert" };
+}
+
+QStringList constantMp3()
+{
+    return { "!", "lamemp3enc", "target=bitrate", "cbr=true", "bitrate=64" };
+}
+
 QStringList encoderFor(const QString& suffix)
 {
     if (suffix == QLatin1String("mp3"))
-        return { "!", "lamemp3enc", "cbr=true", "bitrate=64", "!", "id3v2mux" };
+        return constantMp3() + QStringList{ "!", "id3v2mux" };
     if (suffix == QLatin1String("flac"))
         return { "!", "flacenc" };
     if (suffix == QLatin1String("opus"))
@@ -107,11 +122,16 @@ bool MediaFixtures::run(const QStringList& pipeline, const QString& target)
 bool MediaFixtures::audio(const QString& relativePath, const Tags& tags, int seconds)
 {
     const QString suffix = QFileInfo(relativePath).suffix().toLower();
-    QStringList pipeline{ "audiotestsrc",
-                          QStringLiteral("samplesperbuffer=%1").arg(SampleRate / BuffersPerSecond),
-                          QStringLiteral("num-buffers=%1").arg(seconds * BuffersPerSecond),
-                          "!", "audioconvert", "!", "taginject", tagList(tags) };
-    return run(pipeline + encoderFor(suffix), path(relativePath));
+    const QStringList tagging{ "!", "taginject", tagList(tags) };
+    return run(toneOf(seconds) + tagging + encoderFor(suffix), path(relativePath));
+}
+
+bool MediaFixtures::vbrMp3WithoutFrameCount(const QString& relativePath, const Tags& tags,
+                                            int seconds)
+{
+    const QStringList encoder{ "!", "taginject", tagList(tags), "!", "lamemp3enc",
+                               "target=quality", "!", "id3v2mux" };
+    return run(toneOf(seconds) + encoder, path(relativePath));
 }
 
 bool MediaFixtures::video(const QString& relativePath, int frames)
@@ -151,12 +171,8 @@ bool MediaFixtures::bytes(const QString& relativePath, const QByteArray& content
 bool MediaFixtures::mp3WithRawTitle(const QString& relativePath, const QByteArray& rawTitle,
                                     int seconds)
 {
-    const QStringList pipeline{ "audiotestsrc",
-                                QStringLiteral("samplesperbuffer=%1").arg(SampleRate / 10),
-                                QStringLiteral("num-buffers=%1").arg(seconds * 10), "!",
-                                "audioconvert", "!", "lamemp3enc", "cbr=true", "bitrate=64" };
     const QString bare = relativePath + QStringLiteral(".bare");
-    if (!run(pipeline, path(bare)))
+    if (!run(toneOf(seconds) + constantMp3(), path(bare)))
         return false;
     QFile in(path(bare));
     if (!in.open(QIODevice::ReadOnly))

@@ -31,6 +31,10 @@ public:
     // Tag values may hold spaces and any letters but no double quotes or
     // backslashes (the pipeline's own quoting).
     bool audio(const QString& relativePath, const Tags& tags, int seconds = 1);
+    // A variable bit rate MP3 (ID3v2 tags) with no Xing header: nothing in it
+    // gives its frame count, and its first frame runs at several times the
+    // bit rate of the rest.
+    bool vbrMp3WithoutFrameCount(const QString& relativePath, const Tags& tags, int seconds);
     bool video(const QString& relativePath, int frames = 15);
     // A WebM of the colour-bar test pattern (320x240, 15 frames a second)
     // with a Vorbis tone, `seconds` long.

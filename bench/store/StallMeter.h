@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+// The longest time the thread's event loop went without serving a 1 ms
+// timer: how long the thread was busy in one stretch.
+class StallMeter : public QObject
+{
+    Q_OBJECT
+public:
+    explicit StallMeter(QObject* parent = nullptr);
+
+    void start();
+    void stop();
+    double longestGapMs() const;
+
+private:
+    void tick();
+
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last;
+    qint64 m_longest;
+};
