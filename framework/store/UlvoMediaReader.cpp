@@ -1,11 +1,8 @@
 #include "UlvoMediaReader.h"
 
 #include "UlvoMediaStore.h"
-<<<<<<< HEAD
-#include "UlvoPlaylistFileCheck.h"
-=======
 #include "UlvoMpegFrameScan.h"
->>>>>>> storefix
+#include "UlvoPlaylistFileCheck.h"
 
 #include <QFile>
 #include <QFileInfo>
