@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QList>
+#include <QPointer>
 #include <QVariant>
 
 namespace {
@@ -54,26 +55,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!signature.isEmpty() && (!signature.contains('(') || !signature.endsWith(')')))
         UlvoFuzzSupport::fail("signature without a parameter list", QString(signature));
 
-    UlvoFuzzReceiver receiver;
-    const bool posted = UlvoCallback::post(&receiver, member.constData(), args);
-    if (receiver.calls != 0)
+    // On the heap: "deleteLater()" is a method of every receiver, and may be
+    // named.
+    QPointer<UlvoFuzzReceiver> receiver = new UlvoFuzzReceiver;
+    const bool posted = UlvoCallback::post(receiver, member.constData(), args);
+    if (receiver->calls != 0)
         UlvoFuzzSupport::fail("answered inside the request");
     if (posted && signature.isEmpty())
         UlvoFuzzSupport::fail("posted without a signature");
     QCoreApplication::sendPostedEvents();
-    // QObject's own members ("destroyed()", "deleteLater()") are methods of
-    // the receiver too, and may be named; the count sees only its slots.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // QObject's own members ("destroyed()", "deleteLater()") are not counted.
     const QByteArray name = signature.left(signature.indexOf('('));
-    const bool ownSlot = UlvoFuzzReceiver::staticMetaObject.indexOfMethod(signature) >= 0
+    const QMetaObject& own = UlvoFuzzReceiver::staticMetaObject;
+    const bool ownSlot = own.indexOfMethod(signature) >= own.methodOffset()
         || QByteArrayList{ "none", "status", "position", "property", "values", "many" }
                .contains(name);
-    if (receiver.calls != (posted && ownSlot ? 1 : 0))
+    if (receiver && receiver->calls != (posted && ownSlot ? 1 : 0))
         UlvoFuzzSupport::fail("posted answer not delivered exactly once");
+    delete receiver;
 
     // A receiver gone before the event loop turns gets nothing.
     auto* doomed = new UlvoFuzzReceiver;
     UlvoCallback::post(doomed, member.constData(), args);
     delete doomed;
     QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }
