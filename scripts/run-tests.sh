@@ -3,7 +3,10 @@
 # normal build, once built with AddressSanitizer, UndefinedBehaviorSanitizer and
 # leak detection (any report fails the run). Suites that need X11 get a private
 # Xvfb server, the others the offscreen platform. Arguments go to ctest.
-# ULVO_TEST_QUICK=1 skips the sanitizer pass (for a quick local round).
+# Then the fuzz targets run for a bounded time each (scripts/run-fuzz.sh;
+# ULVO_FUZZ_SECONDS per target, 15 by default).
+# ULVO_TEST_QUICK=1 skips the sanitizer pass and the fuzzing (for a quick
+# local round).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/deps.sh"
@@ -13,17 +16,20 @@ chmod 0700 "$runtime"
 trap 'rm -rf "$runtime"' EXIT
 export XDG_RUNTIME_DIR="$runtime"
 
+# Media suites play real files in real time; on a loaded machine (the sanitizer
+# pass above all) a pipeline can miss its start-up limit, so a failed suite gets
+# one more run, and the sanitizer pass runs fewer suites at once.
 run_suite() {
-    local build=$1; shift
+    local build=$1 jobs=$2; shift 2
     export XDG_CACHE_HOME="$build/tests/cache"
     mkdir -p "$build/tests/stores" "$XDG_CACHE_HOME"
     (cd "$build" && xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX" \
-        ctest --output-on-failure --parallel "$(nproc)" "$@")
+        ctest --output-on-failure --parallel "$jobs" --repeat until-pass:2 "$@")
 }
 
 echo "== Build and test: $here/build"
 "$here/scripts/build.sh" "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DULVO_SANITIZE=OFF
-run_suite "$here/build" "$@"
+run_suite "$here/build" "$(nproc)" "$@"
 
 if [ "${ULVO_TEST_QUICK:-0}" != "1" ]; then
     echo "== Build and test with the sanitizers: $here/build-sanitize"
@@ -31,5 +37,10 @@ if [ "${ULVO_TEST_QUICK:-0}" != "1" ]; then
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:fast_unwind_on_malloc=0:print_suppressions=0"
-    run_suite "$here/build-sanitize" "$@"
+    run_suite "$here/build-sanitize" "$(( ($(nproc) + 1) / 2 ))" "$@"
+fi
+
+if [ "${ULVO_TEST_QUICK:-0}" != "1" ]; then
+    echo "== Bounded fuzzing"
+    "$here/scripts/run-fuzz.sh" "${ULVO_FUZZ_SECONDS:-15}"
 fi

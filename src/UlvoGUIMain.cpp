@@ -15,10 +15,6 @@
 
 namespace {
 
-// The controllers' behaviour lands issue by issue; until then the hub holds
-// none and the window's controls reach nothing.
-constexpr bool kControllersReady = false;
-
 const char* const kCommandLineRenderer = "UlvoGstRenderer";
 
 } // namespace
@@ -49,8 +45,7 @@ UlvoGUIMain::UlvoGUIMain(QObject* parent)
     const bool tracking = m_shared->initTracking(registry);
     qDebug() << "initTracking success was" << tracking;
 
-    if (kControllersReady)
-        createControllers();
+    createControllers();
 }
 
 UlvoGUIMain::~UlvoGUIMain()
@@ -114,5 +109,9 @@ void UlvoGUIMain::startBrowser(const QString& url)
     if (m_browserProcess.processId() != 0)
         m_browserProcess.close();
     // The address is the script's only argument; no shell sees it.
+    // Nothing reads the browser's output: it goes to the null device instead of
+    // piling up in memory for as long as the browser runs.
+    m_browserProcess.setStandardOutputFile(QProcess::nullDevice());
+    m_browserProcess.setStandardErrorFile(QProcess::nullDevice());
     m_browserProcess.start(m_browserScript, QStringList{url}, QIODevice::ReadWrite);
 }

@@ -318,8 +318,15 @@ void UlvoMainWindow::showPlaylistName(QString uuid, QString name, bool add)
     const int index = findItemData(m_music_playlistCombo, uuid);
     if (index < 0)
         return;
+    // The music combo leads. Were the browse and query combos to report their
+    // own moves while they still hold the removed entry, they would drag all
+    // three to the playlist before it; they follow the music combo silently.
+    const QSignalBlocker browseBlocker(m_browse_playlistCombo);
+    const QSignalBlocker queryBlocker(m_query_playlistCombo);
     for (QComboBox* combo : combos)
         combo->removeItem(index);
+    m_browse_playlistCombo->setCurrentIndex(m_music_playlistCombo->currentIndex());
+    m_query_playlistCombo->setCurrentIndex(m_music_playlistCombo->currentIndex());
 }
 
 void UlvoMainWindow::syncPlaylists(int index)
@@ -375,16 +382,25 @@ int UlvoMainWindow::getCurrentPlaylistIndex()
     return m_music_playlistView->currentIndex().row();
 }
 
+// The selection model lists ranges in the order they were made, so a range
+// selected upwards (click, then shift-click above) does not start the list:
+// the first and last selected rows are the lowest and the highest.
 int UlvoMainWindow::firstSelectedPlaylistIndex()
 {
     const QModelIndexList selected = UlvoItemViews::selectedIndexes(m_music_playlistView);
-    return selected.isEmpty() ? -1 : selected.first().row();
+    int first = -1;
+    for (const QModelIndex& index : selected)
+        first = first < 0 ? index.row() : qMin(first, index.row());
+    return first;
 }
 
 int UlvoMainWindow::lastSelectedPlaylistIndex()
 {
     const QModelIndexList selected = UlvoItemViews::selectedIndexes(m_music_playlistView);
-    return selected.isEmpty() ? -1 : selected.last().row();
+    int last = -1;
+    for (const QModelIndex& index : selected)
+        last = qMax(last, index.row());
+    return last;
 }
 
 void UlvoMainWindow::emitIndex(QModelIndex item)

@@ -2,14 +2,13 @@
 
 #include "UlvoDialogText.h"
 #include "UlvoShortTextDelegate.h"
+#include "UlvoUriListFile.h"
 #include "UlvoUriListModel.h"
 
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QListWidgetItem>
 #include <QStringList>
-#include <QTextStream>
 
 namespace {
 
@@ -45,17 +44,9 @@ bool UlvoPlayUriDialog::loadFile(const QString& fileName)
 {
     qDebug() << "bool UlvoPlayUriDialog::loadFile(const QString&)";
     m_selectUriComboBox->setMaximumSize(ComboMaximumWidth, ComboMaximumHeight);
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-    QTextStream stream(&file);
-    // UTF-8 whatever the locale: file names with "Ä" must survive; bytes that
-    // are not UTF-8 become replacement characters instead of failing the line.
-    stream.setCodec("UTF-8");
     QStringList lines;
-    for (QString line = stream.readLine(); !line.isNull(); line = stream.readLine())
-        lines.append(line);
-    file.close();
+    if (!UlvoUriListFile::read(fileName, &lines))
+        return false;
     m_uriModel->appendLines(lines);
     return true;
 }

@@ -3,9 +3,12 @@
 #include <QObject>
 
 class UlvoMainWindow;
+class UlvoRegistry;
 
-// Loads and unloads the framework's plug-ins. Until the plug-in dialog lands,
-// this is the wiring alone: Main > Plugins reaches the slot, which only logs.
+// Loads and unloads the framework's plug-ins at the tester's request. Each
+// "Plugins" choice starts from what the registry reports at that moment; what
+// a plug-in announces or withdraws reaches the other controllers through the
+// registry's own signals. GUI thread only.
 class UlvoPluginController : public QObject
 {
     Q_OBJECT
@@ -13,9 +16,10 @@ public:
     explicit UlvoPluginController(UlvoMainWindow* mainWindow);
     ~UlvoPluginController() override;
 
-public slots:
+private slots:
     void showPluginsDialog();
 
 private:
+    UlvoRegistry* m_registry;
     UlvoMainWindow* m_mainWindow;
 };

@@ -1,38 +1,83 @@
 #pragma once
 
-#include <QObject>
+#include <QByteArray>
+#include <QList>
 #include <QModelIndex>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
 
+class QAbstractItemModel;
+class UlvoBrowseController;
 class UlvoGUIMain;
 class UlvoMainWindow;
+class UlvoQueryController;
+class UlvoRegistry;
+class UlvoSource;
+class UlvoThumbnailDownloader;
 
-// Runs queries and browsing against the sources and hosts their dialogs. Until
-// the content sources land, this is the wiring alone: the window's widgets
-// reach these slots, which only log.
+// The content side of the window: knows the framework's sources through the
+// registry, keeps the sources chosen for queries, walks a source's properties
+// one request at a time, signs a source in and out, and owns the query and
+// browse engines and the thumbnail downloader. Its slots are reached from the
+// query and browse tabs and the source menu actions. GUI thread only.
 class UlvoSourceController : public QObject
 {
     Q_OBJECT
 public:
-    UlvoSourceController(UlvoGUIMain* guiMain, UlvoMainWindow* mainWindow);
+    UlvoSourceController(UlvoGUIMain* guiMain, UlvoMainWindow* window);
     ~UlvoSourceController() override;
 
+    QAbstractItemModel* queryModel();
+
 public slots:
-    void executeQuery();
-    void extendQuery();
-    void addQueryToPlaylist();
-    void addBrowseToPlaylist();
-    void executeBrowse();
-    void clearBrowseResults();
     void selectSources();
-    void search();
     void showSourceProperties();
-    void browseResultItemActivated(const QModelIndex& index);
-    void invokeGetProperties(QString source);
+    void invokeGetProperties(const QString& source);
     void invokeSignIn();
     void invokeSignOut();
     void setNewQueryProperties(int firstBlockSize, int streamingBlockSize);
+    void mediaArtsUpdatedSlot();
+
+    void search();
+    void executeQuery();
+    void extendQuery();
+    void addQueryToPlaylist();
+    bool playableItemsInQueryModel();
+
+    void executeBrowse();
+    void clearBrowseResults();
+    void browseResultItemActivated(const QModelIndex& index);
+    void addBrowseToPlaylist();
+    bool playableItemsInBrowseModel(int index);
+
+private slots:
+    void sourcePropertyCallback(QString& key, QVariant& value);
+    void thumbnailReady(QByteArray array);
 
 private:
+    void getNextSourceProperty();
+    void activateBrowseItem(int row);
+    QList<UlvoSource*> querySources() const;
+    void setSourceSignedIn(bool signedIn);
+
     UlvoGUIMain* m_guiMain;
+    UlvoRegistry* m_registry;
     UlvoMainWindow* m_mainWindow;
+    UlvoQueryController* m_queryController;
+    UlvoBrowseController* m_browseController;
+    UlvoThumbnailDownloader* m_thumbnailDownloader;
+    // Guarded: a chosen source may be withdrawn before the next query.
+    QList<QPointer<UlvoSource>> m_selectedSources;
+    bool m_sourcesSelected;
+    bool m_mediaArtsPending;
+    bool m_activating;
+    int m_pendingActivationRow;
+    QStringList m_propertyKeys;
+    // The walk's source is looked up again by uuid before every request, so
+    // a source withdrawn mid-walk is never touched.
+    QString m_propertySourceUuid;
+    int m_propertyIndex;
 };

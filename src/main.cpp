@@ -1,3 +1,4 @@
+#include "UlvoCommandLineUrl.h"
 #include "UlvoGUIMain.h"
 
 #include <QApplication>
@@ -17,8 +18,9 @@ int main(int argc, char* argv[])
         firstArguments << QString::fromLocal8Bit(argv[i]);
     qDebug() << "argc:" << argc << "arguments:" << firstArguments;
 
-    if (argc > 1) {
-        const QUrl url(QString::fromLocal8Bit(argv[argc - 1]), QUrl::TolerantMode);
+    if (UlvoCommandLineUrl::isGiven(argc)) {
+        const QUrl url = UlvoCommandLineUrl::fromArguments(argc, argv);
+        // QUrl writes itself to the log without its password.
         qDebug() << "Found URL:" << url;
         // Whatever the file is, it is offered as a PLS playlist.
         if (url.isValid())

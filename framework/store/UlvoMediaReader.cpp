@@ -2,6 +2,7 @@
 
 #include "UlvoMediaStore.h"
 #include "UlvoMpegFrameScan.h"
+#include "UlvoPlaylistFileCheck.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -328,6 +329,10 @@ bool UlvoMediaReader::readWithDiscoverer(UlvoMediaReadResult* result, bool durat
 
 void UlvoMediaReader::readPlaylist(UlvoMediaReadResult* result)
 {
+    if (!UlvoPlaylistFileCheck::safeToParse(result->path)) {
+        result->error = QStringLiteral("a PLS file whose entries the parser could not walk");
+        return;
+    }
     TotemPlParser* parser = totem_pl_parser_new();
     g_object_set(parser, "recurse", FALSE, NULL);
     g_signal_connect(parser, "playlist-started", G_CALLBACK(onPlaylistStarted), result);

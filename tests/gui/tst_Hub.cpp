@@ -45,8 +45,8 @@ private slots:
     void initTestCase();
     void cleanup();
 
-    void windowIsShownWithNoControllersYet();
-    void playPlaylistWithoutRendererControllerDoesNothing();
+    void windowIsShownAndControllersReachable();
+    void playPlaylistLeavesThePlaybackPending();
     void browserGetsTheAddressAsItsOnlyArgument();
     void secondLaunchEndsTheFirst();
     void launchBrowser_data();
@@ -111,18 +111,19 @@ UlvoMainWindow* HubTest::window() const
     return nullptr;
 }
 
-void HubTest::windowIsShownWithNoControllersYet()
+void HubTest::windowIsShownAndControllersReachable()
 {
     QVERIFY(window()->isVisible());
     LogCapture log;
-    QCOMPARE(m_hub->playlists(), nullptr);
-    QCOMPARE(m_hub->renderers(), nullptr);
-    QCOMPARE(m_hub->sources(), nullptr);
+    QVERIFY(m_hub->playlists());
+    QVERIFY(m_hub->renderers());
+    QVERIFY(m_hub->sources());
     QVERIFY(log.containsInOrder({"UlvoGUIMain::playlists", "UlvoGUIMain::renderers",
                                  "UlvoGUIMain::sources"}));
 }
 
-void HubTest::playPlaylistWithoutRendererControllerDoesNothing()
+// No renderer of that name is announced here: nothing plays, nothing breaks.
+void HubTest::playPlaylistLeavesThePlaybackPending()
 {
     LogCapture log;
     m_hub->playPlaylist(QUrl("http://127.0.0.1:9/list.pls"), "audio/x-scpls");

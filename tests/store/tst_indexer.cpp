@@ -208,6 +208,8 @@ void TestIndexer::badInput_data()
     QTest::newRow("non-UTF-8 title bytes") << "bytes.mp3" << 1 << "bytes";
     QTest::newRow("spaces, quotes, non-ASCII") << "it's \"quoted\" Åsa ünï.ogg" << 1 << "Odd";
     QTest::newRow("playlist naming missing files") << "gone.pls" << 3 << QString();
+    // The parser would look for "File1" for hours: refused unparsed instead.
+    QTest::newRow("PLS with only a File0 entry") << "zero.pls" << 0 << QString();
 }
 
 void TestIndexer::badInput()
@@ -241,6 +243,8 @@ void TestIndexer::badInput()
         made = media.mp3WithRawTitle(name, QByteArray("caf\xe9 \xff\xfe\x80 bad", 13));
     } else if (name == QLatin1String("gone.pls")) {
         made = media.bytes(name, plsFor({ "/nowhere/a.ogg", "relative missing.ogg" }).toUtf8());
+    } else if (name == QLatin1String("zero.pls")) {
+        made = media.bytes(name, "[playlist]\nNumberOfEntries=1\nFile0=/a.ogg\n");
     } else {
         made = media.audio(name, tags(title));
     }

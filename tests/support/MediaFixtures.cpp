@@ -142,6 +142,20 @@ bool MediaFixtures::video(const QString& relativePath, int frames)
     return run(pipeline, path(relativePath));
 }
 
+bool MediaFixtures::videoWithSound(const QString& relativePath, int seconds)
+{
+    // The muxer's pad reference comes last so the appended filesink links to it.
+    const QStringList pipeline{
+        "videotestsrc", "pattern=smpte", QStringLiteral("num-buffers=%1").arg(seconds * 15), "!",
+        "video/x-raw,width=320,height=240,framerate=15/1", "!", "vp8enc", "deadline=1", "!",
+        "webmmux", "name=mux", "audiotestsrc",
+        QStringLiteral("samplesperbuffer=%1").arg(SampleRate / BuffersPerSecond),
+        QStringLiteral("num-buffers=%1").arg(seconds * BuffersPerSecond), "!", "audioconvert",
+        "!", "vorbisenc", "!", "mux.", "mux."
+    };
+    return run(pipeline, path(relativePath));
+}
+
 bool MediaFixtures::bytes(const QString& relativePath, const QByteArray& content)
 {
     const QString target = path(relativePath);

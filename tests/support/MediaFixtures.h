@@ -36,6 +36,9 @@ public:
     // bit rate of the rest.
     bool vbrMp3WithoutFrameCount(const QString& relativePath, const Tags& tags, int seconds);
     bool video(const QString& relativePath, int frames = 15);
+    // A WebM of the colour-bar test pattern (320x240, 15 frames a second)
+    // with a Vorbis tone, `seconds` long.
+    bool videoWithSound(const QString& relativePath, int seconds);
     bool bytes(const QString& relativePath, const QByteArray& content);
     // An MP3 whose ID3v2.4 title frame claims UTF-8 but holds `rawTitle`
     // as given (for invalid byte sequences).

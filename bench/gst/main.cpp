@@ -1,0 +1,229 @@
+// Times the renderer against a bare playbin on the same file with the same
+// sinks, interleaved in one run:
+//   play: from the play command to Playing being reported;
+//   seek: from a seek while playing until the pipeline plays again from there
+//         and the position is reported.
+// Prints the medians and the renderer's time over the bare pipeline's.
+//
+// Usage: ulvo-bench-gst [ROUNDS [FILE]]   (no FILE: a generated 10 s Ogg)
+
+#include "UlvoBenchProbe.h"
+#include "UlvoGstRenderer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QUrl>
+
+#include <algorithm>
+#include <vector>
+
+#include <gst/gst.h>
+
+namespace {
+
+const char* const Sink = "fakesink sync=true";
+const qint64 SeekTarget = 3 * GST_SECOND;
+const qint64 TimeoutNs = 20LL * 1000 * 1000 * 1000;
+
+struct Times {
+    std::vector<double> play;
+    std::vector<double> seek;
+};
+
+double ms(qint64 ns)
+{
+    return double(ns) / 1e6;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+QString generateSong(const QString& folder)
+{
+    const QString path = folder + QStringLiteral("/bench.ogg");
+    const QStringList pipeline = QString("-q audiotestsrc num-buffers=100 samplesperbuffer=4410 "
+                                         "! audioconvert ! vorbisenc ! oggmux ! filesink")
+                                     .split(' ')
+                                 << QStringLiteral("location=%1").arg(path);
+    QProcess launch;
+    launch.start(QStringLiteral("gst-launch-1.0"), pipeline);
+    if (!launch.waitForFinished(60000) || launch.exitCode() != 0)
+        return QString();
+    return path;
+}
+
+GstElement* bareSink()
+{
+    return gst_parse_bin_from_description(Sink, TRUE, nullptr);
+}
+
+// Waits on the bus for a message of `type` from `from` (any source when null)
+// that `accept` takes.
+template <typename Accept>
+bool popUntil(GstElement* playbin, GstMessageType type, Accept accept)
+{
+    GstBus* bus = gst_element_get_bus(playbin);
+    bool found = false;
+    while (!found) {
+        GstMessage* message = gst_bus_timed_pop_filtered(
+            bus, TimeoutNs, GstMessageType(type | GST_MESSAGE_ERROR));
+        if (!message)
+            break;
+        const bool failed = GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR;
+        found = !failed && accept(message);
+        gst_message_unref(message);
+        if (failed)
+            break;
+    }
+    gst_object_unref(bus);
+    return found;
+}
+
+bool seekFinished(GstElement* playbin)
+{
+    GstState current = GST_STATE_VOID_PENDING;
+    GstState pending = GST_STATE_VOID_PENDING;
+    gst_element_get_state(playbin, &current, &pending, 0);
+    return current == GST_STATE_PLAYING && pending == GST_STATE_VOID_PENDING;
+}
+
+bool measureBare(const QUrl& uri, Times* times)
+{
+    GstElement* playbin = gst_element_factory_make("playbin", nullptr);
+    g_object_set(playbin, "uri", uri.toEncoded().constData(), "audio-sink", bareSink(),
+                 "video-sink", bareSink(), nullptr);
+    QElapsedTimer clock;
+    clock.start();
+    gst_element_set_state(playbin, GST_STATE_PLAYING);
+    const bool playing = popUntil(playbin, GST_MESSAGE_STATE_CHANGED, [playbin](GstMessage* m) {
+        GstState state = GST_STATE_NULL;
+        gst_message_parse_state_changed(m, nullptr, &state, nullptr);
+        return GST_MESSAGE_SRC(m) == GST_OBJECT(playbin) && state == GST_STATE_PLAYING;
+    });
+    times->play.push_back(ms(clock.nsecsElapsed()));
+
+    clock.restart();
+    gst_element_seek_simple(playbin, GST_FORMAT_TIME,
+                            GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                            SeekTarget);
+    bool sought = popUntil(playbin, GST_MESSAGE_ASYNC_DONE, [](GstMessage*) { return true; });
+    // Done as the renderer's side counts it: back in PLAYING.
+    if (sought && !seekFinished(playbin))
+        sought = popUntil(playbin, GST_MESSAGE_STATE_CHANGED, [playbin](GstMessage*) {
+            return seekFinished(playbin);
+        });
+    gint64 position = -1;
+    gst_element_query_position(playbin, GST_FORMAT_TIME, &position);
+    times->seek.push_back(ms(clock.nsecsElapsed()));
+
+    gst_element_set_state(playbin, GST_STATE_NULL);
+    gst_object_unref(playbin);
+    return playing && sought && position >= 0;
+}
+
+// Runs the event loop until `done` holds; false on time-out. It sleeps
+// between events, as the bare side sleeps on its bus, so neither takes CPU
+// from the streaming threads it waits for.
+template <typename Done>
+bool spinUntil(Done done)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.nsecsElapsed() > TimeoutNs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+
+bool measureRenderer(const QUrl& uri, Times* times)
+{
+    UlvoGstRenderer renderer;
+    UlvoBenchProbe probe(&renderer);
+    QElapsedTimer clock;
+    clock.start();
+    renderer.playUri(uri, 0);
+    const bool playing = spinUntil([&probe]() { return probe.state == UlvoRenderer::Playing; });
+    times->play.push_back(ms(clock.nsecsElapsed()));
+
+    clock.restart();
+    renderer.seek(int(SeekTarget / GST_SECOND), UlvoRenderer::SeekAbsolute);
+    // The seek is done when the pipeline is back in PLAYING; every step of
+    // that reaches the renderer as an event, which wakes the loop.
+    bool sought = spinUntil([&renderer]() { return seekFinished(renderer.playbin()); });
+    renderer.requestPosition(&probe, "1positionAnswered(uint)");
+    sought = sought && spinUntil([&probe]() { return probe.answers > 0; })
+             && probe.lastPosition == int(SeekTarget / GST_SECOND);
+    times->seek.push_back(ms(clock.nsecsElapsed()));
+    renderer.stop();
+    return playing && sought;
+}
+
+void report(QTextStream& out, const char* what, const std::vector<double>& bare,
+            const std::vector<double>& renderer)
+{
+    const double base = median(bare);
+    const double ours = median(renderer);
+    out << QString("%1  bare playbin %2 ms   UlvoGstRenderer %3 ms   ratio %4\n")
+               .arg(QString::fromLatin1(what), -5)
+               .arg(base, 8, 'f', 2)
+               .arg(ours, 8, 'f', 2)
+               .arg(base > 0 ? ours / base : 0.0, 5, 'f', 2);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("ULVO_GST_AUDIO_SINK", Sink);
+    qputenv("ULVO_GST_VIDEO_SINK", Sink);
+    QGuiApplication app(argc, argv);
+    gst_init(nullptr, nullptr);
+    QTextStream out(stdout);
+
+    QTemporaryDir folder;
+    const int rounds = argc > 1 ? qMax(1, atoi(argv[1])) : 15;
+    const QString file = argc > 2 ? QString::fromLocal8Bit(argv[2]) : generateSong(folder.path());
+    if (file.isEmpty() || !QFileInfo::exists(file)) {
+        out << "no media file\n";
+        return 1;
+    }
+    const QUrl uri = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+
+    Times bare;
+    Times renderer;
+    // One unmeasured round of each warms the registry and the file cache.
+    Times warm;
+    measureBare(uri, &warm);
+    measureRenderer(uri, &warm);
+    for (int round = 0; round < rounds; ++round) {
+        // Alternating which goes first keeps any order effect out of the ratio.
+        const bool bareFirst = round % 2 == 0;
+        bool ok = bareFirst ? measureBare(uri, &bare) : measureRenderer(uri, &renderer);
+        ok = (bareFirst ? measureRenderer(uri, &renderer) : measureBare(uri, &bare)) && ok;
+        if (!ok) {
+            out << "round " << round << " failed\n";
+            return 1;
+        }
+    }
+    out << "file " << file << ", " << rounds << " rounds, sinks \"" << Sink
+        << "\", medians:\n";
+    report(out, "play", bare.play, renderer.play);
+    report(out, "seek", bare.seek, renderer.seek);
+    return 0;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "UlvoError.h"
+
+#include <QUrl>
+
+#include <gst/gst.h>
+
+// Turns a GStreamer error into the framework's error codes. Where the error
+// came from matters as much as its domain: a failing sink means no output,
+// a failing source on a network URI means the network.
+class UlvoGstErrorMapper
+{
+public:
+    enum Origin { FromStream, FromAudioSink, FromVideoSink };
+
+    static UlvoError map(const GError* error, Origin origin, const QUrl& uri);
+    static bool isNetworkUri(const QUrl& uri);
+
+private:
+    static int resourceCode(int code, const QUrl& uri);
+    static int streamCode(int code);
+    static int coreCode(int code);
+};

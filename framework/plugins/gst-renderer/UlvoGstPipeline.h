@@ -1,0 +1,123 @@
+#pragma once
+
+#include "UlvoError.h"
+#include "UlvoGstVideoOutput.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QUrl>
+#include <QVariant>
+
+#include <atomic>
+
+class QTimer;
+
+#include <gst/gst.h>
+
+// One playbin, driven from the GUI thread. Bus messages are handed over in
+// the bus sync handler (on whichever thread posted them) as events to this
+// object, so they arrive on the GUI thread in order, whatever Qt's event
+// dispatcher is. The one thing the sync handler answers itself is the video
+// sink's request for a window handle, from what the video output holds.
+//
+// Every load or teardown starts a new generation: messages the previous item
+// posted before it was torn down are dropped unseen, so a late error or
+// end-of-stream never lands on the next item.
+//
+// Seeks and rate changes asked for before the item has prerolled wait for it;
+// while one is outstanding position() answers its target.
+class UlvoGstPipeline : public QObject
+{
+    Q_OBJECT
+public:
+    UlvoGstPipeline(GstElement* audioSink, GstElement* videoSink, bool windowHandlesAllowed,
+                    QObject* parent = nullptr);
+    ~UlvoGstPipeline() override;
+
+    GstElement* playbin() const;
+
+    // Tears the current item down to READY and sets the next URI; the caller
+    // then asks for PAUSED or PLAYING.
+    void load(const QUrl& uri);
+    // Releases everything (NULL): devices, the window, the item.
+    void unload();
+    QUrl uri() const;
+    bool isLoaded() const;
+
+    void setTargetState(GstState state);
+    GstState targetState() const;
+    GstState currentState() const;
+    // True while the pipeline is on its way to the target, is buffering, or
+    // is carrying out a seek.
+    bool isSettled() const;
+    bool isSeeking() const;
+    bool isBuffering() const;
+
+    qint64 position() const;   // nanoseconds; -1 when unknown
+    qint64 duration() const;   // nanoseconds; -1 when unknown
+    bool seek(qint64 position);
+    // A rate seek from the current position. Returns false when the stream
+    // refused the rate (reverse playback, mostly); the old rate then stays.
+    bool setRate(double rate);
+    double rate() const;
+    // Loads the item again and plays on from `position` at `rate`, in the
+    // state it was asked for.
+    void reload(qint64 position, double rate);
+
+    void setVolume(double volume);
+    double volume() const;
+
+    UlvoGstVideoOutput* videoOutput();
+    const UlvoGstVideoOutput* videoOutput() const;
+    // Redraws the video once there is a frame to draw.
+    void expose();
+
+    // How long a local item may take to preroll before it counts as broken.
+    static constexpr int PrerollLimitMs = 10000;
+
+signals:
+    void stateChanged();
+    void prerolled();
+    void endOfStream();
+    void errorOccurred(const UlvoError& error);
+    void tagsReceived(const QMap<QString, QList<QVariant>>& tags);
+    void durationChanged();
+    void bufferingChanged(int percent);
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    static GstBusSyncReply syncHandler(GstBus* bus, GstMessage* message, gpointer self);
+    void handleMessage(GstMessage* message);
+    void handleError(GstMessage* message);
+    void handleAsyncDone();
+    void handleBuffering(GstMessage* message);
+    void handleStateChanged(GstMessage* message);
+    bool doSeek(qint64 position, double rate);
+    void finishSeekIfSettled();
+    void applyPlayingTarget();
+    void startNewGeneration();
+    void clearItemState();
+    void prerollTimedOut();
+
+    GstElement* m_playbin;
+    GstElement* m_audioSink;
+    UlvoGstVideoOutput m_video;
+    QUrl m_uri;
+    GstState m_target;
+    bool m_live;
+
+    qint64 m_pendingSeek;
+    double m_pendingRate;
+    bool m_seeking;
+    bool m_seekAsyncDone;
+    qint64 m_seekTarget;
+    double m_rate;
+    int m_bufferPercent;
+    bool m_prerolledOnce;
+    QTimer* m_prerollWatchdog;
+
+    std::atomic<quint64> m_generation;
+};

@@ -1,0 +1,119 @@
+#pragma once
+
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QWidget>
+
+class QAbstractButton;
+class QComboBox;
+class UlvoPlaylist;
+class UlvoRenderer;
+class UlvoGUIMain;
+class UlvoMainWindow;
+
+// One tester's session with the whole program, in this process: a library of
+// generated media indexed into a fresh store, a playlist published by an
+// earlier run, the build's plug-ins, and the real hub with its window. The
+// framework's registry and shared services are process-wide, so a test
+// executable starts one hub at most (restarts run a second process).
+class E2eSession
+{
+public:
+    struct Song
+    {
+        QString file;
+        QString title;
+        QString artist;
+        QString album;
+        int track;
+    };
+
+    static constexpr const char* RendererName = "UlvoGstRenderer";
+    static constexpr const char* SourceUuid = "UlvoTrackerSource";
+    static constexpr const char* StoredPlaylistName = "Stored mix";
+    static constexpr const char* VideoTitle = "Test pattern.webm";
+    static constexpr int SongSeconds = 6;
+    static constexpr int VideoSeconds = 20;
+
+    E2eSession();
+
+    // Generates and indexes the media, seeds the stored playlist and points
+    // the framework at all of it (environment of this process and of any
+    // child it starts). False with `error` set when anything failed.
+    bool prepare(QString* error);
+    // Points the framework at a store an earlier session prepared (a child
+    // process of a test: the parent's environment is inherited as it is).
+    static void applySinksAndPlugins();
+
+    // Builds the hub, as main() does; the window is shown at once.
+    UlvoGUIMain* startHub();
+    UlvoMainWindow* window() const;
+
+    QString folder() const;
+    QString storePath() const;
+    QString plsPath() const;
+    QString videoPath() const;
+    QString missingPath(int n) const;
+    static const QList<Song>& songs();
+    // Song titles in the order the "All songs" query lists them (by title).
+    static QStringList songTitlesSorted();
+    static QStringList storedPlaylistTitles();
+
+private:
+    bool generate(QString* error);
+    bool index(QString* error);
+    bool seedStoredPlaylist(QString* error);
+    bool writeUriList(QString* error);
+
+    QTemporaryDir m_dir;
+    UlvoGUIMain* m_hub = nullptr;
+};
+
+// What a tester does with the window's widgets, found by object name.
+namespace E2e {
+
+template <class T>
+T* find(const char* name)
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == QLatin1String(name))
+            if (T* self = qobject_cast<T*>(top))
+                return self;
+        if (T* child = top->findChild<T*>(QString::fromLatin1(name)))
+            return child;
+    }
+    return nullptr;
+}
+
+QStringList comboTexts(const QComboBox* combo);
+QStringList viewTexts(const QAbstractItemView* view);
+// Chooses the entry `text` as a tester does: clicks the combo open and picks
+// the entry in its popup list. False when there is no such entry.
+bool choose(QComboBox* combo, const QString& text);
+void click(QAbstractButton* button);
+// A tester's click on row `row` of a list view (column 1, the shown column).
+bool clickRow(QAbstractItemView* view, int row);
+// Triggers a menu entry of the main window by its object name.
+bool trigger(const char* actionName);
+// Clicks the tab of the main window's tab widget.
+bool openTab(int index);
+// Waits until the program is ready for a tester: the renderer listed and
+// current, the media index announced, the query buttons enabled.
+bool waitForStartUp(int timeoutMs);
+// Runs "Create new..." and names the playlist in its dialog.
+bool createEmptyPlaylist(const QString& name);
+// Picks `query` and executes it; true once the view lists `rows` and the
+// query is complete.
+bool runQuery(const QString& query, const QStringList& rows, int timeoutMs);
+UlvoRenderer* gstRenderer();
+UlvoPlaylist* playlistNamed(const QString& name);
+QStringList playlistTitles(UlvoPlaylist* playlist);
+// Writes a screenshot of the window into the build's screenshot folder.
+bool screenshot(QWidget* window, const QString& name, bool fromScreen = false);
+
+} // namespace E2e

@@ -1,0 +1,274 @@
+#include "TestEnvironment.h"
+#include "UlvoGstTestSupport.h"
+#include "UlvoRendererTestCase.h"
+#include "UlvoTestMedia.h"
+
+#include <QApplication>
+#include <QScopedPointer>
+#include <QtTest>
+
+// Single URIs through the whole transport: formats and their metadata,
+// pause/resume/stop, seeks, pauseAt, and the errors of unplayable files.
+class TestGstPlayback : public UlvoRendererTestCase
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void playsFormat_data();
+    void playsFormat();
+    void pauseResumeStop();
+    void seeksLandWithinHalfASecond();
+    void seekWhilePlayingIsNoTransition();
+    void pauseAtEndsPausedThere_data();
+    void pauseAtEndsPausedThere();
+    void endOfSingleUriCompletesOnce();
+    void unplayableFileIsNamedError_data();
+    void unplayableFileIsNamedError();
+    void positionAnswersLaterInWholeSeconds();
+    void failingVideoSinkIsNoVideoOutput();
+    void noSoundDeviceStillPlays();
+
+private:
+    UlvoTestMedia m_media;
+    QString m_ogg;
+    QString m_flac;
+    QString m_mp3;
+    QString m_webm;
+};
+
+void TestGstPlayback::initTestCase()
+{
+    useFakeSinks();
+    m_ogg = m_media.song("song.ogg", UlvoTestMedia::Ogg, "Song Ogg");
+    m_flac = m_media.song("song.flac", UlvoTestMedia::Flac, "Song Flac");
+    m_mp3 = m_media.song("song.mp3", UlvoTestMedia::Mp3, "Song Mp3");
+    m_webm = m_media.video("clip.webm", 3);
+    QVERIFY2(!m_ogg.isEmpty() && !m_flac.isEmpty() && !m_mp3.isEmpty() && !m_webm.isEmpty(),
+             qPrintable(m_media.error()));
+}
+
+void TestGstPlayback::playsFormat_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("duration");
+    QTest::newRow("ogg vorbis") << "song.ogg" << "Song Ogg" << 5;
+    QTest::newRow("flac") << "song.flac" << "Song Flac" << 5;
+    QTest::newRow("mp3 with xing header") << "song.mp3" << "Song Mp3" << 5;
+    QTest::newRow("webm video with sound") << "clip.webm" << QString() << 3;
+}
+
+void TestGstPlayback::playsFormat()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, title);
+    QFETCH(int, duration);
+
+    QVERIFY(m_renderer->playUri(m_media.url(file), 0));
+    QCOMPARE(m_watcher->state(), UlvoRenderer::Transitioning);
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Playing, WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(pipelineSeconds(m_renderer->playbin()) > 0.5, WaitMs);
+
+    QCOMPARE(m_watcher->mediaIndexes, QList<int>{ -1 });
+    QCOMPARE(m_watcher->lastUri(), m_media.url(file).toString());
+    QCOMPARE(m_watcher->metadata.value("uri"), QList<QVariant>{ m_media.url(file).toString() });
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->metadata.value("duration"),
+                              QList<QVariant>{ duration }, WaitMs);
+    if (!title.isEmpty()) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_watcher->metadata.value("title"), QList<QVariant>{ title },
+                                  WaitMs);
+        QCOMPARE(m_watcher->metadata.value("artist"), QList<QVariant>{ UlvoTestMedia::Artist });
+        QCOMPARE(m_watcher->metadata.value("album"), QList<QVariant>{ UlvoTestMedia::Album });
+    }
+    for (int i = 1; i < m_watcher->states.size(); ++i)
+        QVERIFY2(m_watcher->states.at(i) != m_watcher->states.at(i - 1), "state repeated");
+    QVERIFY(m_watcher->errors.isEmpty());
+}
+
+void TestGstPlayback::pauseResumeStop()
+{
+    QVERIFY(playAndWait(m_ogg));
+    QVERIFY(m_renderer->pause());
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Paused, WaitMs);
+    const double pausedAt = pipelineSeconds(m_renderer->playbin());
+    QTest::qWait(300);
+    QCOMPARE(pipelineSeconds(m_renderer->playbin()), pausedAt);
+
+    QVERIFY(m_renderer->resume());
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Playing, WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(pipelineSeconds(m_renderer->playbin()) > pausedAt, WaitMs);
+
+    QVERIFY(m_renderer->stop());
+    QCOMPARE(m_watcher->state(), UlvoRenderer::Stopped);
+    QVERIFY(!m_renderer->resume());
+    QVERIFY(!m_renderer->pause());
+    QCOMPARE(m_watcher->state(), UlvoRenderer::Stopped);
+}
+
+void TestGstPlayback::seeksLandWithinHalfASecond()
+{
+    QVERIFY(playAndWait(m_ogg));
+    QVERIFY(m_renderer->pause());
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Paused, WaitMs);
+
+    const struct {
+        int position;
+        int mode;
+        double expected;
+    } steps[] = { { 2, UlvoRenderer::SeekAbsolute, 2.0 },
+                  { 1, UlvoRenderer::SeekRelative, 3.0 },
+                  { -1, UlvoRenderer::SeekRelative, 2.0 },
+                  { -1, UlvoRenderer::SeekRelative, 1.0 } };
+    for (const auto& step : steps) {
+        QVERIFY(m_renderer->seek(step.position, step.mode));
+        const double expected = step.expected;
+        QVERIFY(waitUntilSteady([this, expected]() {
+            return qAbs(pipelineSeconds(m_renderer->playbin()) - expected) < 0.5;
+        }));
+        QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Paused, WaitMs);
+    }
+    QVERIFY(m_watcher->errors.isEmpty());
+}
+
+void TestGstPlayback::seekWhilePlayingIsNoTransition()
+{
+    QVERIFY(playAndWait(m_ogg));
+    const int reported = m_watcher->states.size();
+    QVERIFY(m_renderer->seek(3, UlvoRenderer::SeekAbsolute));
+    QTRY_VERIFY_WITH_TIMEOUT(pipelineSeconds(m_renderer->playbin()) >= 2.5, WaitMs);
+    QTest::qWait(200);
+    QCOMPARE(m_watcher->states.size(), reported);
+    QCOMPARE(m_watcher->state(), UlvoRenderer::Playing);
+}
+
+void TestGstPlayback::pauseAtEndsPausedThere_data()
+{
+    QTest::addColumn<bool>("fromPlaying");
+    QTest::newRow("while playing") << true;
+    QTest::newRow("from stopped") << false;
+}
+
+void TestGstPlayback::pauseAtEndsPausedThere()
+{
+    QFETCH(bool, fromPlaying);
+    if (fromPlaying) {
+        QVERIFY(playAndWait(m_flac));
+    } else {
+        QVERIFY(playAndWait(m_flac));
+        QVERIFY(m_renderer->stop());
+    }
+    QVERIFY(m_renderer->pauseAt(1));
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Paused, WaitMs);
+    const double at = pipelineSeconds(m_renderer->playbin());
+    QVERIFY2(qAbs(at - 1.0) < 0.5, qPrintable(QString::number(at)));
+    QTest::qWait(300);
+    QCOMPARE(m_watcher->state(), UlvoRenderer::Paused);
+    QVERIFY(qAbs(pipelineSeconds(m_renderer->playbin()) - 1.0) < 0.5);
+}
+
+void TestGstPlayback::endOfSingleUriCompletesOnce()
+{
+    const QString shortSong = m_media.song("short.ogg", UlvoTestMedia::Ogg, "Short", 10);
+    QVERIFY2(!shortSong.isEmpty(), qPrintable(m_media.error()));
+    QVERIFY(playAndWait(shortSong));
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->completed, 1, WaitMs);
+    QCOMPARE(m_watcher->state(), UlvoRenderer::Stopped);
+    QTest::qWait(300);
+    QCOMPARE(m_watcher->completed, 1);
+}
+
+void TestGstPlayback::unplayableFileIsNamedError_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("code");
+    QTest::newRow("missing file") << "missing" << int(UlvoError::ResourceNotFound);
+    QTest::newRow("truncated file") << "truncated" << int(UlvoError::DecodeError);
+    QTest::newRow("text renamed .ogg") << "text" << int(UlvoError::UnsupportedType);
+}
+
+void TestGstPlayback::unplayableFileIsNamedError()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, code);
+    QString path = m_media.path("missing.ogg");
+    if (kind == "truncated")
+        path = m_media.truncated("truncated.ogg");
+    else if (kind == "text")
+        path = m_media.writeText("text.ogg", "These are plain words, not a song.\n");
+    QVERIFY2(!path.isEmpty(), qPrintable(m_media.error()));
+
+    QVERIFY(m_renderer->playUri(QUrl::fromLocalFile(path), 0));
+    QVERIFY(m_watcher->errors.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->errors.size(), 1, WaitMs);
+    QCOMPARE(m_watcher->lastErrorCode(), code);
+    QVERIFY(!UlvoError::codeToString(code).startsWith("Unknown"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Stopped, WaitMs);
+
+    QVERIFY(playAndWait(m_ogg));
+    QCOMPARE(m_watcher->errors.size(), 1);
+}
+
+void TestGstPlayback::positionAnswersLaterInWholeSeconds()
+{
+    const char* member = "1positionAnswered(uint)";
+    QVERIFY(m_renderer->requestPosition(m_watcher.data(), member));
+    QVERIFY(m_watcher->positions.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->positions, QList<uint>{ 0 }, WaitMs);
+
+    QVERIFY(playAndWait(m_ogg));
+    QVERIFY(m_renderer->pauseAt(2));
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Paused, WaitMs);
+    QVERIFY(m_renderer->requestPosition(m_watcher.data(), member));
+    QCOMPARE(m_watcher->positions.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->positions.size(), 2, WaitMs);
+    QCOMPARE(m_watcher->positions.last(), 2u);
+}
+
+void TestGstPlayback::failingVideoSinkIsNoVideoOutput()
+{
+    const QByteArray chosen = qgetenv("ULVO_GST_VIDEO_SINK");
+    qputenv("ULVO_GST_VIDEO_SINK", "filesink location=/nonexistent/ulvo/frames");
+    UlvoGstRenderer renderer;
+    qputenv("ULVO_GST_VIDEO_SINK", chosen);
+    UlvoRendererWatcher watcher(&renderer);
+
+    QVERIFY(renderer.playUri(QUrl::fromLocalFile(m_webm), 0));
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.errors.size(), 1, WaitMs);
+    QCOMPARE(watcher.lastErrorCode(), int(UlvoError::NoVideoOutput));
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.state(), UlvoRenderer::Stopped, WaitMs);
+}
+
+// Without a sound device the audio goes to a clock-synced fake sink: one
+// warning when the renderer is made, then playback in real time.
+void TestGstPlayback::noSoundDeviceStillPlays()
+{
+    const QByteArray chosen = qgetenv("ULVO_GST_AUDIO_SINK");
+    qunsetenv("ULVO_GST_AUDIO_SINK");
+    m_log->clear();
+    UlvoGstRenderer renderer;
+    qputenv("ULVO_GST_AUDIO_SINK", chosen);
+    GstElement* sink = nullptr;
+    g_object_get(renderer.playbin(), "audio-sink", &sink, nullptr);
+    QVERIFY(sink);
+    const QString factory = QString::fromUtf8(GST_OBJECT_NAME(gst_element_get_factory(sink)));
+    gboolean sync = FALSE;
+    if (factory == "fakesink")
+        g_object_get(sink, "sync", &sync, nullptr);
+    gst_object_unref(sink);
+    if (factory != "fakesink")
+        QSKIP("this machine has a sound device");
+    QVERIFY(sync);
+    QCOMPARE(m_log->texts(QtWarningMsg).filter("no sound device").size(), 1);
+
+    UlvoRendererWatcher watcher(&renderer);
+    QVERIFY(renderer.playUri(QUrl::fromLocalFile(m_ogg), 0));
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.state(), UlvoRenderer::Playing, WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(pipelineSeconds(renderer.playbin()) > 0.5, WaitMs);
+    QCOMPARE(m_log->texts(QtWarningMsg).filter("no sound device").size(), 1);
+    QVERIFY(watcher.errors.isEmpty());
+}
+
+ULVO_TEST_MAIN(TestGstPlayback)
+#include "tst_gst_playback.moc"

@@ -1,0 +1,291 @@
+#include "TestEnvironment.h"
+#include "UlvoGstTestSupport.h"
+#include "UlvoRendererTestCase.h"
+#include "UlvoTestMedia.h"
+#include "UlvoTestPlaylist.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QScopedPointer>
+#include <QtTest>
+
+// An assigned playlist: its order, repeat modes, auto-advance, the end of the
+// list, edits while it plays, and playlists replaced or deleted.
+class TestGstPlaylist : public UlvoRendererTestCase
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void nextPreviousAndGoToIndex();
+    void endOfItem_data();
+    void endOfItem();
+    void editsKeepTheCurrentItem();
+    void removedCurrentItemPlaysOnThenItsSuccessor();
+    void assigningTheSamePlaylistChangesNothing();
+    void assigningAnotherStops();
+    void deletedPlaylistIsLetGo();
+    void unplayableItemIsSkipped();
+    void commandDuringErrorReportWins();
+    void everyStartedItemIsRecordedOnce();
+
+private:
+    // Three items of `songs` ("long" three seconds, "short" one second).
+    void fill(UlvoTestPlaylist* playlist, const QStringList& songs);
+    static QStringList urls(const QStringList& paths);
+
+    UlvoTestMedia m_media;
+    QStringList m_long;
+    QStringList m_short;
+    QScopedPointer<UlvoTestPlaylist> m_playlist;
+};
+
+void TestGstPlaylist::initTestCase()
+{
+    useFakeSinks();
+    for (const QString name : { "a", "b", "c" }) {
+        m_long << m_media.song(name + ".ogg", UlvoTestMedia::Ogg, name, 30);
+        m_short << m_media.song(name + "-short.ogg", UlvoTestMedia::Ogg, name, 10);
+    }
+    QVERIFY2(!m_long.contains(QString()) && !m_short.contains(QString()),
+             qPrintable(m_media.error()));
+}
+
+void TestGstPlaylist::init()
+{
+    startRenderer();
+    m_playlist.reset(new UlvoTestPlaylist);
+}
+
+void TestGstPlaylist::cleanup()
+{
+    finishRenderer();
+    m_playlist.reset();
+}
+
+void TestGstPlaylist::fill(UlvoTestPlaylist* playlist, const QStringList& songs)
+{
+    for (const QString& song : songs)
+        playlist->append(QUrl::fromLocalFile(song));
+}
+
+QStringList TestGstPlaylist::urls(const QStringList& paths)
+{
+    QStringList urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path).toString();
+    return urls;
+}
+
+void TestGstPlaylist::nextPreviousAndGoToIndex()
+{
+    fill(m_playlist.data(), m_long);
+    QVERIFY(m_renderer->assignPlaylist(m_playlist.data()));
+    QCOMPARE(m_watcher->playlists, QList<UlvoPlaylist*>{ m_playlist.data() });
+    QVERIFY(m_renderer->play());
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Playing, WaitMs);
+
+    QVERIFY(m_renderer->next());
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Playing, WaitMs);
+    QVERIFY(m_renderer->previous());
+    QVERIFY(m_renderer->goToIndex(2));
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Playing, WaitMs);
+    QVERIFY(!m_renderer->goToIndex(3));
+    QVERIFY(!m_renderer->next());
+
+    QCOMPARE(m_watcher->mediaIndexes, (QList<int>{ 0, 1, 0, 2 }));
+    QCOMPARE(m_watcher->uris(), urls({ m_long[0], m_long[1], m_long[0], m_long[2] }));
+    QCOMPARE(m_watcher->media.at(1).uuid(), m_playlist->mediaInfo(1).uuid());
+    QCOMPARE(m_watcher->metadata.value("uri"),
+             QList<QVariant>{ QUrl::fromLocalFile(m_long[2]).toString() });
+    QVERIFY(m_watcher->errors.isEmpty());
+}
+
+void TestGstPlaylist::endOfItem_data()
+{
+    QTest::addColumn<int>("repeat");
+    QTest::addColumn<bool>("autoAdvance");
+    QTest::addColumn<QList<int>>("indexes");
+    QTest::addColumn<int>("completed");
+    QTest::newRow("repeat off plays the list once") << int(UlvoPlaylist::RepeatOff) << true
+                                                    << QList<int>{ 0, 1, 2 } << 1;
+    QTest::newRow("repeat all starts over") << int(UlvoPlaylist::RepeatAll) << true
+                                            << QList<int>{ 0, 1, 2, 0 } << 0;
+    QTest::newRow("repeat one plays it again") << int(UlvoPlaylist::RepeatOne) << true
+                                               << QList<int>{ 0, 0, 0 } << 0;
+    QTest::newRow("auto-advance off stops after one") << int(UlvoPlaylist::RepeatOff) << false
+                                                      << QList<int>{ 0 } << 0;
+}
+
+void TestGstPlaylist::endOfItem()
+{
+    QFETCH(int, repeat);
+    QFETCH(bool, autoAdvance);
+    QFETCH(QList<int>, indexes);
+    QFETCH(int, completed);
+
+    fill(m_playlist.data(), m_short);
+    m_playlist->setRepeat(repeat);
+    QVERIFY(m_renderer->setRendererProperty(UlvoRenderer::ULVO_RENDERER_PROPERTY_AUTO_ADVANCE,
+                                            autoAdvance));
+    QVERIFY(m_renderer->assignPlaylist(m_playlist.data()));
+    QVERIFY(m_renderer->play());
+
+    QTRY_VERIFY_WITH_TIMEOUT(m_watcher->mediaIndexes.size() >= indexes.size()
+                                 || m_watcher->state() == UlvoRenderer::Stopped,
+                             WaitMs * 2);
+    if (completed > 0 || !autoAdvance) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Stopped, WaitMs);
+        QTest::qWait(300);
+    }
+    QCOMPARE(m_watcher->mediaIndexes.mid(0, indexes.size()), indexes);
+    QCOMPARE(m_watcher->completed, completed);
+    if (completed > 0)
+        QCOMPARE(m_watcher->stateAtCompletion, UlvoRenderer::Stopped);
+    QVERIFY(m_watcher->errors.isEmpty());
+    QVERIFY(m_renderer->stop());
+}
+
+void TestGstPlaylist::editsKeepTheCurrentItem()
+{
+    fill(m_playlist.data(), m_long);
+    QVERIFY(m_renderer->assignPlaylist(m_playlist.data()));
+    QVERIFY(m_renderer->goToIndex(1));
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Playing, WaitMs);
+    const QString playing = m_playlist->mediaInfo(1).uuid();
+
+    m_playlist->removeItem(0);
+    QCOMPARE(m_watcher->mediaIndexes.last(), 0);
+    QCOMPARE(m_watcher->media.last().uuid(), playing);
+    m_playlist->insert(0, QUrl::fromLocalFile(m_long[0]));
+    m_playlist->insert(0, QUrl::fromLocalFile(m_long[0]));
+    QCOMPARE(m_watcher->mediaIndexes.last(), 2);
+    m_playlist->shuffle();
+    QCOMPARE(m_watcher->mediaIndexes.last(), 3);
+    m_playlist->unshuffle();
+    QCOMPARE(m_watcher->mediaIndexes.last(), 0);
+    QCOMPARE(m_watcher->media.last().uuid(), playing);
+
+    QCOMPARE(m_watcher->state(), UlvoRenderer::Playing);
+    QCOMPARE(m_watcher->uris().first(), urls({ m_long[1] }).first());
+    QVERIFY(m_renderer->next());
+    QCOMPARE(m_watcher->mediaIndexes.last(), 1);
+    QCOMPARE(m_watcher->media.last().uri().toLocalFile(), m_long[2]);
+}
+
+void TestGstPlaylist::removedCurrentItemPlaysOnThenItsSuccessor()
+{
+    fill(m_playlist.data(), { m_long[0], m_long[1], m_short[2] });
+    QVERIFY(m_renderer->assignPlaylist(m_playlist.data()));
+    QVERIFY(m_renderer->goToIndex(0));
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Playing, WaitMs);
+    const QString successor = m_playlist->mediaInfo(1).uuid();
+    m_playlist->removeItem(0);
+    QCOMPARE(m_watcher->media.size(), 1);
+    QCOMPARE(m_watcher->state(), UlvoRenderer::Playing);
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->media.size(), 2, WaitMs);
+    QCOMPARE(m_watcher->media.last().uuid(), successor);
+    QCOMPARE(m_watcher->mediaIndexes.last(), 0);
+    QCOMPARE(m_watcher->stateCount(UlvoRenderer::Stopped), 0);
+}
+
+void TestGstPlaylist::assigningTheSamePlaylistChangesNothing()
+{
+    fill(m_playlist.data(), m_long);
+    QVERIFY(m_renderer->assignPlaylist(m_playlist.data()));
+    QVERIFY(m_renderer->goToIndex(1));
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Playing, WaitMs);
+    const int reported = m_watcher->states.size();
+    QVERIFY(m_renderer->assignPlaylist(m_playlist.data()));
+    QCOMPARE(m_watcher->playlists.size(), 1);
+    QCOMPARE(m_watcher->states.size(), reported);
+    QCOMPARE(m_watcher->media.size(), 1);
+}
+
+void TestGstPlaylist::assigningAnotherStops()
+{
+    fill(m_playlist.data(), m_long);
+    UlvoTestPlaylist other;
+    fill(&other, m_long);
+    QVERIFY(m_renderer->assignPlaylist(m_playlist.data()));
+    QVERIFY(m_renderer->goToIndex(2));
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Playing, WaitMs);
+
+    QVERIFY(m_renderer->assignPlaylist(&other));
+    QCOMPARE(m_watcher->state(), UlvoRenderer::Stopped);
+    QCOMPARE(m_watcher->playlists.last(), &other);
+    QVERIFY(m_renderer->play());
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Playing, WaitMs);
+    QCOMPARE(m_watcher->media.last().uuid(), other.mediaInfo(0).uuid());
+}
+
+void TestGstPlaylist::deletedPlaylistIsLetGo()
+{
+    auto* doomed = new UlvoTestPlaylist;
+    fill(doomed, m_long);
+    QVERIFY(m_renderer->assignPlaylist(doomed));
+    QVERIFY(m_renderer->play());
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Playing, WaitMs);
+    delete doomed;
+    QCOMPARE(m_watcher->playlists.last(), nullptr);
+
+    QVERIFY(!m_renderer->next());
+    QVERIFY(m_renderer->stop());
+    QVERIFY(!m_renderer->play());
+    QVERIFY(m_watcher->errors.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->errors.size(), 1, WaitMs);
+    QCOMPARE(m_watcher->lastErrorCode(), int(UlvoError::InvalidArgument));
+    QVERIFY(m_renderer->assignPlaylist(m_playlist.data()));
+}
+
+void TestGstPlaylist::unplayableItemIsSkipped()
+{
+    m_playlist->append(QUrl::fromLocalFile(m_media.path("gone.ogg")));
+    m_playlist->append(QUrl());
+    m_playlist->append(QUrl::fromLocalFile(m_short[1]));
+    QVERIFY(m_renderer->assignPlaylist(m_playlist.data()));
+    QVERIFY(m_renderer->play());
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->completed, 1, WaitMs);
+    QCOMPARE(m_watcher->mediaIndexes, (QList<int>{ 0, 1, 2 }));
+    QCOMPARE(m_watcher->errors.size(), 2);
+    QCOMPARE(m_watcher->errors.at(0).code(), int(UlvoError::ResourceNotFound));
+    QCOMPARE(m_watcher->stateCount(UlvoRenderer::Playing), 1);
+}
+
+// A GUI shows the error in a modal dialog whose event loop delivers the
+// tester's Stop: the renderer must not go on to the next item after it.
+void TestGstPlaylist::commandDuringErrorReportWins()
+{
+    m_playlist->append(QUrl::fromLocalFile(m_media.path("gone.ogg")));
+    m_playlist->append(QUrl::fromLocalFile(m_short[1]));
+    connect(m_renderer.data(), &UlvoRenderer::error, this, [this]() { m_renderer->stop(); });
+    QVERIFY(m_renderer->assignPlaylist(m_playlist.data()));
+    QVERIFY(m_renderer->play());
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->errors.size(), 1, WaitMs);
+    QTest::qWait(300);
+    QCOMPARE(m_watcher->state(), UlvoRenderer::Stopped);
+    QCOMPARE(m_watcher->mediaIndexes, QList<int>{ 0 });
+}
+
+void TestGstPlaylist::everyStartedItemIsRecordedOnce()
+{
+    QStringList recorded;
+    m_renderer->setPlayRecorder([&recorded](const QUrl& uri) { recorded << uri.toLocalFile(); });
+    fill(m_playlist.data(), m_short);
+    QVERIFY(m_renderer->assignPlaylist(m_playlist.data()));
+    QVERIFY(m_renderer->play());
+    QTRY_VERIFY_WITH_TIMEOUT(recorded.size() == 1, WaitMs);
+    QVERIFY(m_renderer->pause());
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Paused, WaitMs);
+    QVERIFY(m_renderer->resume());
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->completed, 1, WaitMs);
+    QCOMPARE(recorded, m_short);
+    m_renderer->setPlayRecorder(nullptr);
+}
+
+ULVO_TEST_MAIN(TestGstPlaylist)
+#include "tst_gst_playlist.moc"

@@ -1,0 +1,187 @@
+#include "TestEnvironment.h"
+#include "UlvoGstTestSupport.h"
+#include "UlvoRendererTestCase.h"
+#include "UlvoTestHttpServer.h"
+#include "UlvoTestMedia.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QScopedPointer>
+#include <QTcpServer>
+#include <QtTest>
+
+// Playlist files given to playUriWithType: read by content, local or over
+// HTTP, their entries played in order; files that can't be read are errors.
+class TestGstPlaylistFile : public UlvoRendererTestCase
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void plsWithMissingEntryReportsAndGoesOn();
+    void kindIsToldByContent_data();
+    void kindIsToldByContent();
+    void playlistAndSongsOverHttp();
+    void unreadablePlaylistFile_data();
+    void unreadablePlaylistFile();
+    void stopWhileReadingSilencesTheRead();
+
+private:
+    UlvoTestMedia m_media;
+    QString m_a;
+    QString m_b;
+};
+
+void TestGstPlaylistFile::initTestCase()
+{
+    useFakeSinks();
+    m_a = m_media.song("a.ogg", UlvoTestMedia::Ogg, "A", 10);
+    m_b = m_media.song("b.ogg", UlvoTestMedia::Ogg, "B", 10);
+    QVERIFY2(!m_a.isEmpty() && !m_b.isEmpty(), qPrintable(m_media.error()));
+}
+
+void TestGstPlaylistFile::plsWithMissingEntryReportsAndGoesOn()
+{
+    const QByteArray pls = "[playlist]\nNumberOfEntries=3\nFile1=a.ogg\nTitle1=First\n"
+                           "File2=missing.ogg\nFile3=" + m_media.url("b.ogg").toEncoded()
+                           + "\nVersion=2\n";
+    const QString file = m_media.writeText("three.pls", pls);
+    QVERIFY(m_renderer->playUriWithType(QUrl::fromLocalFile(file), "audio/x-scpls"));
+    QCOMPARE(m_watcher->state(), UlvoRenderer::Transitioning);
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->completed, 1, WaitMs * 2);
+    QCOMPARE(m_watcher->uris(), (QStringList{ m_media.url("a.ogg").toString(),
+                                         m_media.url("missing.ogg").toString(),
+                                         m_media.url("b.ogg").toString() }));
+    QCOMPARE(m_watcher->media.first().title(), QString("First"));
+    QCOMPARE(m_watcher->mediaIndexes, (QList<int>{ -1, -1, -1 }));
+    QCOMPARE(m_watcher->errors.size(), 1);
+    QCOMPARE(m_watcher->errors.first().code(), int(UlvoError::ResourceNotFound));
+    QCOMPARE(m_watcher->state(), UlvoRenderer::Stopped);
+}
+
+void TestGstPlaylistFile::kindIsToldByContent_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("contentType");
+    const QByteArray a = m_media.path("a.ogg").toUtf8();
+    QTest::newRow("m3u given as pls") << "list.m3u" << "#EXTM3U\n" + a + "\n" << "audio/x-scpls";
+    QTest::newRow("m3u8 with relative entry")
+        << "list.m3u8" << QByteArray("#EXTM3U\n#EXTINF:1,A\na.ogg\n") << "audio/x-mpegurl";
+    QTest::newRow("xspf") << "list.xspf"
+                          << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                        "<playlist version=\"1\" xmlns=\"http://xspf.org/ns/0/\">"
+                                        "<trackList><track><location>a.ogg</location></track>"
+                                        "</trackList></playlist>\n")
+                          << "audio/x-scpls";
+    QTest::newRow("pls without suffix") << "list" << "[playlist]\nFile1=" + a + "\n"
+                                        << "audio/x-scpls";
+}
+
+void TestGstPlaylistFile::kindIsToldByContent()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, contentType);
+    const QString path = m_media.writeText(file, contents);
+    QVERIFY(m_renderer->playUriWithType(QUrl::fromLocalFile(path), contentType));
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Playing, WaitMs);
+    QCOMPARE(m_watcher->uris(), QStringList{ m_media.url("a.ogg").toString() });
+    QVERIFY(m_watcher->errors.isEmpty());
+    QVERIFY(m_renderer->stop());
+}
+
+void TestGstPlaylistFile::playlistAndSongsOverHttp()
+{
+    UlvoTestHttpServer server;
+    QVERIFY(server.start());
+    for (const QString& song : { m_a, m_b }) {
+        QFile file(song);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        server.serve("/music/" + QFileInfo(song).fileName(), file.readAll(), "audio/ogg");
+    }
+    server.serve("/music/songs.pls", "[playlist]\nNumberOfEntries=2\nFile1=a.ogg\nFile2=b.ogg\n",
+                 "audio/x-scpls");
+
+    QVERIFY(m_renderer->playUriWithType(server.url("/music/songs.pls"), "audio/x-scpls"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->completed, 1, WaitMs * 2);
+    QCOMPARE(m_watcher->uris(), (QStringList{ server.url("/music/a.ogg").toString(),
+                                         server.url("/music/b.ogg").toString() }));
+    QVERIFY(m_watcher->errors.isEmpty());
+    QCOMPARE(m_watcher->stateCount(UlvoRenderer::Playing), 2);
+    QVERIFY(!m_watcher->buffering.isEmpty());
+    QCOMPARE(m_watcher->buffering.last(), 1.0f);
+}
+
+void TestGstPlaylistFile::unreadablePlaylistFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("code");
+    QTest::newRow("missing file") << "missing" << int(UlvoError::PlaylistFileUnreadable);
+    QTest::newRow("empty file") << "empty" << int(UlvoError::PlaylistFileEmpty);
+    QTest::newRow("pls of no entries") << "no entries" << int(UlvoError::PlaylistFileEmpty);
+    QTest::newRow("text, not a playlist") << "text" << int(UlvoError::PlaylistFileUnreadable);
+    // The parser would look for "File1" for hours.
+    QTest::newRow("pls with only a File0 entry")
+        << "file0" << int(UlvoError::PlaylistFileUnreadable);
+    QTest::newRow("http not found") << "http 404" << int(UlvoError::PlaylistFileUnreadable);
+    QTest::newRow("http refused") << "http refused" << int(UlvoError::NetworkError);
+}
+
+void TestGstPlaylistFile::unreadablePlaylistFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, code);
+    UlvoTestHttpServer server;
+    QVERIFY(server.start());
+    QUrl url = m_media.url("nowhere.pls");
+    if (kind == "empty")
+        url = QUrl::fromLocalFile(m_media.writeText("empty.pls", ""));
+    else if (kind == "no entries")
+        url = QUrl::fromLocalFile(
+            m_media.writeText("none.pls", "[playlist]\nNumberOfEntries=0\n"));
+    else if (kind == "text")
+        url = QUrl::fromLocalFile(m_media.writeText("words.pls", "Just some words.\n"));
+    else if (kind == "file0")
+        url = QUrl::fromLocalFile(
+            m_media.writeText("zero.pls", "[playlist]\nNumberOfEntries=1\nFile0=/a.ogg\n"));
+    else if (kind == "http 404")
+        url = server.url("/nothing.pls");
+    if (kind == "http refused") {
+        url = server.url("/songs.pls");
+        server.close();
+    }
+
+    QVERIFY(m_renderer->playUriWithType(url, "audio/x-scpls"));
+    QVERIFY(m_watcher->errors.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->errors.size(), 1, WaitMs);
+    QCOMPARE(m_watcher->lastErrorCode(), code);
+    QCOMPARE(m_watcher->state(), UlvoRenderer::Stopped);
+    QVERIFY(m_watcher->media.isEmpty());
+
+    QVERIFY(m_renderer->playUri(QUrl::fromLocalFile(m_a), 0));
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Playing, WaitMs);
+    QVERIFY(m_renderer->stop());
+}
+
+void TestGstPlaylistFile::stopWhileReadingSilencesTheRead()
+{
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+    const QUrl url(QStringLiteral("http://127.0.0.1:%1/slow.pls").arg(silent.serverPort()));
+    QVERIFY(m_renderer->playUriWithType(url, "audio/x-scpls"));
+    QTRY_VERIFY_WITH_TIMEOUT(silent.hasPendingConnections(), WaitMs);
+    QVERIFY(m_renderer->stop());
+    QCOMPARE(m_watcher->state(), UlvoRenderer::Stopped);
+    delete silent.nextPendingConnection();
+    QTest::qWait(300);
+    QVERIFY(m_watcher->errors.isEmpty());
+    QVERIFY(m_watcher->media.isEmpty());
+}
+
+ULVO_TEST_MAIN(TestGstPlaylistFile)
+#include "tst_gst_playlistfile.moc"

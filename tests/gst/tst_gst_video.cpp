@@ -1,0 +1,135 @@
+#include "LogCapture.h"
+#include "TestEnvironment.h"
+#include "UlvoGstRenderer.h"
+#include "UlvoGstTestSupport.h"
+#include "UlvoRendererWatcher.h"
+#include "UlvoTestMedia.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QScopedPointer>
+#include <QWidget>
+#include <QtTest>
+
+// Video drawn by the default sink into a plain widget's X11 window: inside
+// the render rectangle only, and filling a window that has no rectangle.
+class TestGstVideo : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void drawsInsideTheRectangleOnly();
+
+private:
+    // The screen's pixels where `widget` is.
+    static QImage grab(const QWidget& widget);
+    static bool isRed(QRgb pixel);
+    static bool isBackground(QRgb pixel);
+    static QWidget* makeWindow(const QPoint& at);
+    static QString videoSinkName(const UlvoGstRenderer& renderer);
+
+    UlvoTestMedia m_media;
+    QString m_clip;
+};
+
+void TestGstVideo::initTestCase()
+{
+    if (QGuiApplication::platformName() != "xcb")
+        QSKIP("needs an X server");
+    qputenv("ULVO_GST_AUDIO_SINK", "fakesink sync=true");
+    qunsetenv("ULVO_GST_VIDEO_SINK");
+    m_clip = m_media.video("red.webm", 8, true);
+    QVERIFY2(!m_clip.isEmpty(), qPrintable(m_media.error()));
+}
+
+QImage TestGstVideo::grab(const QWidget& widget)
+{
+    const QPoint origin = widget.mapToGlobal(QPoint(0, 0));
+    return widget.screen()
+        ->grabWindow(0, origin.x(), origin.y(), widget.width(), widget.height())
+        .toImage();
+}
+
+bool TestGstVideo::isRed(QRgb pixel)
+{
+    return qRed(pixel) > 180 && qGreen(pixel) < 80 && qBlue(pixel) < 80;
+}
+
+bool TestGstVideo::isBackground(QRgb pixel)
+{
+    return qAbs(qRed(pixel) - 0x40) < 8 && qAbs(qGreen(pixel) - 0x80) < 8
+           && qAbs(qBlue(pixel) - 0x40) < 8;
+}
+
+QWidget* TestGstVideo::makeWindow(const QPoint& at)
+{
+    auto* window = new QWidget;
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, QColor(0x40, 0x80, 0x40));
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+    window->setGeometry(QRect(at, QSize(560, 400)));
+    window->show();
+    return window;
+}
+
+// Xvfb has the XVideo extension but no port, so the sink must be the GL one.
+QString TestGstVideo::videoSinkName(const UlvoGstRenderer& renderer)
+{
+    GstElement* sink = nullptr;
+    g_object_get(renderer.playbin(), "video-sink", &sink, nullptr);
+    if (!sink)
+        return QString();
+    GstElementFactory* factory = gst_element_get_factory(sink);
+    const QString name = factory ? QString::fromUtf8(GST_OBJECT_NAME(factory)) : QString();
+    gst_object_unref(sink);
+    return name;
+}
+
+void TestGstVideo::drawsInsideTheRectangleOnly()
+{
+    LogCapture log;
+    QScopedPointer<QWidget> main(makeWindow(QPoint(0, 0)));
+    QScopedPointer<QWidget> full(makeWindow(QPoint(600, 0)));
+    QVERIFY(QTest::qWaitForWindowExposed(main.data()));
+    QVERIFY(QTest::qWaitForWindowExposed(full.data()));
+
+    UlvoGstRenderer renderer;
+    UlvoRendererWatcher watcher(&renderer);
+    QVERIFY(renderer.setRendererProperty("xid", uint(main->winId())));
+    QVERIFY(renderer.setRendererProperty("render-rectangle", "100,80,320,240"));
+    QVERIFY(renderer.playUri(QUrl::fromLocalFile(m_clip), 0));
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.state(), UlvoRenderer::Playing, WaitMs);
+    QCOMPARE(videoSinkName(renderer), QString("glimagesink"));
+    QCOMPARE(watcher.lastProperty("colorkey"), QVariant(0u));
+
+    // Just inside and just outside each edge of the rectangle.
+    QTRY_VERIFY_WITH_TIMEOUT(isRed(grab(*main).pixel(260, 200)), WaitMs);
+    const QImage shot = grab(*main);
+    for (const QPoint& inside : { QPoint(104, 84), QPoint(415, 84), QPoint(104, 315),
+                                  QPoint(415, 315) })
+        QVERIFY2(isRed(shot.pixel(inside)), qPrintable(QString::number(shot.pixel(inside), 16)));
+    for (const QPoint& outside : { QPoint(95, 200), QPoint(425, 200), QPoint(260, 75),
+                                   QPoint(260, 325), QPoint(5, 5) })
+        QVERIFY2(isBackground(shot.pixel(outside)),
+                 qPrintable(QString::number(shot.pixel(outside), 16)));
+
+    // A window given no rectangle is filled whole; back in the first window
+    // the video finds its rectangle again.
+    QVERIFY(renderer.setRendererProperty("xid", uint(full->winId())));
+    QTRY_VERIFY_WITH_TIMEOUT(isRed(grab(*full).pixel(280, 200)), WaitMs);
+    QVERIFY(isRed(grab(*full).pixel(280, 5)) || isRed(grab(*full).pixel(5, 200)));
+    QVERIFY(renderer.setRendererProperty("xid", uint(main->winId())));
+    QTRY_VERIFY_WITH_TIMEOUT(isRed(grab(*main).pixel(260, 200)), WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(isBackground(grab(*main).pixel(5, 5)), WaitMs);
+
+    QVERIFY(renderer.stop());
+    QVERIFY(watcher.errors.isEmpty());
+    ULVO_VERIFY_NO_CONNECT_WARNINGS(log);
+}
+
+ULVO_TEST_MAIN(TestGstVideo)
+#include "tst_gst_video.moc"
