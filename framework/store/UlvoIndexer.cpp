@@ -1,12 +1,11 @@
 #include "UlvoIndexer.h"
 
+#include "UlvoFolderWalk.h"
 #include "UlvoMediaReader.h"
 #include "UlvoMediaStore.h"
 #include "UlvoTransaction.h"
 
 #include <QDir>
-#include <QDirIterator>
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
@@ -15,8 +14,7 @@
 #include <QThread>
 #include <QVector>
 
-#include <gst/gst.h>
-
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -25,11 +23,6 @@
 
 namespace {
 
-struct Candidate
-{
-    QString path;
-    UlvoFileStamp stamp;
-};
 
 // Results travel from the reader threads to the writer in arrival order.
 struct ResultQueue
@@ -58,11 +51,6 @@ struct ResultQueue
         return true;
     }
 };
-
-UlvoFileStamp stampOf(const QFileInfo& info)
-{
-    return { info.lastModified().toMSecsSinceEpoch(), info.size() };
-}
 
 // Root folder URIs end in a slash, so "/music2" is not under "/music".
 QString folderUri(const QString& folder)
@@ -117,6 +105,20 @@ void count(UlvoIndexReport* report, const UlvoMediaReadResult& result, bool know
 
 } // namespace
 
+struct UlvoIndexer::Candidate
+{
+    QString path;
+    UlvoFileStamp stamp;
+};
+
+// What the walk found on disk that needs reading.
+struct UlvoIndexer::WalkResult
+{
+    QStringList roots; // folder URIs
+    std::vector<Candidate> toRead;
+    QSet<QString> changed; // URIs among toRead that the index holds already
+};
+
 UlvoIndexer::UlvoIndexer()
     : m_threads(0)
     , m_batchSize(250)
@@ -170,67 +172,106 @@ UlvoIndexReport UlvoIndexer::run()
     UlvoIndexReport report;
     QElapsedTimer clock;
     clock.start();
-    auto cancelled = [this] { return m_cancelled && m_cancelled->load(); };
-
-    GError* gerror = nullptr;
-    if (!gst_init_check(nullptr, nullptr, &gerror))
-        g_clear_error(&gerror); // the discoverer then fails per file, named in the report
-
     UlvoMediaStore store;
     if (!store.open(m_storePath)) {
         report.storeError = store.lastError();
         return report;
     }
     report.storeOpened = true;
+    // Room for a whole batch's changed pages: a smaller cache writes pages
+    // out to the WAL and reads them back within one transaction.
+    store.database().exec("PRAGMA cache_size = -65536");
     bool stampsOk = false;
-    const QHash<QString, UlvoFileStamp> known = store.fileStamps(&stampsOk);
+    // What the index holds; the walk takes out every file it finds.
+    QHash<QString, UlvoFileStamp> unseen = store.fileStamps(&stampsOk);
     if (!stampsOk) {
         report.writeError = store.lastError();
         return report;
     }
-
-    // Walk: what is on disk now, and which of it needs reading.
-    QSet<QString> seen;
-    QStringList roots;
-    std::vector<Candidate> toRead;
-    for (const QString& folder : m_folders) {
-        const QFileInfo info(folder);
-        if (!info.isDir() || !info.isReadable()) {
-            report.missingFolders.append(folder);
-            continue;
-        }
-        report.folders.append(info.absoluteFilePath());
-        roots.append(folderUri(folder));
-        QDirIterator it(info.absoluteFilePath(), QDir::Files | QDir::Readable | QDir::Hidden,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext() && !cancelled()) {
-            const QString path = it.next();
-            if (UlvoMediaReader::classify(path) == UlvoMediaReader::NotMedia)
-                continue;
-            const QString uri = UlvoMediaStore::canonicalUri(path);
-            if (seen.contains(uri))
-                continue;
-            seen.insert(uri);
-            ++report.found;
-            const UlvoFileStamp stamp = stampOf(it.fileInfo());
-            const auto stored = known.constFind(uri);
-            if (stored != known.constEnd() && *stored == stamp)
-                ++report.unchanged;
-            else
-                toRead.push_back({ path, stamp });
-        }
-    }
+    const WalkResult walked = walk(&unseen, &report);
     if (report.folders.isEmpty())
         return report;
+    readAndStore(store, walked, &report);
+    if (!cancelled() && report.writeError.isEmpty())
+        dropVanished(store, unseen, walked.roots, &report);
+    report.elapsedMs = clock.elapsed();
+    return report;
+}
 
-    // Read in parallel; write here, a batch per transaction.
+bool UlvoIndexer::cancelled() const
+{
+    return m_cancelled && m_cancelled->load();
+}
+
+UlvoIndexer::WalkResult UlvoIndexer::walk(QHash<QString, UlvoFileStamp>* unseen,
+                                          UlvoIndexReport* report) const
+{
+    WalkResult walked;
+    for (const QString& folder : m_folders) {
+        const QFileInfo info(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+        if (!info.isDir() || !info.isReadable()) {
+            report->missingFolders.append(folder);
+            continue;
+        }
+        report->folders.append(info.filePath());
+        walked.roots.append(folderUri(info.filePath()));
+    }
+    const auto isMedia = [](const QString& name) {
+        return UlvoMediaReader::classify(name) != UlvoMediaReader::NotMedia;
+    };
+    UlvoFolderWalk walker(isMedia, &UlvoMediaStore::canonicalUri, [this] { return cancelled(); });
+    std::vector<UlvoFolderWalk::Entry> entries;
+    for (const QString& tree : outermost(report->folders))
+        walker.walk(tree, &entries);
+    for (UlvoFolderWalk::Entry& entry : entries) {
+        ++report->found;
+        const auto stored = unseen->find(entry.key);
+        const bool known = stored != unseen->end();
+        if (known && *stored == entry.stamp) {
+            ++report->unchanged;
+        } else {
+            if (known)
+                walked.changed.insert(entry.key);
+            walked.toRead.push_back({ std::move(entry.path), entry.stamp });
+        }
+        if (known)
+            unseen->erase(stored);
+    }
+    return walked;
+}
+
+// The folders that no other one holds: each tree is walked once, so no file
+// is found twice.
+QStringList UlvoIndexer::outermost(QStringList folders)
+{
+    std::sort(folders.begin(), folders.end(),
+              [](const QString& a, const QString& b) { return a.size() < b.size(); });
+    QStringList trees;
+    for (const QString& folder : folders) {
+        const bool inside = std::any_of(trees.cbegin(), trees.cend(), [&](const QString& tree) {
+            return folder == tree || tree == QLatin1String("/")
+                || folder.startsWith(tree + QLatin1Char('/'));
+        });
+        if (!inside)
+            trees.append(folder);
+    }
+    return trees;
+}
+
+// Reads in parallel; writes here, a batch per transaction.
+void UlvoIndexer::readAndStore(UlvoMediaStore& store, const WalkResult& walked,
+                               UlvoIndexReport* report) const
+{
+    const std::vector<Candidate>& toRead = walked.toRead;
     const int total = int(toRead.size());
+    if (total == 0)
+        return;
     const int threads = qBound(1, m_threads > 0 ? m_threads : QThread::idealThreadCount(),
-                               qMax(1, total));
+                               total);
     ResultQueue queue;
     std::atomic_int next(0);
     std::vector<std::thread> readers;
-    for (int t = 0; t < threads && total > 0; ++t) {
+    for (int t = 0; t < threads; ++t) {
         readers.emplace_back([&] {
             UlvoMediaReader reader;
             for (int i = next++; i < total && !cancelled(); i = next++)
@@ -243,15 +284,15 @@ UlvoIndexReport UlvoIndexer::run()
     int finishedReaders = 0;
     std::vector<UlvoMediaReadResult> batch;
     auto flush = [&] {
-        if (batch.empty() || !report.writeError.isEmpty())
+        if (batch.empty() || !report->writeError.isEmpty())
             return;
         UlvoTransaction transaction(store.database());
         bool ok = transaction.isActive();
         for (const UlvoMediaReadResult& result : batch)
             ok = ok && write(store, result);
         if (!ok || !transaction.commit())
-            report.writeError = store.lastError().isEmpty() ? store.database().lastError()
-                                                            : store.lastError();
+            report->writeError = store.lastError().isEmpty() ? store.database().lastError()
+                                                             : store.lastError();
         batch.clear();
     };
     while (finishedReaders < int(readers.size())) {
@@ -264,7 +305,7 @@ UlvoIndexReport UlvoIndexer::run()
             ++finishedReaders;
             continue;
         }
-        count(&report, result, known.contains(result.uri));
+        count(report, result, walked.changed.contains(result.uri));
         batch.push_back(std::move(result));
         if (int(batch.size()) >= m_batchSize)
             flush();
@@ -274,25 +315,32 @@ UlvoIndexReport UlvoIndexer::run()
     for (std::thread& reader : readers)
         reader.join();
     flush();
+}
 
-    // Drop what was indexed under the walked folders and is gone from them.
-    if (!cancelled() && report.writeError.isEmpty()) {
-        UlvoTransaction transaction(store.database());
-        bool ok = transaction.isActive();
-        for (auto it = known.constBegin(); ok && it != known.constEnd(); ++it) {
-            if (seen.contains(it.key()))
-                continue;
-            const bool underRoot = std::any_of(roots.cbegin(), roots.cend(),
-                [&](const QString& root) { return it.key().startsWith(root); });
-            if (!underRoot)
-                continue;
-            ok = store.removeUri(it.key());
-            ++report.removed;
-        }
-        ok = ok && store.removeOrphans();
-        if (!ok || !transaction.commit())
-            report.writeError = store.lastError();
+// Drops what was indexed under the walked folders and is gone from them. An
+// unchanged library writes nothing.
+void UlvoIndexer::dropVanished(UlvoMediaStore& store, const QHash<QString, UlvoFileStamp>& unseen,
+                               const QStringList& roots, UlvoIndexReport* report) const
+{
+    QStringList gone;
+    for (auto it = unseen.constBegin(); it != unseen.constEnd(); ++it) {
+        if (std::any_of(roots.cbegin(), roots.cend(),
+                        [&](const QString& root) { return it.key().startsWith(root); }))
+            gone.append(it.key());
     }
-    report.elapsedMs = clock.elapsed();
-    return report;
+    if (gone.isEmpty() && report->read() == 0)
+        return;
+    UlvoTransaction transaction(store.database());
+    bool ok = transaction.isActive();
+    for (const QString& uri : gone) {
+        if (!ok || !store.removeUri(uri)) {
+            ok = false;
+            break;
+        }
+        ++report->removed;
+    }
+    // Updated songs may have left their former album or artist behind.
+    ok = ok && store.removeOrphans();
+    if (!ok || !transaction.commit())
+        report->writeError = store.lastError();
 }

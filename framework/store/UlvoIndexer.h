@@ -1,12 +1,15 @@
 #pragma once
 
+#include "UlvoFileStamp.h"
 #include "UlvoIndexReport.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
 #include <functional>
+class UlvoMediaStore;
 
 // Brings the media index in step with folders on disk: new and changed files
 // (by modification time and size) are read in parallel, vanished ones are
@@ -36,6 +39,17 @@ public:
     UlvoIndexReport run();
 
 private:
+    struct Candidate;
+    struct WalkResult;
+
+    bool cancelled() const;
+    WalkResult walk(QHash<QString, UlvoFileStamp>* unseen, UlvoIndexReport* report) const;
+    static QStringList outermost(QStringList folders);
+    void readAndStore(UlvoMediaStore& store, const WalkResult& walked,
+                      UlvoIndexReport* report) const;
+    void dropVanished(UlvoMediaStore& store, const QHash<QString, UlvoFileStamp>& unseen,
+                      const QStringList& roots, UlvoIndexReport* report) const;
+
     QString m_storePath;
     QStringList m_folders;
     int m_threads;

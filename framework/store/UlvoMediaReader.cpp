@@ -88,10 +88,11 @@ int roundedSeconds(qint64 ms)
     return int((ms + 500) / 1000);
 }
 
-bool isDownloaded(const QString& path)
+// The downloads folder with a closing slash; empty when there is none.
+QString downloadsPrefix()
 {
     const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    return !downloads.isEmpty() && path.startsWith(downloads + QLatin1Char('/'));
+    return downloads.isEmpty() ? QString() : downloads + QLatin1Char('/');
 }
 
 // The parser's callbacks; `data` is the result being filled.
@@ -127,6 +128,7 @@ void onEntryParsed(TotemPlParser*, const char* uri, GHashTable* metadata, gpoint
 UlvoMediaReader::UlvoMediaReader()
     : m_discoverer(nullptr)
     , m_context(g_main_context_new())
+    , m_downloads(downloadsPrefix())
 {
     g_main_context_push_thread_default(m_context);
 }
@@ -142,6 +144,11 @@ UlvoMediaReader::~UlvoMediaReader()
     g_main_context_unref(m_context);
 }
 
+bool UlvoMediaReader::isDownloaded(const QString& path) const
+{
+    return !m_downloads.isEmpty() && path.startsWith(m_downloads);
+}
+
 UlvoMediaReader::FileClass UlvoMediaReader::classify(const QString& path)
 {
     static const QSet<QString> audio = {
@@ -151,7 +158,11 @@ UlvoMediaReader::FileClass UlvoMediaReader::classify(const QString& path)
         "webm", "mkv", "ogv", "mp4", "m4v", "avi", "mov", "mpg", "mpeg", "wmv",
         "flv", "3gp", "ts" };
     static const QSet<QString> playlists = { "m3u", "m3u8", "pls" };
-    const QString suffix = QFileInfo(path).suffix().toLower();
+    // The text after the file name's last dot, as QFileInfo::suffix() has it
+    // (the indexer asks for every file it walks).
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    const QString suffix = dot > slash ? path.mid(dot + 1).toLower() : QString();
     if (audio.contains(suffix))
         return Audio;
     if (video.contains(suffix))
@@ -223,6 +234,15 @@ GstDiscoverer* UlvoMediaReader::discoverer(QString* error)
 {
     if (!m_discoverer) {
         GError* gerror = nullptr;
+        // GStreamer starts when a file first needs it (gst_init_check is
+        // thread-safe and does nothing the second time): a run that TagLib
+        // can serve alone never pays for loading its registry.
+        if (!gst_init_check(nullptr, nullptr, &gerror)) {
+            *error = gerror ? QString::fromUtf8(gerror->message)
+                            : QStringLiteral("GStreamer cannot start");
+            g_clear_error(&gerror);
+            return nullptr;
+        }
         m_discoverer = gst_discoverer_new(DiscoverTimeout, &gerror);
         if (!m_discoverer) {
             *error = gerror ? QString::fromUtf8(gerror->message)

@@ -13,7 +13,6 @@ typedef struct _GMainContext GMainContext;
 // belongs to the thread that made it and must be destroyed there: it makes
 // that thread's GLib main context its own, so the parser's callbacks run
 // inside parse calls on this thread rather than on the GUI thread's loop.
-// gst_init must have run before the first object is made.
 class UlvoMediaReader
 {
 public:
@@ -34,7 +33,11 @@ private:
     bool readWithDiscoverer(UlvoMediaReadResult* result, bool durationOnly);
     void readPlaylist(UlvoMediaReadResult* result);
     GstDiscoverer* discoverer(QString* error);
+    bool isDownloaded(const QString& path) const;
 
     GstDiscoverer* m_discoverer;
     GMainContext* m_context;
+    // Looked up once: QStandardPaths reads the user's folder settings file
+    // on every call.
+    QString m_downloads;
 };

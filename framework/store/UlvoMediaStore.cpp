@@ -1,5 +1,6 @@
 #include "UlvoMediaStore.h"
 
+#include "UlvoFileUri.h"
 #include "UlvoQueryCatalog.h"
 #include "UlvoSchema.h"
 #include "UlvoStoreCursor.h"
@@ -10,8 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QUrl>
 #include <QtDebug>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -42,12 +44,7 @@ QString UlvoMediaStore::defaultPath()
 
 QString UlvoMediaStore::canonicalUri(const QString& location)
 {
-    if (location.startsWith(QLatin1Char('/')))
-        return QUrl::fromLocalFile(location).toString(QUrl::FullyEncoded);
-    const QUrl url(location);
-    if (url.isLocalFile())
-        return QUrl::fromLocalFile(url.toLocalFile()).toString(QUrl::FullyEncoded);
-    return location;
+    return UlvoFileUri::canonical(location);
 }
 
 bool UlvoMediaStore::open(const QString& path)
@@ -84,6 +81,16 @@ bool UlvoMediaStore::openAt(const QString& path)
         return fail(QStringLiteral("cannot set up %1: %2").arg(path, m_db.lastError()));
     if (!UlvoSchema::migrate(m_db))
         return fail(QStringLiteral("cannot prepare %1: %2").arg(path, m_db.lastError()));
+    // Ids remembered in a transaction hold only until it ends: a rollback
+    // takes back rows made in it, and other connections may delete rows
+    // between transactions.
+    sqlite3_commit_hook(m_db.handle(), [](void* store) {
+        static_cast<UlvoMediaStore*>(store)->forgetIds();
+        return 0;
+    }, this);
+    sqlite3_rollback_hook(m_db.handle(), [](void* store) {
+        static_cast<UlvoMediaStore*>(store)->forgetIds();
+    }, this);
     return true;
 }
 
@@ -108,8 +115,15 @@ bool UlvoMediaStore::moveAside(const QString& path)
     return true;
 }
 
+void UlvoMediaStore::forgetIds()
+{
+    m_artistIds.clear();
+    m_albumIds.clear();
+}
+
 void UlvoMediaStore::close()
 {
+    forgetIds();
     m_statements.clear();
     m_db.close();
 }
@@ -299,6 +313,22 @@ QHash<QString, UlvoFileStamp> UlvoMediaStore::fileStamps(bool* ok)
 
 qint64 UlvoMediaStore::artistId(const QString& name)
 {
+    const auto known = m_artistIds.constFind(name);
+    if (known != m_artistIds.constEnd())
+        return *known;
+    UlvoStatement& find = cached("SELECT id FROM artists WHERE name = ?1");
+    find.bind(1, name);
+    qint64 id = find.step() == UlvoStatement::Row ? find.int64(0) : -1;
+    find.reset();
+    if (id < 0)
+        id = insertArtist(name);
+    if (id >= 0)
+        m_artistIds.insert(name, id);
+    return id;
+}
+
+qint64 UlvoMediaStore::insertArtist(const QString& name)
+{
     UlvoStatement& insert = cached("INSERT INTO artists(name) VALUES(?1)"
                                    " ON CONFLICT(name) DO NOTHING");
     insert.bind(1, name);
@@ -314,6 +344,23 @@ qint64 UlvoMediaStore::artistId(const QString& name)
 }
 
 qint64 UlvoMediaStore::albumId(const QString& title, qint64 artistId)
+{
+    const QPair<qint64, QString> key(artistId, title);
+    const auto known = m_albumIds.constFind(key);
+    if (known != m_albumIds.constEnd())
+        return *known;
+    UlvoStatement& find = cached("SELECT id FROM albums WHERE artist_id = ?1 AND title = ?2");
+    find.bind(1, artistId).bind(2, title);
+    qint64 id = find.step() == UlvoStatement::Row ? find.int64(0) : -1;
+    find.reset();
+    if (id < 0)
+        id = insertAlbum(title, artistId);
+    if (id >= 0)
+        m_albumIds.insert(key, id);
+    return id;
+}
+
+qint64 UlvoMediaStore::insertAlbum(const QString& title, qint64 artistId)
 {
     UlvoStatement& insert = cached("INSERT INTO albums(title, artist_id) VALUES(?1, ?2)"
                                    " ON CONFLICT(artist_id, title) DO NOTHING");
@@ -340,20 +387,27 @@ bool UlvoMediaStore::putSong(const UlvoSongRecord& song)
     const qint64 album = albumId(song.album, albumArtist);
     if (album < 0)
         return false;
-    UlvoStatement& upsert = cached(
+    // Insert, and update only what is there already: an upsert's update
+    // branch makes SQLite keep a statement journal for every new song too
+    // (a quarter of the indexer's writing). Both take the same numbered
+    // values; the update keeps the time the song was first added.
+    UlvoStatement& insert = cached(
         "INSERT INTO songs(uri, title, artist_id, album_id, track, duration, genre, added,"
         " downloaded, file_mtime, file_size) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)"
-        " ON CONFLICT(uri) DO UPDATE SET title = excluded.title,"
-        " artist_id = excluded.artist_id, album_id = excluded.album_id,"
-        " track = excluded.track, duration = excluded.duration, genre = excluded.genre,"
-        " downloaded = excluded.downloaded, file_mtime = excluded.file_mtime,"
-        " file_size = excluded.file_size");
-    upsert.bind(1, uri).bind(2, song.title).bind(3, artist).bind(4, album);
-    upsert.bind(5, song.track).bind(6, song.duration).bind(7, song.genre);
-    upsert.bind(8, nowOr(song.added)).bind(9, song.downloaded ? 1 : 0);
-    upsert.bind(10, song.stamp.mtime).bind(11, song.stamp.size);
-    if (!upsert.run())
-        return fail(upsert.error());
+        " ON CONFLICT(uri) DO NOTHING");
+    UlvoStatement& update = cached(
+        "UPDATE songs SET title = ?2, artist_id = ?3, album_id = ?4, track = ?5, duration = ?6,"
+        " genre = ?7, downloaded = ?9, file_mtime = ?10, file_size = ?11 WHERE uri = ?1");
+    for (UlvoStatement* statement : { &insert, &update }) {
+        statement->bind(1, uri).bind(2, song.title).bind(3, artist).bind(4, album);
+        statement->bind(5, song.track).bind(6, song.duration).bind(7, song.genre);
+        statement->bind(8, nowOr(song.added)).bind(9, song.downloaded ? 1 : 0);
+        statement->bind(10, song.stamp.mtime).bind(11, song.stamp.size);
+        if (!statement->run())
+            return fail(statement->error());
+        if (m_db.changes() > 0)
+            break;
+    }
     // A file is one kind of media: a former video entry of it goes.
     UlvoStatement& drop = cached("DELETE FROM videos WHERE uri = ?1");
     drop.bind(1, uri);
@@ -421,6 +475,7 @@ bool UlvoMediaStore::removeUri(const QString& uri)
 
 bool UlvoMediaStore::removeOrphans()
 {
+    forgetIds();
     const bool ok = m_db.exec("DELETE FROM albums WHERE id NOT IN (SELECT album_id FROM songs)")
         && m_db.exec("DELETE FROM artists WHERE id NOT IN (SELECT artist_id FROM songs)"
                      " AND id NOT IN (SELECT artist_id FROM albums)");

@@ -8,6 +8,7 @@
 #include "UlvoVideoRecord.h"
 
 #include <QHash>
+#include <QPair>
 #include <QString>
 #include <QVector>
 
@@ -81,7 +82,10 @@ private:
     bool moveAside(const QString& path);
     UlvoStatement& cached(const char* sql);
     qint64 artistId(const QString& name);
+    qint64 insertArtist(const QString& name);
     qint64 albumId(const QString& title, qint64 artistId);
+    qint64 insertAlbum(const QString& title, qint64 artistId);
+    void forgetIds();
     bool replaceItems(qint64 playlistId, const QVector<UlvoStoredPlaylist::Item>& items);
     bool fail(const QString& error);
 
@@ -89,4 +93,8 @@ private:
     QString m_path;
     QString m_error;
     std::map<const char*, std::unique_ptr<UlvoStatement>> m_statements;
+    // Ids found or made in the current transaction (the indexer's batches
+    // repeat the same artists and albums); dropped when it ends.
+    QHash<QString, qint64> m_artistIds;
+    QHash<QPair<qint64, QString>, qint64> m_albumIds;
 };

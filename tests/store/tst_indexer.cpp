@@ -72,6 +72,7 @@ private slots:
     void badInput_data();
     void badInput();
     void folderVanishingDuringIndexing();
+    void eachFileIsFoundOnce();
     void nothingToDoIsReported();
     void commandLineTool();
 
@@ -301,6 +302,31 @@ void TestIndexer::folderVanishingDuringIndexing()
     const UlvoIndexReport next = index(store, { root });
     QCOMPARE(next.found, 2);
     QCOMPARE(rows(store, 0), (QStringList{ "a/1.ogg", "a/2.ogg" }));
+}
+
+// Folders named twice or inside one another, and links: a linked root is
+// walked, a link to a file is a file of its own, a link to a folder is not
+// followed (here it would loop).
+void TestIndexer::eachFileIsFoundOnce()
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("root"));
+    MediaFixtures media(root);
+    QVERIFY2(media.audio("sub/a.ogg", tags("A")), qPrintable(media.lastError()));
+    QVERIFY(QFile::link(media.path("sub/a.ogg"), media.path("sub/alias.ogg")));
+    QVERIFY(QFile::link(root, media.path("sub/loop")));
+    const QString linkedRoot = dir.filePath(QStringLiteral("linked"));
+    QVERIFY(QFile::link(root, linkedRoot));
+    const QString store = dir.filePath(QStringLiteral("media.db"));
+    UlvoIndexReport report = index(store, { root, root + "/sub", root + "/" });
+    QCOMPARE(report.found, 2);
+    QCOMPARE(report.added, 2);
+    report = index(store, { root + "/sub" });
+    QCOMPARE(report.unchanged, 2);
+    QCOMPARE(report.removed, 0);
+    report = index(dir.filePath(QStringLiteral("other.db")), { linkedRoot });
+    QCOMPARE(report.found, 2);
+    QCOMPARE(rows(dir.filePath(QStringLiteral("other.db")), 0), (QStringList{ "A", "A" }));
 }
 
 void TestIndexer::nothingToDoIsReported()

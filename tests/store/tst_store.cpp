@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 #include <unistd.h>
@@ -79,6 +80,8 @@ private slots:
     void newerSchemaIsRefused();
     void transactionRollsBackUnlessCommitted();
     void outsideValuesAreBoundNotParsed();
+    void canonicalUriIsQUrlsForm_data();
+    void canonicalUriIsQUrlsForm();
     void publishedPlaylistsRoundTrip();
     void markPlayedCountsAndFindsOnlyKnownSongs();
 
@@ -365,6 +368,42 @@ void TestStore::outsideValuesAreBoundNotParsed()
     QCOMPARE(column(store, spec(0), 1), QStringList{ nasty });
     QCOMPARE(column(store, spec(200), 1), QStringList{ nasty });
     QVERIFY(store.markPlayed(song.uri));
+}
+
+// The index keys everything by this form: a path and the URL made from it
+// must meet, now and in stores written before the form was computed directly.
+void TestStore::canonicalUriIsQUrlsForm_data()
+{
+    QTest::addColumn<QString>("location");
+    QString ascii = QStringLiteral("/all/");
+    for (int c = 1; c < 128; ++c)
+        ascii.append(QChar(c));
+    QTest::newRow("plain path") << "/music/Band/01 song.ogg";
+    QTest::newRow("every ASCII character") << ascii;
+    QTest::newRow("quotes, percent, hash, question mark")
+        << "/m/it's \"q\" 100% #1?.mp3";
+    QTest::newRow("non-ASCII letters and an emoji") << "/m/\u00c5sa \u00fcn\u00ef/\u4e2d\U0001F3B5.flac";
+    QTest::newRow("dot segments") << "/m/./a/../b.ogg";
+    QTest::newRow("lone surrogate") << QStringLiteral("/m/") + QChar(0xD800) + "x.ogg";
+    QTest::newRow("UNC-like path") << "//host/share/a.ogg";
+    QTest::newRow("file URL, encoded") << "file:///m/a%20b/%C3%A9.ogg";
+    QTest::newRow("file URL, raw space and bad escape") << "file:///m/a b%zz.ogg";
+    QTest::newRow("file URL, needless escape") << "file:///m/%41%2Fb.ogg";
+    QTest::newRow("file URL, bad UTF-8 escape") << "file:///m/%FF.ogg";
+    QTest::newRow("file URL with a query") << "file:///m/a.ogg?x=1";
+    QTest::newRow("file URL with a host") << "file://host/m/a.ogg";
+    QTest::newRow("stream") << "http://radio.invalid/live stream?x=1";
+}
+
+void TestStore::canonicalUriIsQUrlsForm()
+{
+    QFETCH(QString, location);
+    QString expected = location;
+    if (location.startsWith(QLatin1Char('/')))
+        expected = QUrl::fromLocalFile(location).toString(QUrl::FullyEncoded);
+    else if (QUrl(location).isLocalFile())
+        expected = QUrl::fromLocalFile(QUrl(location).toLocalFile()).toString(QUrl::FullyEncoded);
+    QCOMPARE(UlvoMediaStore::canonicalUri(location), expected);
 }
 
 void TestStore::publishedPlaylistsRoundTrip()

@@ -1,0 +1,128 @@
+#include "UlvoFileUri.h"
+
+#include <QUrl>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+const QString FileScheme = QStringLiteral("file://");
+constexpr char Hex[] = "0123456789ABCDEF";
+
+// Which ASCII characters QUrl keeps as they are in the path of a file URL.
+struct KeptCharacters
+{
+    std::array<bool, 128> kept{};
+    bool usable = false;
+};
+
+QChar* escaped(QChar* out, uchar byte)
+{
+    *out++ = QLatin1Char('%');
+    *out++ = QLatin1Char(Hex[byte >> 4]);
+    *out++ = QLatin1Char(Hex[byte & 0xF]);
+    return out;
+}
+
+// Percent-encodes a local path into a file URL; false for a lone surrogate,
+// which only QUrl knows how to treat.
+bool encodeWith(const KeptCharacters& table, const QString& path, QString* uri)
+{
+    // At most three escapes (nine characters) for each UTF-16 unit.
+    QString text(FileScheme.size() + 9 * path.size(), Qt::Uninitialized);
+    QChar* out = std::copy(FileScheme.cbegin(), FileScheme.cend(), text.data());
+    const QChar* in = path.constData();
+    const QChar* end = in + path.size();
+    while (in < end) {
+        const ushort unit = in->unicode();
+        if (unit < 128) {
+            if (unit != 0 && table.kept[unit])
+                *out++ = *in;
+            else
+                out = escaped(out, uchar(unit));
+            ++in;
+            continue;
+        }
+        uint code = unit;
+        if (in->isHighSurrogate() && in + 1 < end && in[1].isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(in[0], in[1]);
+            ++in;
+        } else if (in->isSurrogate()) {
+            return false;
+        }
+        ++in;
+        if (code < 0x800) {
+            out = escaped(out, uchar(0xC0 | (code >> 6)));
+        } else if (code < 0x10000) {
+            out = escaped(out, uchar(0xE0 | (code >> 12)));
+            out = escaped(out, uchar(0x80 | ((code >> 6) & 0x3F)));
+        } else {
+            out = escaped(out, uchar(0xF0 | (code >> 18)));
+            out = escaped(out, uchar(0x80 | ((code >> 12) & 0x3F)));
+            out = escaped(out, uchar(0x80 | ((code >> 6) & 0x3F)));
+        }
+        out = escaped(out, uchar(0x80 | (code & 0x3F)));
+    }
+    text.truncate(int(out - text.constData()));
+    *uri = std::move(text);
+    return true;
+}
+
+KeptCharacters learnFromQUrl()
+{
+    KeptCharacters table;
+    const QString probe = QStringLiteral("/p");
+    const QString prefix = QUrl::fromLocalFile(probe).toString(QUrl::FullyEncoded);
+    for (int c = 1; c < 128; ++c) {
+        const QString encoded = QUrl::fromLocalFile(probe + QChar(c)).toString(QUrl::FullyEncoded);
+        table.kept[c] = encoded == prefix + QChar(c);
+    }
+    // A sample with every kind of character, non-ASCII ones among them, must
+    // come out exactly as QUrl makes it; otherwise QUrl does it all.
+    QString sample = QStringLiteral("/a b/\u00e9\u4e2d/\U0001F3B5 ");
+    for (int c = 1; c < 128; ++c)
+        sample.append(QChar(c));
+    QString mine;
+    table.usable = encodeWith(table, sample, &mine)
+        && mine == QUrl::fromLocalFile(sample).toString(QUrl::FullyEncoded);
+    return table;
+}
+
+} // namespace
+
+QString UlvoFileUri::throughQUrl(const QString& location)
+{
+    if (location.startsWith(QLatin1Char('/')))
+        return QUrl::fromLocalFile(location).toString(QUrl::FullyEncoded);
+    const QUrl url(location);
+    if (url.isLocalFile())
+        return QUrl::fromLocalFile(url.toLocalFile()).toString(QUrl::FullyEncoded);
+    return location;
+}
+
+bool UlvoFileUri::encodeLocalPath(const QString& path, QString* uri)
+{
+    static const KeptCharacters table = learnFromQUrl();
+    // Only QUrl knows what to do with "//host/share" paths.
+    if (!table.usable || path.startsWith(QLatin1String("//")))
+        return false;
+    return encodeWith(table, path, uri);
+}
+
+QString UlvoFileUri::canonical(const QString& location)
+{
+    QString uri;
+    if (location.startsWith(QLatin1Char('/'))) {
+        if (encodeLocalPath(location, &uri))
+            return uri;
+    } else if (location.startsWith(QLatin1String("file:///"))
+               && !location.contains(QLatin1Char('?')) && !location.contains(QLatin1Char('#'))) {
+        // The path of a file URL with no host, query or fragment, decoded.
+        const QString path = QString::fromUtf8(
+            QByteArray::fromPercentEncoding(location.midRef(FileScheme.size()).toUtf8()));
+        if (!path.contains(QChar::ReplacementCharacter) && encodeLocalPath(path, &uri))
+            return uri;
+    }
+    return throughQUrl(location);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// The media index's form of a location: a local path or file: URL becomes a
+// fully encoded file URL, exactly as QUrl::fromLocalFile(path)
+// .toString(QUrl::FullyEncoded) gives it; other URLs stay as they are.
+//
+// The indexer needs this form for every file it walks, and QUrl's parse and
+// rebuild cost several microseconds a path, more than the file's stat. Plain
+// absolute paths and file:/// URLs are therefore encoded directly, with the
+// set of characters QUrl leaves as they are learnt from QUrl itself once per
+// process (and checked against it on a sample); anything else goes through
+// QUrl. Thread-safe.
+class UlvoFileUri
+{
+public:
+    static QString canonical(const QString& location);
+
+private:
+    static QString throughQUrl(const QString& location);
+    static bool encodeLocalPath(const QString& path, QString* uri);
+};
