@@ -5,7 +5,7 @@
 //         and the position is reported.
 // Prints the medians and the renderer's time over the bare pipeline's.
 //
-// Usage: ulvo-bench-gst [ROUNDS [FILE]]   (no FILE: a generated 10 s Ogg)
+// Usage: bench-gst [ROUNDS [FILE]]   (no FILE: a generated 10 s Ogg)
 
 #include "UlvoBenchProbe.h"
 #include "UlvoGstRenderer.h"
