@@ -21,7 +21,7 @@ export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 export ULVO_AUTOLOAD=none
 export ULVO_BENCH_CSV="$build/bench.csv"
 mkdir -p "$XDG_CACHE_HOME"
-echo "bench,figure,ours,baseline,unit,baseline measured,ratio,bound,holds" > "$ULVO_BENCH_CSV"
+echo "bench,figure,ours,baseline,unit,baseline measured,ratio,bound,holds,chart,size" > "$ULVO_BENCH_CSV"
 
 status=0
 while IFS= read -r program; do

@@ -58,7 +58,8 @@ BenchReport::BenchReport(const QString& bench)
 bool BenchReport::add(const Figure& figure)
 {
     const double ratio = figure.baseline > 0 ? figure.ours / figure.baseline : 0;
-    const bool ok = holds(figure, ratio) && figure.baseline > 0;
+    const bool ok = holds(figure, ratio)
+        && (figure.baseline > 0 || figure.bound == OursAtMost);
     m_failed = m_failed || !ok;
     const QString line = QStringLiteral("%1 | %2 | ours %3 %4 | baseline %5 %4 (%6) | "
                                         "ratio %7 | bound %8 | %9")
@@ -69,7 +70,8 @@ bool BenchReport::add(const Figure& figure)
     std::fflush(stdout);
     appendCsv({ m_bench, figure.what, number(figure.ours), number(figure.baseline),
                 figure.unit, figure.baselineWhat, number(ratio), boundText(figure),
-                ok ? QStringLiteral("ok") : QStringLiteral("FAILED") });
+                ok ? QStringLiteral("ok") : QStringLiteral("FAILED"), figure.chart,
+                figure.size > 0 ? QString::number(figure.size) : QString() });
     return ok;
 }
 
@@ -80,7 +82,7 @@ void BenchReport::fail(const QString& what, const QString& why)
                 qPrintable(why));
     std::fflush(stdout);
     appendCsv({ m_bench, what, QString(), QString(), QString(), why, QString(), QString(),
-                QStringLiteral("FAILED") });
+                QStringLiteral("FAILED"), QString(), QString() });
 }
 
 int BenchReport::exitCode() const

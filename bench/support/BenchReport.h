@@ -19,6 +19,10 @@ public:
         QString baselineWhat;
         Bound bound = RatioAtMost;
         double limit = 0;
+        // Scaling figures name the chart they belong to and the input size they
+        // were measured at; the chart draws ours and the baseline against size.
+        QString chart;
+        qint64 size = 0;
     };
 
     explicit BenchReport(const QString& bench);
