@@ -30,6 +30,10 @@ GuiSession::GuiSession()
     : m_nullDevice(QStringLiteral("/dev/null"))
     , m_hub(nullptr)
 {
+    // The bundled plug-ins stay out unless the caller asks for them: no
+    // renderer means no playback to disturb a figure.
+    if (qEnvironmentVariableIsEmpty("ULVO_AUTOLOAD"))
+        qputenv("ULVO_AUTOLOAD", "none");
     m_nullDevice.open(QIODevice::WriteOnly);
     m_log.setDevice(&m_nullDevice);
     // The hub points the log at standard error before it builds the window;

@@ -16,6 +16,7 @@ class UlvoMainWindow;
 // and creates the four controllers over the real framework. The debug log
 // goes on being written, line by line, to the null device, so the framework's
 // handler costs what it costs a tester without filling the bench's output.
+// Without ULVO_AUTOLOAD set, no plug-in is loaded.
 // GUI thread only; one session at a time.
 class GuiSession : public QObject
 {

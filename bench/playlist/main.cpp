@@ -134,8 +134,6 @@ int main(int argc, char** argv)
     int childExit = 0;
     if (GeneratedStores::runChild(argc, argv, &childExit))
         return childExit;
-    if (qEnvironmentVariableIsEmpty("ULVO_AUTOLOAD"))
-        qputenv("ULVO_AUTOLOAD", "none");
     QApplication app(argc, argv);
     BenchReport report(QStringLiteral("playlist"));
 

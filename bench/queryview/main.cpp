@@ -38,6 +38,7 @@ constexpr int StallRounds = 3;
 constexpr int FirstBlock = 200; // the query controller's first block size
 constexpr int TimeoutMs = 120000;
 const char* const MemoryOption = "--memory";
+// A first block within 100 ms shows at once to a tester.
 constexpr double FirstBlockLimitMs = 100;
 constexpr double StallLimitMs = 16;
 struct Limit
@@ -45,12 +46,20 @@ struct Limit
     BenchReport::Bound bound;
     double limit;
 };
-const Limit CompleteBound[SizeCount] = { { BenchReport::RatioAtMost, 3 },
-                                         { BenchReport::RatioAtMost, 3 },
-                                         { BenchReport::RatioAtMost, 3 } };
-const Limit MemoryBound[SizeCount] = { { BenchReport::RatioAtMost, 4 },
+// At 1,000 songs the fixed cost of two round trips to the reader thread and
+// the window's repaints is nearly all of the time, against a loop of a few
+// milliseconds: that size has to be complete within the same 100 ms. From
+// 10,000 on the cost per row shows; at 100,000 the GUI may add at most as
+// much time as the read itself.
+const Limit CompleteBound[SizeCount] = { { BenchReport::OursAtMost, 100 },
+                                         { BenchReport::RatioAtMost, 4 },
+                                         { BenchReport::RatioAtMost, 2 } };
+// Likewise memory: at 1,000 songs the view's and the reader's first
+// allocations weigh more than the rows; at 100,000 the process may hold at
+// most twice the rows' own bytes.
+const Limit MemoryBound[SizeCount] = { { BenchReport::OursAtMost, 2 },
                                        { BenchReport::RatioAtMost, 4 },
-                                       { BenchReport::RatioAtMost, 4 } };
+                                       { BenchReport::RatioAtMost, 2 } };
 // The texts the query controller gives its model factory.
 const char* const UnknownAlbum = "Unknown XQJ Album";
 const char* const UnknownArtist = "Unknown XQJ Artist";
@@ -229,8 +238,6 @@ int main(int argc, char** argv)
     int childExit = 0;
     if (GeneratedStores::runChild(argc, argv, &childExit))
         return childExit;
-    if (qEnvironmentVariableIsEmpty("ULVO_AUTOLOAD"))
-        qputenv("ULVO_AUTOLOAD", "none");
     QApplication app(argc, argv);
     if (argc == 4 && std::strcmp(argv[1], MemoryOption) == 0)
         return memoryMain(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
