@@ -20,13 +20,13 @@
 #include "UlvoTrackerModel.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace {
 
