@@ -4,7 +4,8 @@
 #include <QVector>
 
 // Media indexes of generated songs (ten songs an album, five albums an
-// artist), written through the store's own writer in one transaction each.
+// artist), written with straight SQL on the store writer's connection, in
+// one transaction each.
 // They are made in a child process of the bench program, so that what the
 // writer allocated is no part of the bench's own memory.
 namespace GeneratedStores {
