@@ -91,8 +91,8 @@ void UlvoPlaylistStore::restore(QObject* context, std::function<void(UlvoPlaylis
         bool ok = false;
         const QVector<UlvoStoredPlaylist> stored = store.publishedPlaylists(&ok);
         if (!ok) {
-            qWarning().noquote() << "UlvoShared: cannot read the published playlists:"
-                                 << store.lastError();
+            qWarning().noquote() << "UlvoShared: cannot read the published playlists in"
+                                 << path + QLatin1Char(':') << store.lastError();
             return;
         }
         QMetaObject::invokeMethod(context, [stored, announce] {
@@ -120,8 +120,8 @@ void UlvoPlaylistStore::forget(const QString& id)
     const QString path = m_path;
     m_writer->post([path, id](UlvoMediaStore& store) {
         if (ensureOpen(store, path) && !store.removePublishedPlaylist(id))
-            qWarning().noquote() << "UlvoShared: cannot forget playlist" << id << ":"
-                                 << store.lastError();
+            qWarning().noquote() << "UlvoShared: cannot forget playlist" << id << "in"
+                                 << path + QLatin1Char(':') << store.lastError();
     });
 }
 
@@ -143,6 +143,6 @@ void UlvoPlaylistStore::save(UlvoPlaylist* playlist)
     m_writer->post([path, stored](UlvoMediaStore& store) {
         if (ensureOpen(store, path) && !store.savePublishedPlaylist(stored))
             qWarning().noquote() << "UlvoShared: cannot store playlist" << stored.publishedId
-                                 << ":" << store.lastError();
+                                 << "in" << path + QLatin1Char(':') << store.lastError();
     });
 }
