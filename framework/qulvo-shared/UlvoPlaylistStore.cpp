@@ -13,14 +13,37 @@
 #include <QUrl>
 #include <QtDebug>
 
+using WrittenPlaylists = QHash<QString, UlvoStoredPlaylist>;
+
 namespace {
 
 const char* const DefaultSource = "UlvoTrackerSource";
 
-bool ensureOpen(UlvoMediaStore& store, const QString& path)
+// A store deleted or replaced while open is made again and given every
+// tracked playlist at once: otherwise only those changed afterwards would be
+// kept, and the next start would lose the others.
+void rewrite(UlvoMediaStore& store, const QString& path, const WrittenPlaylists& written)
 {
-    if (store.isOpen() || store.open(path))
+    int stored = 0;
+    for (const UlvoStoredPlaylist& playlist : written) {
+        if (store.savePublishedPlaylist(playlist))
+            ++stored;
+        else
+            qWarning().noquote() << "UlvoShared: cannot store playlist" << playlist.publishedId
+                                 << "in" << path + QLatin1Char(':') << store.lastError();
+    }
+    qWarning().noquote() << "UlvoShared: wrote" << stored << "of" << written.size()
+                         << "published playlists to" << path << "again";
+}
+
+bool ensureOpen(UlvoMediaStore& store, const QString& path, const WrittenPlaylists& written)
+{
+    bool reopened = false;
+    if (store.isOpen() ? store.reopenIfReplaced(&reopened) : store.open(path)) {
+        if (reopened)
+            rewrite(store, path, written);
         return true;
+    }
     qWarning().noquote() << "UlvoShared: cannot open the store of published playlists:"
                          << store.lastError();
     return false;
@@ -55,6 +78,15 @@ UlvoPlaylistStore::~UlvoPlaylistStore()
 {
     for (const QMetaObject::Connection& watch : qAsConst(m_watches))
         disconnect(watch);
+    // A store that went after the last change still gets the playlists.
+    if (m_writer) {
+        const QString path = m_path;
+        const std::shared_ptr<WrittenPlaylists> written = m_written;
+        m_writer->post([path, written](UlvoMediaStore& store) {
+            if (store.isOpen())
+                ensureOpen(store, path, *written);
+        });
+    }
     m_writer.reset();
 }
 
@@ -77,16 +109,19 @@ bool UlvoPlaylistStore::open(QString* why)
         return false;
     }
     m_writer = std::make_unique<UlvoStoreThread>();
+    m_written = std::make_shared<WrittenPlaylists>();
     const QString path = m_path;
-    m_writer->post([path](UlvoMediaStore& store) { ensureOpen(store, path); });
+    const std::shared_ptr<WrittenPlaylists> written = m_written;
+    m_writer->post([path, written](UlvoMediaStore& store) { ensureOpen(store, path, *written); });
     return true;
 }
 
 void UlvoPlaylistStore::restore(QObject* context, std::function<void(UlvoPlaylist*)> announce)
 {
     const QString path = m_path;
-    m_writer->post([path, context, announce](UlvoMediaStore& store) {
-        if (!ensureOpen(store, path))
+    const std::shared_ptr<WrittenPlaylists> written = m_written;
+    m_writer->post([path, written, context, announce](UlvoMediaStore& store) {
+        if (!ensureOpen(store, path, *written))
             return;
         bool ok = false;
         const QVector<UlvoStoredPlaylist> stored = store.publishedPlaylists(&ok);
@@ -118,8 +153,10 @@ void UlvoPlaylistStore::forget(const QString& id)
 {
     disconnect(m_watches.take(id));
     const QString path = m_path;
-    m_writer->post([path, id](UlvoMediaStore& store) {
-        if (ensureOpen(store, path) && !store.removePublishedPlaylist(id))
+    const std::shared_ptr<WrittenPlaylists> written = m_written;
+    m_writer->post([path, written, id](UlvoMediaStore& store) {
+        written->remove(id);
+        if (ensureOpen(store, path, *written) && !store.removePublishedPlaylist(id))
             qWarning().noquote() << "UlvoShared: cannot forget playlist" << id << "in"
                                  << path + QLatin1Char(':') << store.lastError();
     });
@@ -140,8 +177,10 @@ void UlvoPlaylistStore::save(UlvoPlaylist* playlist)
                               info.duration(), info.uuid() });
     }
     const QString path = m_path;
-    m_writer->post([path, stored](UlvoMediaStore& store) {
-        if (ensureOpen(store, path) && !store.savePublishedPlaylist(stored))
+    const std::shared_ptr<WrittenPlaylists> written = m_written;
+    m_writer->post([path, written, stored](UlvoMediaStore& store) {
+        written->insert(stored.publishedId, stored);
+        if (ensureOpen(store, path, *written) && !store.savePublishedPlaylist(stored))
             qWarning().noquote() << "UlvoShared: cannot store playlist" << stored.publishedId
                                  << "in" << path + QLatin1Char(':') << store.lastError();
     });
