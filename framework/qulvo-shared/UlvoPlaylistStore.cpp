@@ -1,5 +1,7 @@
 #include "UlvoPlaylistStore.h"
 
+#include "UlvoPlaylistWriter.h"
+
 #include "UlvoGeneralSourcePlaylist.h"
 #include "UlvoPlaylistItem.h"
 
@@ -13,41 +15,9 @@
 #include <QUrl>
 #include <QtDebug>
 
-using WrittenPlaylists = QHash<QString, UlvoStoredPlaylist>;
-
 namespace {
 
 const char* const DefaultSource = "UlvoTrackerSource";
-
-// A store deleted or replaced while open is made again and given every
-// tracked playlist at once: otherwise only those changed afterwards would be
-// kept, and the next start would lose the others.
-void rewrite(UlvoMediaStore& store, const QString& path, const WrittenPlaylists& written)
-{
-    int stored = 0;
-    for (const UlvoStoredPlaylist& playlist : written) {
-        if (store.savePublishedPlaylist(playlist))
-            ++stored;
-        else
-            qWarning().noquote() << "UlvoShared: cannot store playlist" << playlist.publishedId
-                                 << "in" << path + QLatin1Char(':') << store.lastError();
-    }
-    qWarning().noquote() << "UlvoShared: wrote" << stored << "of" << written.size()
-                         << "published playlists to" << path << "again";
-}
-
-bool ensureOpen(UlvoMediaStore& store, const QString& path, const WrittenPlaylists& written)
-{
-    bool reopened = false;
-    if (store.isOpen() ? store.reopenIfReplaced(&reopened) : store.open(path)) {
-        if (reopened)
-            rewrite(store, path, written);
-        return true;
-    }
-    qWarning().noquote() << "UlvoShared: cannot open the store of published playlists:"
-                         << store.lastError();
-    return false;
-}
 
 // A restored playlist is a general-source playlist over a standard model of
 // its own, like one the GUI makes empty, so it can be appended to again.
@@ -78,14 +48,11 @@ UlvoPlaylistStore::~UlvoPlaylistStore()
 {
     for (const QMetaObject::Connection& watch : qAsConst(m_watches))
         disconnect(watch);
-    // A store that went after the last change still gets the playlists.
+    // Writes that failed, and a store that went after the last change, get
+    // their last chance after the queued writes.
     if (m_writer) {
-        const QString path = m_path;
-        const std::shared_ptr<WrittenPlaylists> written = m_written;
-        m_writer->post([path, written](UlvoMediaStore& store) {
-            if (store.isOpen())
-                ensureOpen(store, path, *written);
-        });
+        const std::shared_ptr<UlvoPlaylistWriter> writer = m_playlists;
+        m_writer->post([writer](UlvoMediaStore& store) { writer->finish(store); });
     }
     m_writer.reset();
 }
@@ -109,19 +76,18 @@ bool UlvoPlaylistStore::open(QString* why)
         return false;
     }
     m_writer = std::make_unique<UlvoStoreThread>();
-    m_written = std::make_shared<WrittenPlaylists>();
-    const QString path = m_path;
-    const std::shared_ptr<WrittenPlaylists> written = m_written;
-    m_writer->post([path, written](UlvoMediaStore& store) { ensureOpen(store, path, *written); });
+    m_playlists = std::make_shared<UlvoPlaylistWriter>(m_path);
+    const std::shared_ptr<UlvoPlaylistWriter> writer = m_playlists;
+    m_writer->post([writer](UlvoMediaStore& store) { writer->ensureOpen(store); });
     return true;
 }
 
 void UlvoPlaylistStore::restore(QObject* context, std::function<void(UlvoPlaylist*)> announce)
 {
     const QString path = m_path;
-    const std::shared_ptr<WrittenPlaylists> written = m_written;
-    m_writer->post([path, written, context, announce](UlvoMediaStore& store) {
-        if (!ensureOpen(store, path, *written))
+    const std::shared_ptr<UlvoPlaylistWriter> writer = m_playlists;
+    m_writer->post([path, writer, context, announce](UlvoMediaStore& store) {
+        if (!writer->ensureOpen(store))
             return;
         bool ok = false;
         const QVector<UlvoStoredPlaylist> stored = store.publishedPlaylists(&ok);
@@ -152,14 +118,8 @@ void UlvoPlaylistStore::track(UlvoPlaylist* playlist)
 void UlvoPlaylistStore::forget(const QString& id)
 {
     disconnect(m_watches.take(id));
-    const QString path = m_path;
-    const std::shared_ptr<WrittenPlaylists> written = m_written;
-    m_writer->post([path, written, id](UlvoMediaStore& store) {
-        written->remove(id);
-        if (ensureOpen(store, path, *written) && !store.removePublishedPlaylist(id))
-            qWarning().noquote() << "UlvoShared: cannot forget playlist" << id << "in"
-                                 << path + QLatin1Char(':') << store.lastError();
-    });
+    const std::shared_ptr<UlvoPlaylistWriter> writer = m_playlists;
+    m_writer->post([writer, id](UlvoMediaStore& store) { writer->forget(store, id); });
 }
 
 void UlvoPlaylistStore::save(UlvoPlaylist* playlist)
@@ -176,12 +136,6 @@ void UlvoPlaylistStore::save(UlvoPlaylist* playlist)
         stored.items.append({ info.uri().toString(QUrl::FullyEncoded), info.title(),
                               info.duration(), info.uuid() });
     }
-    const QString path = m_path;
-    const std::shared_ptr<WrittenPlaylists> written = m_written;
-    m_writer->post([path, written, stored](UlvoMediaStore& store) {
-        written->insert(stored.publishedId, stored);
-        if (ensureOpen(store, path, *written) && !store.savePublishedPlaylist(stored))
-            qWarning().noquote() << "UlvoShared: cannot store playlist" << stored.publishedId
-                                 << "in" << path + QLatin1Char(':') << store.lastError();
-    });
+    const std::shared_ptr<UlvoPlaylistWriter> writer = m_playlists;
+    m_writer->post([writer, stored](UlvoMediaStore& store) { writer->save(store, stored); });
 }

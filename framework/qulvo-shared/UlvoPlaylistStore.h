@@ -8,8 +8,8 @@
 #include <memory>
 
 class UlvoPlaylist;
+class UlvoPlaylistWriter;
 class UlvoStoreThread;
-struct UlvoStoredPlaylist;
 
 // The stored copies of published playlists, in the media index. Lives on the
 // GUI thread; every read and write runs on a writer thread of its own, one
@@ -42,8 +42,6 @@ private:
 
     QString m_path;
     std::unique_ptr<UlvoStoreThread> m_writer;
-    // The latest copy of every tracked playlist, by id: what the store should
-    // hold. Touched on the writer thread only.
-    std::shared_ptr<QHash<QString, UlvoStoredPlaylist>> m_written;
+    std::shared_ptr<UlvoPlaylistWriter> m_playlists;
     QHash<QString, QMetaObject::Connection> m_watches;
 };

@@ -233,6 +233,9 @@ qint64 UlvoMediaStore::mediaCount()
 bool UlvoMediaStore::markPlayed(const QString& uri, qint64 when)
 {
     UlvoTransaction transaction(m_db);
+    // Without the transaction each statement would land on its own.
+    if (!transaction.isActive())
+        return fail(m_db.lastError());
     UlvoStatement& update = cached(
         "UPDATE songs SET play_count = play_count + 1, last_played = ?1 WHERE uri = ?2");
     update.bind(1, nowOr(when)).bind(2, canonicalUri(uri));
@@ -245,6 +248,8 @@ bool UlvoMediaStore::markPlayed(const QString& uri, qint64 when)
 bool UlvoMediaStore::setFavourite(const QString& uri, bool favourite)
 {
     UlvoTransaction transaction(m_db);
+    if (!transaction.isActive())
+        return fail(m_db.lastError());
     UlvoStatement& update = cached("UPDATE songs SET favourite = ?1 WHERE uri = ?2");
     update.bind(1, favourite ? 1 : 0).bind(2, canonicalUri(uri));
     if (!update.run())
@@ -290,6 +295,8 @@ bool UlvoMediaStore::savePublishedPlaylist(const UlvoStoredPlaylist& playlist)
     if (playlist.publishedId.isEmpty())
         return fail(QStringLiteral("a published playlist needs an id"));
     UlvoTransaction transaction(m_db);
+    if (!transaction.isActive())
+        return fail(m_db.lastError());
     UlvoStatement upsert = m_db.prepare(
         "INSERT INTO playlists(name, published_id, source_uuid, created) VALUES(?1, ?2, ?3, ?4)"
         " ON CONFLICT(published_id) DO UPDATE SET name = excluded.name,"
@@ -310,6 +317,8 @@ bool UlvoMediaStore::savePublishedPlaylist(const UlvoStoredPlaylist& playlist)
 bool UlvoMediaStore::removePublishedPlaylist(const QString& publishedId)
 {
     UlvoTransaction transaction(m_db);
+    if (!transaction.isActive())
+        return fail(m_db.lastError());
     UlvoStatement remove = m_db.prepare("DELETE FROM playlists WHERE published_id = ?1");
     remove.bind(1, publishedId);
     if (!remove.run())

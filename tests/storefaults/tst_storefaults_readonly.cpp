@@ -14,7 +14,9 @@
 #include "TestEnvironment.h"
 
 #include "UlvoGeneralSourcePlaylist.h"
+#include "UlvoMediaStore.h"
 #include "UlvoPlaylistStore.h"
+#include "UlvoTransaction.h"
 #include "UlvoTrackerModelFactory.h"
 
 #include <QApplication>
@@ -52,6 +54,7 @@ class TestStoreFaultsReadOnly : public QObject
 private slots:
     void readOnlyStore_data();
     void readOnlyStore();
+    void lockedStoreGetsTheChangeOnceFree();
 };
 
 void TestStoreFaultsReadOnly::readOnlyStore_data()
@@ -132,6 +135,48 @@ void TestStoreFaultsReadOnly::readOnlyStore()
     fault.reset();
     writable();
     QCOMPARE(StoreSnapshot::published(path), before);
+}
+
+// Another program holds the store's write lock past the busy timeout (some
+// ten seconds): the change fails with SQLite's text and the store's path, and
+// is written once the lock is gone, with no further change to carry it.
+void TestStoreFaultsReadOnly::lockedStoreGetsTheChangeOnceFree()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("media.db"));
+    qputenv("ULVO_STORE", path.toLocal8Bit());
+    UlvoGeneralSourcePlaylist* playlist = PlaylistMaker::make("mine-id", "Mine", { "a" });
+    std::unique_ptr<QObject> owner(playlist);
+    QString why;
+    {
+        UlvoPlaylistStore store;
+        QVERIFY2(store.open(&why), qPrintable(why));
+        store.track(playlist);
+    }
+    const QStringList before = { PlaylistMaker::line("mine-id", "Mine", { "a" }) };
+    QCOMPARE(StoreSnapshot::published(path), before);
+
+    UlvoMediaStore holder;
+    QVERIFY(holder.open(path));
+    auto lock = std::make_unique<UlvoTransaction>(holder.database());
+    QVERIFY(lock->isActive());
+    LogCapture log;
+    {
+        UlvoPlaylistStore store;
+        QVERIFY2(store.open(&why), qPrintable(why));
+        // One write only, each one waits out the busy timeout.
+        PlaylistMaker::append(playlist, { "b" });
+        QCoreApplication::processEvents();
+        store.track(playlist);
+        QTRY_VERIFY_WITH_TIMEOUT(!warningWith(log, QStringLiteral("locked")).isEmpty(), 60000);
+        const QString warning = warningWith(log, QStringLiteral("locked"));
+        QVERIFY2(warning.contains(path) && warning.contains(QLatin1String("mine-id")),
+                 qPrintable(warning));
+        QCOMPARE(StoreSnapshot::published(path), before);
+        lock.reset();
+    }
+    QCOMPARE(StoreSnapshot::published(path),
+             QStringList({ PlaylistMaker::line("mine-id", "Mine", { "a", "b" }) }));
 }
 
 ULVO_TEST_MAIN(TestStoreFaultsReadOnly)
