@@ -26,8 +26,10 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -97,6 +99,7 @@ class TestStoreFaultsVanish : public QObject
 private slots:
     void storeGoesWhileOpen_data();
     void storeGoesWhileOpen();
+    void garbageFoundByTwoConnectionsAtOnce();
 };
 
 void TestStoreFaultsVanish::storeGoesWhileOpen_data()
@@ -176,6 +179,44 @@ void TestStoreFaultsVanish::storeGoesWhileOpen()
     QCOMPARE(StoreSnapshot::published(path),
              QStringList({ PlaylistMaker::line("other-id", "Other", { "x" }),
                            PlaylistMaker::line("road-id", "Road", { "a", "b", "c" }) }));
+}
+
+// At start-up the tracker models' reader and the playlists' writer open the
+// store at the same moment. Garbage there is moved aside once, and both end
+// up in the one new store: neither moves the other's new store aside.
+void TestStoreFaultsVanish::garbageFoundByTwoConnectionsAtOnce()
+{
+    constexpr int Rounds = 30;
+    for (int round = 0; round < Rounds; ++round) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("media.db"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(garbage(4096));
+        file.close();
+        std::atomic_int waiting(2);
+        QStringList errors[2];
+        auto openAndWrite = [&](int n) {
+            UlvoMediaStore store;
+            --waiting;
+            while (waiting.load() > 0) {
+            }
+            UlvoStoredPlaylist playlist;
+            playlist.publishedId = QStringLiteral("id-%1").arg(n);
+            playlist.name = playlist.publishedId;
+            if (!store.open(path) || !store.savePublishedPlaylist(playlist))
+                errors[n] << store.lastError();
+        };
+        std::thread first(openAndWrite, 0);
+        std::thread second(openAndWrite, 1);
+        first.join();
+        second.join();
+        QVERIFY2(errors[0].isEmpty() && errors[1].isEmpty(),
+                 qPrintable((errors[0] + errors[1]).join('\n')));
+        const QStringList aside = QDir(dir.path()).entryList({ "media.db.invalid-*" });
+        QVERIFY2(aside.size() == 1, qPrintable(aside.join(' ')));
+        QCOMPARE(StoreSnapshot::published(path), QStringList({ "id-0|id-0", "id-1|id-1" }));
+    }
 }
 
 ULVO_TEST_MAIN(TestStoreFaultsVanish)
