@@ -21,6 +21,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -100,6 +101,7 @@ private slots:
     void storeGoesWhileOpen_data();
     void storeGoesWhileOpen();
     void garbageFoundByTwoConnectionsAtOnce();
+    void garbageOverAJournalLeftByACrash();
 };
 
 void TestStoreFaultsVanish::storeGoesWhileOpen_data()
@@ -217,6 +219,44 @@ void TestStoreFaultsVanish::garbageFoundByTwoConnectionsAtOnce()
         QVERIFY2(aside.size() == 1, qPrintable(aside.join(' ')));
         QCOMPARE(StoreSnapshot::published(path), QStringList({ "id-0|id-0", "id-1|id-1" }));
     }
+}
+
+// A program that died leaves its write-ahead log, which can hold the first
+// page; garbage copied over the store afterwards must not pass for a
+// database with that page (and fail every query later): it is moved aside.
+void TestStoreFaultsVanish::garbageOverAJournalLeftByACrash()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("media.db"));
+    {
+        UlvoMediaStore crashed;
+        QVERIFY(crashed.open(path));
+        UlvoStoredPlaylist playlist;
+        playlist.publishedId = QStringLiteral("lost-id");
+        playlist.name = QStringLiteral("Lost");
+        for (int i = 0; i < 200; ++i)
+            playlist.items.append({ PlaylistMaker::uriOf(QString::number(i)), {}, 0, {} });
+        QVERIFY(crashed.savePublishedPlaylist(playlist));
+        // As at a crash: no checkpoint, the log stays.
+        crashed.database().abandon();
+    }
+    QVERIFY(QFileInfo(path + QStringLiteral("-wal")).size() > 0);
+    {
+        QFile file(path);
+        const qint64 size = file.size();
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        file.write(garbage(size));
+    }
+    LogCapture log;
+    UlvoMediaStore next;
+    QVERIFY2(next.open(path), qPrintable(next.lastError()));
+    const QStringList aside = QDir(dir.path()).entryList({ "media.db.invalid-*" });
+    QVERIFY2(!aside.isEmpty(), qPrintable(QDir(dir.path()).entryList().join(' ')));
+    QVERIFY(!lineWith(log.texts(QtWarningMsg), { path, dir.filePath(aside.first()) }).isEmpty());
+    bool ok = false;
+    QVERIFY(next.publishedPlaylists(&ok).isEmpty());
+    QVERIFY2(ok, qPrintable(next.lastError()));
+    QCOMPARE(next.mediaCount(), qint64(0));
 }
 
 ULVO_TEST_MAIN(TestStoreFaultsVanish)
