@@ -29,6 +29,11 @@ QStringList StoreSnapshot::published(const QString& path, QString* error)
             *error = store.lastError();
         return {};
     }
+    return lines(playlists);
+}
+
+QStringList StoreSnapshot::lines(const QVector<UlvoStoredPlaylist>& playlists)
+{
     QStringList lines;
     for (const UlvoStoredPlaylist& playlist : playlists) {
         QStringList fields = { playlist.publishedId, playlist.name };

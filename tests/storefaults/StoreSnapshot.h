@@ -1,7 +1,10 @@
 #pragma once
 
+#include "UlvoStoredPlaylist.h"
+
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 // What a store holds, read over a connection of its own, as lines that a test
 // compares whole: one per published playlist ("id|name|title uri|title uri"),
@@ -12,4 +15,6 @@ class StoreSnapshot
 public:
     static QStringList published(const QString& path, QString* error = nullptr);
     static QStringList imported(const QString& path, QString* error = nullptr);
+    // The lines of published playlists read already.
+    static QStringList lines(const QVector<UlvoStoredPlaylist>& playlists);
 };

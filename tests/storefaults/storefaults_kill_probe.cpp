@@ -9,6 +9,7 @@
 // change is outstanding at a time. Arguments: SEED ROUND (the random choices).
 
 #include "PlaylistMaker.h"
+#include "StoreSnapshot.h"
 
 #include "UlvoGeneralSourcePlaylist.h"
 #include "UlvoMediaStore.h"
@@ -41,19 +42,6 @@ QString lineOf(UlvoPlaylist* playlist)
         fields << info.title() + QLatin1Char(' ') + info.uri().toString(QUrl::FullyEncoded);
     }
     return fields.join(QLatin1Char('|'));
-}
-
-QStringList linesOf(const QVector<UlvoStoredPlaylist>& stored)
-{
-    QStringList lines;
-    for (const UlvoStoredPlaylist& playlist : stored) {
-        QStringList fields = { playlist.publishedId, playlist.name };
-        for (const UlvoStoredPlaylist::Item& item : playlist.items)
-            fields << item.title + QLatin1Char(' ') + item.uri;
-        lines << fields.join(QLatin1Char('|'));
-    }
-    std::sort(lines.begin(), lines.end());
-    return lines;
 }
 
 class Editor : public QObject
@@ -127,7 +115,7 @@ private:
             expected << lineOf(playlist);
         std::sort(expected.begin(), expected.end());
         bool ok = false;
-        const QStringList stored = linesOf(m_reader->publishedPlaylists(&ok));
+        const QStringList stored = StoreSnapshot::lines(m_reader->publishedPlaylists(&ok));
         if (!ok || stored != expected)
             return;
         m_poll.stop();
