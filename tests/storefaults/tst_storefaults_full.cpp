@@ -135,6 +135,9 @@ void TestStoreFaultsFull::indexRunRollsBackItsBatch()
     for (const QString& line : imported)
         QVERIFY2(line.endsWith(QStringLiteral("|%1").arg(EntriesPerFile)), qPrintable(line));
     QVERIFY2(imported.size() < PlaylistFiles, qPrintable(imported.join('\n')));
+    // The report counts what was stored, not what was read and taken back.
+    QCOMPARE(report.playlists, imported.size());
+    QCOMPARE(report.added, imported.size());
     if (freePages == 0)
         QCOMPARE(imported.size(), 0);
     else
