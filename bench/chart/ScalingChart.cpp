@@ -55,10 +55,10 @@ LogAxis axisAround(double minimum, double maximum, double margin, double from, d
 
 QString sizeText(double size)
 {
-    if (size >= 1e6 && std::fmod(size, 1e6) == 0)
-        return QStringLiteral("%1M").arg(size / 1e6);
-    if (size >= 1e3 && std::fmod(size, 1e3) == 0)
-        return QStringLiteral("%1k").arg(size / 1e3);
+    if (size >= 1e6)
+        return QString::number(size / 1e6, 'g', 3) + QLatin1Char('M');
+    if (size >= 1e3)
+        return QString::number(size / 1e3, 'g', 3) + QLatin1Char('k');
     return QString::number(size, 'g', 3);
 }
 
