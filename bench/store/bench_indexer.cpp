@@ -20,6 +20,9 @@ namespace {
 constexpr int Files = 5000;
 constexpr int Rounds = 5;
 const int SmallerSizes[] = { 500, 1500 };
+// A new store's fixed costs (schema, journal, the reader threads) weigh more
+// on a small library than on the 5,000 files the throughput bound is set at.
+constexpr double SmallerLimit = 1.5;
 
 struct IndexRun
 {
@@ -74,7 +77,7 @@ IndexRun indexTwice(const QString& store, const QString& folder)
     return run;
 }
 
-BenchReport::Figure scalingFigure(int files, double oursMs, double bareMs)
+BenchReport::Figure scalingFigure(int files, double oursMs, double bareMs, double limit)
 {
     BenchReport::Figure figure;
     figure.what = QStringLiteral("indexing %1 tagged files into a new store (median of %2)")
@@ -85,7 +88,7 @@ BenchReport::Figure scalingFigure(int files, double oursMs, double bareMs)
     figure.baseline = bareMs;
     figure.baselineWhat = QStringLiteral("bare single-threaded TagLib loop, median");
     figure.bound = BenchReport::RatioAtMost;
-    figure.limit = 1.0;
+    figure.limit = limit;
     figure.chart = QStringLiteral("indexer, new store");
     figure.size = files;
     return figure;
@@ -114,7 +117,8 @@ bool measureSmaller(BenchReport& report, const QTemporaryDir& dir, const QString
             }
             oursMs << run.firstMs;
         }
-        report.add(scalingFigure(size, BenchClock::median(oursMs), BenchClock::median(bareMs)));
+        report.add(scalingFigure(size, BenchClock::median(oursMs), BenchClock::median(bareMs),
+                                 SmallerLimit));
     }
     return true;
 }
@@ -166,7 +170,7 @@ int main(int argc, char** argv)
                  BenchReport::RatioAtLeast, 1.0 });
     if (!measureSmaller(report, dir, store))
         return report.exitCode();
-    report.add(scalingFigure(Files, BenchClock::median(firstMs), BenchClock::median(bareMs)));
+    report.add(scalingFigure(Files, BenchClock::median(firstMs), BenchClock::median(bareMs), 1.0));
     report.add({ QStringLiteral("re-indexing the 5,000 files unchanged (median of %1)")
                      .arg(Rounds),
                  QStringLiteral("ms"), BenchClock::median(againMs), BenchClock::median(firstMs),
