@@ -28,13 +28,16 @@ constexpr int SizeCount = 2;
 constexpr int Sizes[SizeCount] = { 1000, 10000 };
 const char* const SizeTexts[SizeCount] = { "1,000", "10,000" };
 constexpr int Rounds = 7;
-constexpr double GrowthLimit = 12;
+// 10,000 items may take at most 12 times the 1,000-item time: linear growth
+// with 20 % to spare.
+constexpr double LinearSlack = 1.2;
 constexpr int AllSongsQuery = 0;
 constexpr int TimeoutMs = 120000;
 
 using Times = QVector<double>[SizeCount];
 
-// One series: each size's median against the median at the first size.
+// One series: each size's median against the first size's median scaled
+// linearly to that size, so the chart shows ours beside straight-line growth.
 void addSeries(BenchReport& report, const QString& what, const QString& chart,
                const Times& times)
 {
@@ -46,10 +49,12 @@ void addSeries(BenchReport& report, const QString& what, const QString& chart,
                           .arg(times[i].size());
         figure.unit = QStringLiteral("ms");
         figure.ours = BenchClock::median(times[i]);
-        figure.baseline = reference;
-        figure.baselineWhat = QStringLiteral("the same at %1 items, median")
+        const double scale = double(Sizes[i]) / Sizes[0];
+        figure.baseline = reference * scale;
+        figure.baselineWhat = QStringLiteral("%1 x the %2-item median: linear growth")
+                                  .arg(scale)
                                   .arg(QLatin1String(SizeTexts[0]));
-        figure.limit = GrowthLimit;
+        figure.limit = LinearSlack;
         figure.chart = chart;
         figure.size = Sizes[i];
         report.add(figure);
