@@ -16,15 +16,19 @@
 #include "UlvoRendererController.h"
 #include "UlvoSource.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QListView>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -133,8 +137,10 @@ private slots:
 
     void rendererUnloadedWhilePlaying();
     void rendererUnloadedWithAnswersOnTheirWay();
+    void rendererUnloadedWhileItsCompletionShows();
     void sourceUnloadedWhileAllSongsStreams();
     void sourceUnloadedWhilePropertyWalkWaits();
+    void mediaDeletedWhilePlaying();
 
 private:
     QToolButton* playButton() const;
@@ -272,6 +278,40 @@ void TestFaultProgram::rendererUnloadedWithAnswersOnTheirWay()
     QVERIFY(playSong(3));
 }
 
+void TestFaultProgram::rendererUnloadedWhileItsCompletionShows()
+{
+    // "Playback completed!" runs its own event loop from inside the
+    // renderer's report; the plug-in goes, and its renderer is deleted, while
+    // that loop runs, and only then does the tester close the box.
+    bool unloadAsked = false;
+    int closed = 0;
+    const QString unloaded =
+        QStringLiteral("UlvoRegistry: unloaded plug-in \"%1\"").arg(rendererPlugin());
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, this, [&]() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (!unloadAsked) {
+            unloadAsked = true;
+            UlvoRegistry::instance()->unloadPlugin(rendererPlugin());
+        } else if (m_log->contains(unloaded)) {
+            ++closed;
+            box->reject();
+        }
+    });
+    poll.start();
+
+    QPointer<UlvoRenderer> renderer = E2e::gstRenderer();
+    QVERIFY(playSong(1));
+    QTRY_COMPARE_WITH_TIMEOUT(closed, 1, 2 * WaitMs);
+    poll.stop();
+    QVERIFY(renderer.isNull());
+    QCOMPARE(rendererCombo()->count(), 0);
+    QVERIFY(m_log->contains(QStringLiteral("UlvoMainWindow::showPlaybackCompletedDialog")));
+}
+
 void TestFaultProgram::sourceUnloadedWhileAllSongsStreams()
 {
     QVERIFY(E2e::openTab(4));
@@ -330,6 +370,30 @@ void TestFaultProgram::sourceUnloadedWhilePropertyWalkWaits()
     QVERIFY(propertyLines().first().startsWith(QStringLiteral("signedIn: ")));
     E2e::click(dialog->findChild<QToolButton*>(QStringLiteral("m_doneButton")));
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), WaitMs);
+}
+
+void TestFaultProgram::mediaDeletedWhilePlaying()
+{
+    const QString doomed = m_session.folder() + QStringLiteral("/music/doomed.ogg");
+    QVERIFY(QFile::copy(songPath(m_session, 0), doomed));
+    UlvoRenderer* renderer = E2e::gstRenderer();
+    QVERIFY(renderer->playUri(QUrl::fromLocalFile(doomed), 0));
+    QTRY_COMPARE_WITH_TIMEOUT(playButton()->text(), QStringLiteral("Pause"), WaitMs);
+
+    // Whatever the renderer makes of it, the tester hears of it in a box of
+    // its own (the completion or the error log), and the window stops.
+    ModalDialogCloser closer;
+    QVERIFY(QFile::remove(doomed));
+    QTRY_VERIFY_WITH_TIMEOUT(closer.closedCount() >= 1, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(playButton()->text(), QStringLiteral("Play"), WaitMs);
+    QVERIFY2(closer.seen().first() == QLatin1String("Playback completed!")
+                 || closer.seen().first().contains(QLatin1String("error"), Qt::CaseInsensitive),
+             qPrintable(closer.seen().join(QLatin1String(", "))));
+
+    // Played again, the file is gone: the error log names it.
+    QVERIFY(renderer->playUri(QUrl::fromLocalFile(doomed), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(closer.closedCount() >= 2, WaitMs);
+    QVERIFY(playSong(1));
 }
 
 ULVO_TEST_MAIN(TestFaultProgram)
