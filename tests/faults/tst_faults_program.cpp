@@ -355,10 +355,10 @@ void TestFaultProgram::sourceUnloadedWhilePropertyWalkWaits()
 
     // The answer already given is shown; the walk asks no one after it.
     QVERIFY2(propertyLines().size() <= 1, qPrintable(propertyLines().join('\n')));
-    const int requests = m_log->count(QStringLiteral("UlvoSourceController::getNextSourceProperty"));
+    const QString asked = QStringLiteral("UlvoSourceController::getNextSourceProperty");
+    const int requests = m_log->count(asked);
     QTest::qWait(200);
-    QCOMPARE(m_log->count(QStringLiteral("UlvoSourceController::getNextSourceProperty")),
-             requests);
+    QCOMPARE(m_log->count(asked), requests);
     QVERIFY(dialog->isVisible());
 
     // With the source back, the next opening walks all its properties.
