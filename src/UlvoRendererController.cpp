@@ -118,6 +118,7 @@ void UlvoRendererController::initRenderers()
     if (!m_renderer)
         return;
     connectRendererSignals(m_renderer);
+    m_statusAskedOf = m_renderer->uuid();
     m_renderer->requestStatus(this, SLOT(rendererStatusChanged(QString, uint, int, QString)));
     takeIntoUse(m_renderer);
     getRendererProperties(m_renderer);
@@ -354,6 +355,13 @@ void UlvoRendererController::rendererStatusChanged(const QString& playlistId, ui
         << "UlvoRendererController::rendererStatusChanged, "
         << "(playlistId, index, playbackState, objectId) = (" << playlistId << "," << index
         << "," << playbackState << "," << objectId << ")";
+    const QString askedOf = m_statusAskedOf;
+    m_statusAskedOf.clear();
+    if (!askedOf.isEmpty() && (!m_renderer || m_renderer->uuid() != askedOf)) {
+        qDebug() << "UlvoRendererController::rendererStatusChanged:"
+                 << "status of a renderer no longer current, ignored";
+        return;
+    }
     UlvoPlaylist* playlist = m_registry->playlist(playlistId);
     if (playlist) {
         m_mainWindow->updateCurrentPlaylist(playlist->id());

@@ -111,6 +111,10 @@ private:
     QUrl m_pendingUri;
     QString m_pendingContentType;
     QString m_pendingRendererName;
+    // The renderer whose status answer is awaited (asked at start-up), empty
+    // when none is: an answer that arrives after that renderer has gone or
+    // been switched away from is its state, not the current renderer's.
+    QString m_statusAskedOf;
     // The 700 ms press-and-hold delay. One timer for both directions, stopped
     // by stopFastPlayback(), so the expiry of a released hold can never start
     // fast playback for a later press.

@@ -12,6 +12,11 @@ UlvoError UlvoGstErrorMapper::map(const GError* error, Origin origin, const QUrl
     if (!error)
         return UlvoError(UlvoError::UnknownError, message);
 
+    const bool notFound =
+        error->domain == GST_RESOURCE_ERROR && error->code == GST_RESOURCE_ERROR_NOT_FOUND;
+    if (origin == FromSource && isNetworkUri(uri) && !notFound)
+        return UlvoError(UlvoError::NetworkError, message);
+
     int code = UlvoError::UnknownError;
     if (error->domain == GST_RESOURCE_ERROR)
         code = resourceCode(error->code, uri);

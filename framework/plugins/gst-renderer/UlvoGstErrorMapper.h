@@ -8,11 +8,13 @@
 
 // Turns a GStreamer error into the framework's error codes. Where the error
 // came from matters as much as its domain: a failing sink means no output,
-// a failing source on a network URI means the network.
+// a failing source on a network URI means the network, whatever domain the
+// error names (a connection that breaks off mid-way ends the source's
+// streaming with a plain stream error).
 class UlvoGstErrorMapper
 {
 public:
-    enum Origin { FromStream, FromAudioSink, FromVideoSink };
+    enum Origin { FromStream, FromAudioSink, FromVideoSink, FromSource };
 
     static UlvoError map(const GError* error, Origin origin, const QUrl& uri);
     static bool isNetworkUri(const QUrl& uri);

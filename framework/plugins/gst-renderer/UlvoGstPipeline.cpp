@@ -331,6 +331,8 @@ void UlvoGstPipeline::handleError(GstMessage* message)
     else if (m_audioSink && (source == GST_OBJECT(m_audioSink)
                              || gst_object_has_as_ancestor(source, GST_OBJECT(m_audioSink))))
         origin = UlvoGstErrorMapper::FromAudioSink;
+    else if (GST_IS_ELEMENT(source) && GST_OBJECT_FLAG_IS_SET(source, GST_ELEMENT_FLAG_SOURCE))
+        origin = UlvoGstErrorMapper::FromSource;
     const UlvoError mapped = UlvoGstErrorMapper::map(error, origin, m_uri);
     qWarning() << "UlvoGstPipeline: error from" << GST_OBJECT_NAME(source) << ":"
                << (error ? error->message : "") << (debug ? debug : "");

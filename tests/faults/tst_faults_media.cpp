@@ -1,0 +1,233 @@
+// Media that break while the renderer plays them: a file deleted or cut short
+// on disk, an HTTP stream whose server breaks off. The renderer must report
+// an error or end cleanly, settle in Stopped within a bound, and take the
+// next command.
+
+#include "TestEnvironment.h"
+#include "UlvoCuttingHttpServer.h"
+#include "UlvoGstTestSupport.h"
+#include "UlvoRendererTestCase.h"
+#include "UlvoTestHttpServer.h"
+#include "UlvoTestMedia.h"
+
+#include <QFile>
+#include <QtEndian>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+// Long enough that the fault lands mid-way, short enough that a clean end
+// comes soon.
+const int SongTenths = 60;
+
+// A tone as an uncompressed WAV file: the stream's buffer (about 2 MB before
+// the demuxer, which knows no bit rate yet) fills from half of it, so
+// playback starts before the cut.
+QByteArray wavTone(int seconds)
+{
+    const int rate = 44100;
+    const int channels = 2;
+    const int frames = rate * seconds;
+    const int dataBytes = frames * channels * 2;
+    QByteArray wav(44 + dataBytes, Qt::Uninitialized);
+    char* p = wav.data();
+    auto put32 = [&p](quint32 v) { qToLittleEndian(v, p); p += 4; };
+    auto put16 = [&p](quint16 v) { qToLittleEndian(v, p); p += 2; };
+    auto tag = [&p](const char* text) { memcpy(p, text, 4); p += 4; };
+    tag("RIFF");
+    put32(quint32(36 + dataBytes));
+    tag("WAVE");
+    tag("fmt ");
+    put32(16);
+    put16(1);
+    put16(channels);
+    put32(rate);
+    put32(rate * channels * 2);
+    put16(channels * 2);
+    put16(16);
+    tag("data");
+    put32(quint32(dataBytes));
+    for (int i = 0; i < frames; ++i) {
+        const qint16 sample = qint16(8000 * std::sin(2 * M_PI * 440.0 * i / rate));
+        put16(quint16(sample));
+        put16(quint16(sample));
+    }
+    return wav;
+}
+
+QString errorText(const QList<UlvoError>& errors)
+{
+    QStringList lines;
+    for (const UlvoError& error : errors)
+        lines << QStringLiteral("%1 %2").arg(error.code()).arg(error.message());
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+class TestFaultMedia : public UlvoRendererTestCase
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void fileBreaksWhilePlaying_data();
+    void fileBreaksWhilePlaying();
+    void streamBreaksOff_data();
+    void streamBreaksOff();
+
+private:
+    // Stopped reached after the fault, with an error of one of `codes` or a
+    // clean end; the description of what happened otherwise.
+    QString endedWith(const QList<int>& codes);
+    bool nextCommandPlays();
+
+    UlvoTestMedia m_media;
+    QString m_song;
+    QString m_spare;
+};
+
+void TestFaultMedia::initTestCase()
+{
+    useFakeSinks();
+    m_song = m_media.song(QStringLiteral("song.ogg"), UlvoTestMedia::Ogg,
+                          QStringLiteral("Breaking"), SongTenths);
+    m_spare = m_media.song(QStringLiteral("spare.ogg"), UlvoTestMedia::Ogg,
+                           QStringLiteral("Spare"), 30);
+    QVERIFY2(!m_song.isEmpty() && !m_spare.isEmpty(), qPrintable(m_media.error()));
+}
+
+QString TestFaultMedia::endedWith(const QList<int>& codes)
+{
+    // Bounded: a stream that never ends is the fault, not a slow machine.
+    const bool stopped = QTest::qWaitFor(
+        [this] { return m_watcher->state() == UlvoRenderer::Stopped; }, 3 * WaitMs);
+    if (!stopped)
+        return QStringLiteral("still in state %1").arg(int(m_watcher->state()));
+    // An error report comes from a turn of its own; let it arrive.
+    QTest::qWait(100);
+    for (const UlvoError& error : m_watcher->errors) {
+        if (!codes.contains(error.code()))
+            return QStringLiteral("unexpected error: ") + errorText(m_watcher->errors);
+    }
+    if (m_watcher->errors.isEmpty() && m_watcher->completed != 1)
+        return QStringLiteral("stopped with neither an error nor a completion");
+    return QString();
+}
+
+bool TestFaultMedia::nextCommandPlays()
+{
+    m_watcher->states.clear();
+    return playAndWait(m_spare);
+}
+
+void TestFaultMedia::fileBreaksWhilePlaying_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("deleted") << "delete";
+    QTest::newRow("truncated to nothing") << "empty";
+    QTest::newRow("truncated half-way") << "half";
+}
+
+void TestFaultMedia::fileBreaksWhilePlaying()
+{
+    QFETCH(QString, fault);
+    const QString path = m_media.path(QStringLiteral("victim.ogg"));
+    QFile::remove(path);
+    QVERIFY(QFile::copy(m_song, path));
+    QVERIFY(playAndWait(path));
+    QTRY_VERIFY_WITH_TIMEOUT(pipelineSeconds(m_renderer->playbin()) > 0.5, WaitMs);
+
+    QFile file(path);
+    if (fault == QLatin1String("delete"))
+        QVERIFY(file.remove());
+    else
+        QVERIFY(file.resize(fault == QLatin1String("empty") ? 0 : file.size() / 2));
+
+    const QString problem = endedWith({ UlvoError::ResourceNotFound, UlvoError::DecodeError });
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QVERIFY(nextCommandPlays());
+
+    // The same URI again: a file that is gone or empty is named as such.
+    m_watcher->errors.clear();
+    m_watcher->completed = 0;
+    m_watcher->states.clear();
+    QVERIFY(m_renderer->playUri(QUrl::fromLocalFile(path), 0));
+    if (fault != QLatin1String("half")) {
+        QTRY_VERIFY_WITH_TIMEOUT(!m_watcher->errors.isEmpty(), WaitMs);
+        QVERIFY2(m_watcher->lastErrorCode() == UlvoError::ResourceNotFound
+                     || m_watcher->lastErrorCode() == UlvoError::DecodeError
+                     || m_watcher->lastErrorCode() == UlvoError::UnsupportedType,
+                 qPrintable(errorText(m_watcher->errors)));
+    }
+    const QString again = endedWith({ UlvoError::ResourceNotFound, UlvoError::DecodeError,
+                                      UlvoError::UnsupportedType });
+    QVERIFY2(again.isEmpty(), qPrintable(again));
+    QVERIFY(nextCommandPlays());
+}
+
+void TestFaultMedia::streamBreaksOff_data()
+{
+    QTest::addColumn<int>("ending");
+    QTest::addColumn<int>("cutPercent");
+    QTest::addColumn<bool>("reset");
+    QTest::addColumn<bool>("goAway");
+
+    // Held: the bytes before the cut arrive, playback starts, then the
+    // server breaks the connection and is gone.
+    QTest::newRow("closed while playing, server gone")
+        << int(UlvoCuttingHttpServer::Hold) << 50 << false << true;
+    QTest::newRow("reset while playing, server gone")
+        << int(UlvoCuttingHttpServer::Hold) << 50 << true << true;
+    // The stream resumes from a server that came back: it plays on to the end.
+    QTest::newRow("closed while playing, server back")
+        << int(UlvoCuttingHttpServer::Hold) << 50 << false << false;
+    // Every answer, the retries' ranges included, stops at the same byte.
+    QTest::newRow("every answer closed at the cut")
+        << int(UlvoCuttingHttpServer::Close) << 50 << false << false;
+    QTest::newRow("every answer reset at the cut")
+        << int(UlvoCuttingHttpServer::Reset) << 50 << true << false;
+    QTest::newRow("closed after the headers")
+        << int(UlvoCuttingHttpServer::Close) << 0 << false << false;
+}
+
+void TestFaultMedia::streamBreaksOff()
+{
+    QFETCH(int, ending);
+    QFETCH(int, cutPercent);
+    QFETCH(bool, reset);
+    QFETCH(bool, goAway);
+
+    const QByteArray body = wavTone(30);
+    UlvoCuttingHttpServer server(body, "audio/x-wav", body.size() * cutPercent / 100,
+                                 UlvoCuttingHttpServer::Ending(ending));
+    QVERIFY(server.start());
+
+    QVERIFY(m_renderer->playUri(server.url(), 0));
+    if (ending == UlvoCuttingHttpServer::Hold) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Playing, WaitMs);
+        server.cut(reset, goAway);
+        // Near the end, so that a stream that goes on ends soon.
+        if (!goAway)
+            m_renderer->seek(27, UlvoRenderer::SeekAbsolute);
+    }
+
+    // However the stream broke off, it is the network's fault.
+    const QString problem = endedWith({ UlvoError::NetworkError });
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QVERIFY(server.requests() >= 1);
+    QVERIFY(nextCommandPlays());
+
+    // A whole stream from a sound server plays after the broken one.
+    UlvoTestHttpServer whole;
+    whole.serve(QStringLiteral("/spare.wav"), body, "audio/x-wav");
+    QVERIFY(whole.start());
+    m_watcher->states.clear();
+    QVERIFY(m_renderer->playUri(whole.url(QStringLiteral("/spare.wav")), 0));
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Playing, WaitMs);
+}
+
+ULVO_TEST_MAIN(TestFaultMedia)
+#include "tst_faults_media.moc"
