@@ -76,6 +76,11 @@ void MonkeyLibrary::pointEnvironmentHere()
     }
     qputenv("ULVO_STORE", QFile::encodeName(path(QStringLiteral("store/media.db"))));
     E2eSession::applySinksAndPlugins();
+#ifdef ULVO_MONKEY_FAKE_VIDEO_SINK
+    // Inside an instrumented process the GL sink takes over a second to
+    // bring up its context, at every start from stopped, on the GUI thread.
+    qputenv("ULVO_GST_VIDEO_SINK", "fakesink sync=true");
+#endif
 }
 
 bool MonkeyLibrary::generate(QString* error)
