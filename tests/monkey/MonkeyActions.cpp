@@ -10,6 +10,8 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -31,6 +33,7 @@ constexpr int HoldMinMs = 750;
 constexpr int HoldMaxMs = 1200;
 constexpr int IdleMaxMs = 400;
 constexpr int LongTextChance = 10; // one typing in ten is a long line
+constexpr int ShortTextMax = 12;
 
 const char* const TextAlphabet =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 _-.,'\"%;()*&<>";
@@ -102,7 +105,7 @@ int MonkeyActions::below(int n)
 QString MonkeyActions::randomText()
 {
     const int alphabet = int(qstrlen(TextAlphabet));
-    const int length = below(LongTextChance) == 0 ? 100 + below(200) : below(12);
+    const int length = below(LongTextChance) == 0 ? 100 + below(200) : below(ShortTextMax + 1);
     QString text;
     for (int i = 0; i < length; ++i)
         text += QLatin1Char(TextAlphabet[below(alphabet)]);
@@ -359,15 +362,23 @@ void MonkeyActions::collectTyping(QWidget* root)
             continue;
         const QString text = randomText();
         const bool replace = below(2) == 0;
+        // A long line is pasted, as a tester would: typed key by key it keeps
+        // the GUI thread busy for seconds in an instrumented build.
+        const bool paste = text.size() > ShortTextMax;
         const QPointer<QLineEdit> guard(edit);
         add(Typing,
-            QStringLiteral("type \"%1\" into %2%3")
-                .arg(text, nameOf(edit), replace ? QStringLiteral(" (replacing)") : QString()),
-            [guard, text, replace] {
+            QStringLiteral("%1 \"%2\" into %3%4")
+                .arg(paste ? QStringLiteral("paste") : QStringLiteral("type"), text,
+                     nameOf(edit), replace ? QStringLiteral(" (replacing)") : QString()),
+            [guard, text, replace, paste] {
                 if (guard && replace)
                     guard->selectAll();
-                if (guard)
+                if (guard && paste) {
+                    QGuiApplication::clipboard()->setText(text);
+                    QTest::keyClick(guard, Qt::Key_V, Qt::ControlModifier);
+                } else if (guard) {
                     QTest::keyClicks(guard, text);
+                }
             });
     }
     for (QAbstractSpinBox* spin : reachableChildren<QAbstractSpinBox>(root)) {

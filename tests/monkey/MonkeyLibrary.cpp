@@ -76,7 +76,7 @@ void MonkeyLibrary::pointEnvironmentHere()
     }
     qputenv("ULVO_STORE", QFile::encodeName(path(QStringLiteral("store/media.db"))));
     E2eSession::applySinksAndPlugins();
-#ifdef ULVO_MONKEY_FAKE_VIDEO_SINK
+#ifdef ULVO_MONKEY_SANITIZED
     // Inside an instrumented process the GL sink takes over a second to
     // bring up its context, at every start from stopped, on the GUI thread.
     qputenv("ULVO_GST_VIDEO_SINK", "fakesink sync=true");

@@ -16,8 +16,14 @@ constexpr quint32 DefaultSeed = 20261218;
 constexpr int DefaultActions = 20000;
 constexpr int DefaultSeconds = 8 * 60;
 // A liveness limit, not a speed figure: a zero timer waits only for what is
-// already queued, so a second means a stuck or flooded event loop.
+// already queued, so a second means a stuck or flooded event loop. In the
+// sanitizer build on a loaded machine a playbin's synchronous teardown alone
+// was seen to take almost 3 s.
+#ifdef ULVO_MONKEY_SANITIZED
+constexpr int AnswerMs = 5000;
+#else
 constexpr int AnswerMs = 1000;
+#endif
 // Far beyond any answer: only a GUI thread that has stopped for good.
 constexpr int StallSeconds = 90;
 constexpr int HeldPollMs = 20;
@@ -93,9 +99,10 @@ void MonkeyRun::exec()
     m_clock.start();
     QTimer::singleShot(0, this, SLOT(step()));
     m_loop.exec();
-    logLine(QStringLiteral("%1 actions in %2 ms%3")
+    logLine(QStringLiteral("%1 actions in %2 ms, slowest answer %3 ms%4")
                 .arg(m_count)
                 .arg(m_elapsed)
+                .arg(m_slowestAnswer)
                 .arg(m_failure.isEmpty() ? QString() : QStringLiteral("; ") + m_failure));
     m_log.close();
 }
