@@ -150,10 +150,9 @@ MonkeyAction MonkeyActions::pick()
 
 void MonkeyActions::collectRoots()
 {
-    add(Idle, QStringLiteral("idle"), [] {});
     const int idleMs = 10 + below(IdleMaxMs);
+    add(Idle, QStringLiteral("idle %1 ms").arg(idleMs), [] {});
     m_byKind[Idle].last().idleMs = idleMs;
-    m_byKind[Idle].last().description = QStringLiteral("idle %1 ms").arg(idleMs);
 
     if (QWidget* popup = QApplication::activePopupWidget()) {
         // A combo's list left open: a tester closes it before anything else.
