@@ -24,6 +24,13 @@ void UlvoFullScreenVideoWidget::setVisible(bool visible)
     QWidget::setVisible(visible);
 }
 
+QPaintEngine* UlvoFullScreenVideoWidget::paintEngine() const
+{
+    // Qt asks only while WA_PaintOnScreen is set; hidden, the widget paints
+    // through the backing store as any other.
+    return nullptr;
+}
+
 void UlvoFullScreenVideoWidget::mousePressEvent(QMouseEvent* event)
 {
     emit screenTapped();

@@ -29,6 +29,7 @@ private slots:
     void assigningAnotherStops();
     void deletedPlaylistIsLetGo();
     void unplayableItemIsSkipped();
+    void pauseAtAnItemWithoutUriLoadsNothing();
     void commandDuringErrorReportWins();
     void everyStartedItemIsRecordedOnce();
 
@@ -254,6 +255,31 @@ void TestGstPlaylist::unplayableItemIsSkipped()
     QCOMPARE(m_watcher->errors.size(), 2);
     QCOMPARE(m_watcher->errors.at(0).code(), int(UlvoError::ResourceNotFound));
     QCOMPARE(m_watcher->stateCount(UlvoRenderer::Playing), 1);
+}
+
+// "Pause At" on a stopped renderer whose current item has no URI: the item
+// fails, and the playbin, which still holds the URI of what played before,
+// must not be taken back up to PAUSED with it.
+void TestGstPlaylist::pauseAtAnItemWithoutUriLoadsNothing()
+{
+    fill(m_playlist.data(), m_long);
+    QVERIFY(m_renderer->assignPlaylist(m_playlist.data()));
+    QVERIFY(m_renderer->play());
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Playing, WaitMs);
+    UlvoTestPlaylist noUri;
+    noUri.append(QUrl(), QStringLiteral("an album"));
+    QVERIFY(m_renderer->assignPlaylist(&noUri));
+    QCOMPARE(m_watcher->state(), UlvoRenderer::Stopped);
+
+    m_renderer->pauseAt(1);
+    GstState current = GST_STATE_VOID_PENDING;
+    GstState pending = GST_STATE_VOID_PENDING;
+    gst_element_get_state(m_renderer->playbin(), &current, &pending, 0);
+    QCOMPARE(int(current), int(GST_STATE_NULL));
+    QCOMPARE(int(pending), int(GST_STATE_VOID_PENDING));
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->errors.size(), 1, WaitMs);
+    QCOMPARE(m_watcher->errors.at(0).code(), int(UlvoError::ResourceNotFound));
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Stopped, WaitMs);
 }
 
 // A GUI shows the error in a modal dialog whose event loop delivers the

@@ -28,6 +28,7 @@ private slots:
     void colorKey_data();
     void colorKey();
     void fullScreenWidgetSurface();
+    void fullScreenSurfaceIsNeverPaintedByQt();
     void pressOnTheVideoEntersFullScreen();
     void tapLeavesFullScreen();
     void pressElsewhereChangesNothing_data();
@@ -138,6 +139,21 @@ void VideoAreaTest::fullScreenWidgetSurface()
     QCOMPARE(tapped.count(), 1);
     surface.hide();
     QVERIFY(!surface.testAttribute(Qt::WA_PaintOnScreen));
+}
+
+// Shown, the surface paints on screen: Qt must find no paint engine there and
+// leave the pixels to the renderer, without a warning at every repaint.
+void VideoAreaTest::fullScreenSurfaceIsNeverPaintedByQt()
+{
+    UlvoFullScreenVideoWidget surface;
+    LogCapture log;
+    surface.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&surface));
+    surface.repaint();
+    surface.update();
+    QCoreApplication::processEvents();
+    QCOMPARE(surface.paintEngine(), nullptr);
+    QCOMPARE(log.count(QStringLiteral("paintEngine")), 0);
 }
 
 void VideoAreaTest::pressOnTheVideoEntersFullScreen()

@@ -170,6 +170,10 @@ bool UlvoGstRenderer::pauseAt(uint seconds)
         if (m_queue.size() == 0)
             return false;
         startItem(qBound(0, m_queue.currentIndex(), m_queue.size() - 1), IntentPaused);
+        // An item without a URI loads nothing and fails from the event loop;
+        // the playbin still names the URI played before, which must stay down.
+        if (!m_pipeline->isLoaded())
+            return true;
     } else if (!m_pipeline->isLoaded()) {
         return false;
     }
