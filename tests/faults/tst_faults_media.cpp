@@ -5,6 +5,7 @@
 
 #include "TestEnvironment.h"
 #include "UlvoCuttingHttpServer.h"
+#include "UlvoGstPipelineReaper.h"
 #include "UlvoGstTestSupport.h"
 #include "UlvoRendererTestCase.h"
 #include "UlvoTestHttpServer.h"
@@ -300,6 +301,7 @@ void TestFaultMedia::oggStreamStallsThenFails_data()
 // and the renderer takes the pipeline down. That teardown must not hold up
 // the GUI thread: the event loop turns throughout, Stopped comes at once, a
 // zero timer started as the error arrives fires, and the next item plays.
+// The pipeline that takes over keeps the volume, and every teardown ends.
 void TestFaultMedia::oggStreamStallsThenFails()
 {
     QFETCH(bool, reset);
@@ -308,6 +310,7 @@ void TestFaultMedia::oggStreamStallsThenFails()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray body = file.readAll();
     FreezeWatch watch;
+    QVERIFY(m_renderer->setRendererProperty(QStringLiteral("volume"), 40));
 
     for (int round = 0; round < rounds; ++round) {
         UlvoCuttingHttpServer server(body, "audio/ogg", body.size() / 2,
@@ -335,7 +338,11 @@ void TestFaultMedia::oggStreamStallsThenFails()
             QTRY_VERIFY_WITH_TIMEOUT(timerFired, WaitMs);
         QVERIFY(nextCommandPlays());
         QVERIFY(m_renderer->stop());
+        double volume = 0.0;
+        g_object_get(m_renderer->playbin(), "volume", &volume, nullptr);
+        QCOMPARE(qRound(volume * 100), 40);
     }
+    QVERIFY(UlvoGstPipelineReaper::instance().waitForIdle(WaitMs));
 }
 
 ULVO_TEST_MAIN(TestFaultMedia)

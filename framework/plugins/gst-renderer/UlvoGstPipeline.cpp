@@ -73,10 +73,16 @@ UlvoGstPipeline::~UlvoGstPipeline()
         releasePlaybinHere();
 }
 
-// The volume carries over from the playbin before, if there was one.
+void UlvoGstPipeline::replacePlaybin()
+{
+    const double carriedVolume = volume();
+    handOverPlaybin();
+    attachPlaybin();
+    g_object_set(m_playbin, "volume", carriedVolume, nullptr);
+}
+
 void UlvoGstPipeline::attachPlaybin()
 {
-    const double carriedVolume = m_playbin ? volume() : -1.0;
     const Sinks sinks = m_makeSinks ? m_makeSinks() : Sinks{ nullptr, nullptr };
     m_playbin = GST_ELEMENT(gst_object_ref_sink(gst_element_factory_make("playbin", nullptr)));
     m_audioSink = sinks.audio ? GST_ELEMENT(gst_object_ref_sink(sinks.audio)) : nullptr;
@@ -85,8 +91,6 @@ void UlvoGstPipeline::attachPlaybin()
         g_object_set(m_playbin, "audio-sink", m_audioSink, nullptr);
     if (m_video.sink())
         g_object_set(m_playbin, "video-sink", m_video.sink(), nullptr);
-    if (carriedVolume >= 0.0)
-        g_object_set(m_playbin, "volume", carriedVolume, nullptr);
     m_link = new BusLink(this);
     GstBus* bus = gst_element_get_bus(m_playbin);
     gst_bus_set_sync_handler(bus, &UlvoGstPipeline::syncHandler, m_link, nullptr);
@@ -149,8 +153,7 @@ GstElement* UlvoGstPipeline::playbin() const
 void UlvoGstPipeline::load(const QUrl& uri)
 {
     if (teardownMayBlock()) {
-        handOverPlaybin();
-        attachPlaybin();
+        replacePlaybin();
     } else {
         gst_element_set_state(m_playbin, GST_STATE_READY);
     }
@@ -163,8 +166,7 @@ void UlvoGstPipeline::load(const QUrl& uri)
 void UlvoGstPipeline::unload()
 {
     if (teardownMayBlock()) {
-        handOverPlaybin();
-        attachPlaybin();
+        replacePlaybin();
     } else {
         gst_element_set_state(m_playbin, GST_STATE_NULL);
     }

@@ -107,6 +107,8 @@ private:
     struct BusLink;
 
     static GstBusSyncReply syncHandler(GstBus* bus, GstMessage* message, gpointer link);
+    // A fresh playbin for the next item, this one to the reaper.
+    void replacePlaybin();
     void attachPlaybin();
     void handOverPlaybin();
     void releasePlaybinHere();
