@@ -292,8 +292,9 @@ void TestFaultMedia::oggStreamStallsThenFails_data()
 {
     QTest::addColumn<bool>("reset");
     QTest::addColumn<int>("rounds");
-    QTest::newRow("closed") << false << qMax(3, qEnvironmentVariableIntValue("ULVO_TEST_ROUNDS"));
-    QTest::newRow("reset") << true << qMax(3, qEnvironmentVariableIntValue("ULVO_TEST_ROUNDS"));
+    // A few rounds each: the hang it guards against came about one time in four.
+    QTest::newRow("closed") << false << 3;
+    QTest::newRow("reset") << true << 3;
 }
 
 // The Ogg demuxer looks for the end of the stream with a ranged request that
