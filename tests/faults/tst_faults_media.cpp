@@ -5,16 +5,25 @@
 
 #include "TestEnvironment.h"
 #include "UlvoCuttingHttpServer.h"
+#include "UlvoGstPipelineReaper.h"
 #include "UlvoGstTestSupport.h"
 #include "UlvoRendererTestCase.h"
 #include "UlvoTestHttpServer.h"
 #include "UlvoTestMedia.h"
 
 #include <QFile>
+#include <QTimer>
 #include <QtEndian>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -65,6 +74,54 @@ QString errorText(const QList<UlvoError>& errors)
     return lines.join(QLatin1Char('\n'));
 }
 
+// Ends the process with a message when the GUI thread stops turning its event
+// loop for a long while: a teardown that hangs there would otherwise leave
+// the suite waiting until the harness kills it, with no word of the cause.
+class FreezeWatch
+{
+public:
+    static constexpr int LimitMs = 20000;
+
+    FreezeWatch()
+    {
+        QObject::connect(&m_tick, &QTimer::timeout, [this]() { ++m_beats; });
+        m_tick.start(20);
+        m_thread = std::thread([this]() { watch(); });
+    }
+
+    ~FreezeWatch()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+
+private:
+    void watch()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        int last = m_beats;
+        while (!m_wake.wait_for(lock, std::chrono::milliseconds(LimitMs),
+                                [this]() { return m_stopping; })) {
+            if (m_beats == last) {
+                std::fprintf(stderr, "FAIL: the GUI thread froze for %d ms\n", LimitMs);
+                std::abort();
+            }
+            last = m_beats;
+        }
+    }
+
+    QTimer m_tick;
+    std::atomic<int> m_beats{ 0 };
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stopping = false;
+};
+
 } // namespace
 
 class TestFaultMedia : public UlvoRendererTestCase
@@ -77,6 +134,8 @@ private slots:
     void fileBreaksWhilePlaying();
     void streamBreaksOff_data();
     void streamBreaksOff();
+    void oggStreamStallsThenFails_data();
+    void oggStreamStallsThenFails();
 
 private:
     // Stopped reached after the fault, with an error of one of `codes` or a
@@ -227,6 +286,64 @@ void TestFaultMedia::streamBreaksOff()
     m_watcher->states.clear();
     QVERIFY(m_renderer->playUri(whole.url(QStringLiteral("/spare.wav")), 0));
     QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Playing, WaitMs);
+}
+
+void TestFaultMedia::oggStreamStallsThenFails_data()
+{
+    QTest::addColumn<bool>("reset");
+    QTest::addColumn<int>("rounds");
+    // A few rounds each: the hang it guards against came about one time in four.
+    QTest::newRow("closed") << false << 3;
+    QTest::newRow("reset") << true << 3;
+}
+
+// The Ogg demuxer looks for the end of the stream with a ranged request that
+// the stalled server holds; the source then fails on a server that is gone,
+// and the renderer takes the pipeline down. That teardown must not hold up
+// the GUI thread: the event loop turns throughout, Stopped comes at once, a
+// zero timer started as the error arrives fires, and the next item plays.
+// The pipeline that takes over keeps the volume, and every teardown ends.
+void TestFaultMedia::oggStreamStallsThenFails()
+{
+    QFETCH(bool, reset);
+    QFETCH(int, rounds);
+    QFile file(m_song);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray body = file.readAll();
+    FreezeWatch watch;
+    QVERIFY(m_renderer->setRendererProperty(QStringLiteral("volume"), 40));
+
+    for (int round = 0; round < rounds; ++round) {
+        UlvoCuttingHttpServer server(body, "audio/ogg", body.size() / 2,
+                                     UlvoCuttingHttpServer::Hold);
+        QVERIFY(server.start());
+        m_watcher->errors.clear();
+        m_watcher->completed = 0;
+        m_watcher->states.clear();
+        bool timerFired = false;
+        QMetaObject::Connection onError = connect(
+            m_renderer.data(), &UlvoRenderer::error, this,
+            [&timerFired]() { QTimer::singleShot(0, [&timerFired]() { timerFired = true; }); });
+
+        QVERIFY(m_renderer->playUri(server.url(), 0));
+        // The second request is the demuxer's ranged look for the end, which
+        // the server holds: the stall is in place.
+        QTRY_VERIFY_WITH_TIMEOUT(server.requests() >= 2, WaitMs);
+        server.cut(reset, true);
+
+        const QString problem = endedWith({ UlvoError::NetworkError });
+        disconnect(onError);
+        QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("round %1: %2")
+                                                   .arg(round).arg(problem)));
+        if (!m_watcher->errors.isEmpty())
+            QTRY_VERIFY_WITH_TIMEOUT(timerFired, WaitMs);
+        QVERIFY(nextCommandPlays());
+        QVERIFY(m_renderer->stop());
+        double volume = 0.0;
+        g_object_get(m_renderer->playbin(), "volume", &volume, nullptr);
+        QCOMPARE(qRound(volume * 100), 40);
+    }
+    QVERIFY(UlvoGstPipelineReaper::instance().waitForIdle(WaitMs));
 }
 
 ULVO_TEST_MAIN(TestFaultMedia)

@@ -2,9 +2,12 @@
 
 #include "UlvoGstBusEvent.h"
 #include "UlvoGstErrorMapper.h"
+#include "UlvoGstPipelineReaper.h"
 #include "UlvoGstTags.h"
 
 #include <QCoreApplication>
+#include <QMutexLocker>
+#include <QRecursiveMutex>
 #include <QTimer>
 #include <QtDebug>
 
@@ -15,12 +18,34 @@ const qint64 NoSeek = -1;
 const double NoRate = 0.0;
 }
 
-UlvoGstPipeline::UlvoGstPipeline(GstElement* audioSink, GstElement* videoSink,
-                                 bool windowHandlesAllowed, QObject* parent)
+// The sync handler's way to its pipeline. Cut on the GUI thread before the
+// playbin is let go; a streaming thread inside the handler holds the mutex,
+// so once cut no message of that playbin reaches the pipeline object.
+struct UlvoGstPipeline::BusLink
+{
+    explicit BusLink(UlvoGstPipeline* owner)
+        : owner(owner)
+    {
+    }
+
+    void cut()
+    {
+        QMutexLocker lock(&mutex);
+        owner = nullptr;
+    }
+
+    UlvoGstPipeline* owner;
+    QRecursiveMutex mutex;
+};
+
+UlvoGstPipeline::UlvoGstPipeline(const SinkFactory& makeSinks, bool windowHandlesAllowed,
+                                 QObject* parent)
     : QObject(parent)
-    , m_playbin(gst_element_factory_make("playbin", nullptr))
-    , m_audioSink(audioSink ? GST_ELEMENT(gst_object_ref_sink(audioSink)) : nullptr)
-    , m_video(videoSink, windowHandlesAllowed)
+    , m_makeSinks(makeSinks)
+    , m_playbin(nullptr)
+    , m_audioSink(nullptr)
+    , m_link(nullptr)
+    , m_video(nullptr, windowHandlesAllowed)
     , m_target(GST_STATE_NULL)
     , m_live(false)
     , m_pendingSeek(NoSeek)
@@ -37,25 +62,87 @@ UlvoGstPipeline::UlvoGstPipeline(GstElement* audioSink, GstElement* videoSink,
     m_prerollWatchdog->setSingleShot(true);
     m_prerollWatchdog->setInterval(PrerollLimitMs);
     connect(m_prerollWatchdog, &QTimer::timeout, this, &UlvoGstPipeline::prerollTimedOut);
-    gst_object_ref_sink(m_playbin);
-    if (m_audioSink)
-        g_object_set(m_playbin, "audio-sink", m_audioSink, nullptr);
-    if (m_video.sink())
-        g_object_set(m_playbin, "video-sink", m_video.sink(), nullptr);
-    GstBus* bus = gst_element_get_bus(m_playbin);
-    gst_bus_set_sync_handler(bus, &UlvoGstPipeline::syncHandler, this, nullptr);
-    gst_object_unref(bus);
+    attachPlaybin();
 }
 
 UlvoGstPipeline::~UlvoGstPipeline()
 {
+    if (teardownMayBlock())
+        handOverPlaybin();
+    else
+        releasePlaybinHere();
+}
+
+void UlvoGstPipeline::replacePlaybin()
+{
+    const double carriedVolume = volume();
+    handOverPlaybin();
+    attachPlaybin();
+    g_object_set(m_playbin, "volume", carriedVolume, nullptr);
+}
+
+void UlvoGstPipeline::attachPlaybin()
+{
+    const Sinks sinks = m_makeSinks ? m_makeSinks() : Sinks{ nullptr, nullptr };
+    m_playbin = GST_ELEMENT(gst_object_ref_sink(gst_element_factory_make("playbin", nullptr)));
+    m_audioSink = sinks.audio ? GST_ELEMENT(gst_object_ref_sink(sinks.audio)) : nullptr;
+    m_video.replaceSink(sinks.video);
+    if (m_audioSink)
+        g_object_set(m_playbin, "audio-sink", m_audioSink, nullptr);
+    if (m_video.sink())
+        g_object_set(m_playbin, "video-sink", m_video.sink(), nullptr);
+    m_link = new BusLink(this);
+    GstBus* bus = gst_element_get_bus(m_playbin);
+    gst_bus_set_sync_handler(bus, &UlvoGstPipeline::syncHandler, m_link, nullptr);
+    gst_object_unref(bus);
+}
+
+// GUI thread. Nothing the old playbin posts from here on reaches this object;
+// the reaper frees the link once the playbin is gone, when no streaming
+// thread can be inside the handler any more.
+void UlvoGstPipeline::handOverPlaybin()
+{
+    BusLink* link = m_link;
+    link->cut();
+    GstBus* bus = gst_element_get_bus(m_playbin);
+    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+    gst_object_unref(bus);
+    std::vector<GstElement*> elements{ m_playbin };
+    if (m_audioSink)
+        elements.push_back(m_audioSink);
+    m_playbin = nullptr;
+    m_audioSink = nullptr;
+    m_link = nullptr;
+    UlvoGstPipelineReaper::instance().reap(std::move(elements), [link]() { delete link; });
+}
+
+void UlvoGstPipeline::releasePlaybinHere()
+{
+    m_link->cut();
     gst_element_set_state(m_playbin, GST_STATE_NULL);
     GstBus* bus = gst_element_get_bus(m_playbin);
     gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
     gst_object_unref(bus);
+    delete m_link;
+    m_link = nullptr;
     if (m_audioSink)
         gst_object_unref(m_audioSink);
+    m_audioSink = nullptr;
     gst_object_unref(m_playbin);
+    m_playbin = nullptr;
+}
+
+// A network item whose source has started (or is starting): its threads may
+// be stuck on a server that stalls, and stopping them may then wait on the
+// GUI thread.
+bool UlvoGstPipeline::teardownMayBlock() const
+{
+    if (!UlvoGstErrorMapper::isNetworkUri(m_uri))
+        return false;
+    GstState current = GST_STATE_VOID_PENDING;
+    GstState pending = GST_STATE_VOID_PENDING;
+    gst_element_get_state(m_playbin, &current, &pending, 0);
+    return current > GST_STATE_READY || pending > GST_STATE_READY;
 }
 
 GstElement* UlvoGstPipeline::playbin() const
@@ -65,7 +152,11 @@ GstElement* UlvoGstPipeline::playbin() const
 
 void UlvoGstPipeline::load(const QUrl& uri)
 {
-    gst_element_set_state(m_playbin, GST_STATE_READY);
+    if (teardownMayBlock()) {
+        replacePlaybin();
+    } else {
+        gst_element_set_state(m_playbin, GST_STATE_READY);
+    }
     startNewGeneration();
     clearItemState();
     m_uri = uri;
@@ -74,7 +165,11 @@ void UlvoGstPipeline::load(const QUrl& uri)
 
 void UlvoGstPipeline::unload()
 {
-    gst_element_set_state(m_playbin, GST_STATE_NULL);
+    if (teardownMayBlock()) {
+        replacePlaybin();
+    } else {
+        gst_element_set_state(m_playbin, GST_STATE_NULL);
+    }
     startNewGeneration();
     clearItemState();
     m_target = GST_STATE_NULL;
@@ -256,10 +351,14 @@ bool UlvoGstPipeline::event(QEvent* event)
 
 // Streaming or application thread. Only the window request is answered here,
 // from values the GUI thread cached; everything else crosses to the GUI thread.
-GstBusSyncReply UlvoGstPipeline::syncHandler(GstBus*, GstMessage* message, gpointer self)
+GstBusSyncReply UlvoGstPipeline::syncHandler(GstBus*, GstMessage* message, gpointer link)
 {
-    auto* pipeline = static_cast<UlvoGstPipeline*>(self);
-    if (gst_is_video_overlay_prepare_window_handle_message(message)) {
+    auto* busLink = static_cast<BusLink*>(link);
+    QMutexLocker lock(&busLink->mutex);
+    UlvoGstPipeline* pipeline = busLink->owner;
+    if (!pipeline) {
+        // Cut off: the message belongs to a playbin on its way out.
+    } else if (gst_is_video_overlay_prepare_window_handle_message(message)) {
         pipeline->m_video.answerWindowRequest(message);
     } else {
         QCoreApplication::postEvent(pipeline,

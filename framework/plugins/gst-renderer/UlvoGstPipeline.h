@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <atomic>
+#include <functional>
 
 class QTimer;
 
@@ -27,11 +28,25 @@ class QTimer;
 //
 // Seeks and rate changes asked for before the item has prerolled wait for it;
 // while one is outstanding position() answers its target.
+//
+// A network item that has started is never taken down on the GUI thread: its
+// teardown may wait on the GUI thread's main context and would then hang for
+// good. The playbin and its sinks go to the reaper instead, cut off from this
+// object first, and a fresh playbin with fresh sinks (same volume, window
+// and sink settings) takes the next item. playbin() is then another element.
 class UlvoGstPipeline : public QObject
 {
     Q_OBJECT
 public:
-    UlvoGstPipeline(GstElement* audioSink, GstElement* videoSink, bool windowHandlesAllowed,
+    struct Sinks
+    {
+        GstElement* audio;
+        GstElement* video;
+    };
+    // Called for the first playbin and for each fresh one; floating references.
+    using SinkFactory = std::function<Sinks()>;
+
+    UlvoGstPipeline(const SinkFactory& makeSinks, bool windowHandlesAllowed,
                     QObject* parent = nullptr);
     ~UlvoGstPipeline() override;
 
@@ -89,7 +104,15 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    static GstBusSyncReply syncHandler(GstBus* bus, GstMessage* message, gpointer self);
+    struct BusLink;
+
+    static GstBusSyncReply syncHandler(GstBus* bus, GstMessage* message, gpointer link);
+    // A fresh playbin for the next item, this one to the reaper.
+    void replacePlaybin();
+    void attachPlaybin();
+    void handOverPlaybin();
+    void releasePlaybinHere();
+    bool teardownMayBlock() const;
     void handleMessage(GstMessage* message);
     void handleError(GstMessage* message);
     void handleAsyncDone();
@@ -102,8 +125,10 @@ private:
     void clearItemState();
     void prerollTimedOut();
 
+    SinkFactory m_makeSinks;
     GstElement* m_playbin;
     GstElement* m_audioSink;
+    BusLink* m_link;
     UlvoGstVideoOutput m_video;
     QUrl m_uri;
     GstState m_target;

@@ -1,5 +1,6 @@
 #include "UlvoGstPlugin.h"
 
+#include "UlvoGstPipelineReaper.h"
 #include "UlvoGstRenderer.h"
 #include "UlvoMediaStore.h"
 #include "UlvoPlayCounts.h"
@@ -48,4 +49,6 @@ void UlvoGstPlugin::unload(UlvoRegistry* registry)
         return;
     registry->removeRenderer(m_rendererUuid);
     m_rendererUuid.clear();
+    // Network pipelines the renderer let go may still be on their way down.
+    UlvoGstPipelineReaper::instance().waitForIdle(UlvoGstPipelineReaper::ExitWaitMs);
 }

@@ -28,9 +28,11 @@ UlvoGstPipeline* createPipeline(QObject* parent)
 {
     if (!gst_is_initialized())
         gst_init(nullptr, nullptr);
-    return new UlvoGstPipeline(UlvoGstSinkChooser::createAudioSink(),
-                               UlvoGstSinkChooser::createVideoSink(),
-                               UlvoGstSinkChooser::windowIdsAreReal(), parent);
+    const auto makeSinks = []() {
+        return UlvoGstPipeline::Sinks{ UlvoGstSinkChooser::createAudioSink(),
+                                       UlvoGstSinkChooser::createVideoSink() };
+    };
+    return new UlvoGstPipeline(makeSinks, UlvoGstSinkChooser::windowIdsAreReal(), parent);
 }
 }
 
@@ -77,7 +79,10 @@ UlvoGstRenderer::UlvoGstRenderer(const QString& uuid, const QString& name, QObje
 UlvoGstRenderer::~UlvoGstRenderer()
 {
     m_reader->cancel();
-    m_pipeline->unload();
+    // Gone while the renderer is whole; a network item goes to the reaper
+    // rather than being unloaded here, which would build a fresh playbin.
+    delete m_pipeline;
+    m_pipeline = nullptr;
 }
 
 void UlvoGstRenderer::setPlayRecorder(const PlayRecorder& recorder)

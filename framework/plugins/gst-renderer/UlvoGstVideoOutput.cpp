@@ -5,15 +5,12 @@
 #include <gst/video/videooverlay.h>
 
 UlvoGstVideoOutput::UlvoGstVideoOutput(GstElement* sink, bool windowHandlesAllowed)
-    : m_sink(sink ? GST_ELEMENT(gst_object_ref_sink(sink)) : nullptr)
-    , m_overlay(findOverlay(m_sink))
+    : m_sink(nullptr)
+    , m_overlay(nullptr)
     , m_windowHandlesAllowed(windowHandlesAllowed)
     , m_windowHandle(0)
 {
-    // Input stays with Qt: a sink that selects events on the GUI's window
-    // would take mouse presses away from it.
-    if (m_overlay)
-        gst_video_overlay_handle_events(GST_VIDEO_OVERLAY(m_overlay), FALSE);
+    replaceSink(sink);
 }
 
 UlvoGstVideoOutput::~UlvoGstVideoOutput()
@@ -22,6 +19,28 @@ UlvoGstVideoOutput::~UlvoGstVideoOutput()
         gst_object_unref(m_overlay);
     if (m_sink)
         gst_object_unref(m_sink);
+}
+
+void UlvoGstVideoOutput::replaceSink(GstElement* sink)
+{
+    if (m_overlay)
+        gst_object_unref(m_overlay);
+    if (m_sink)
+        gst_object_unref(m_sink);
+    m_sink = sink ? GST_ELEMENT(gst_object_ref_sink(sink)) : nullptr;
+    m_overlay = findOverlay(m_sink);
+    // Input stays with Qt: a sink that selects events on the GUI's window
+    // would take mouse presses away from it.
+    if (m_overlay)
+        gst_video_overlay_handle_events(GST_VIDEO_OVERLAY(m_overlay), FALSE);
+    const QMap<QByteArray, QVariant> settings = m_sinkSettings;
+    for (auto it = settings.cbegin(); it != settings.cend(); ++it)
+        setSinkProperty(it.key().constData(), it.value());
+    const quintptr handle = m_windowHandle.load();
+    if (m_windowHandlesAllowed && m_overlay && handle != 0) {
+        applyRenderRectangle(m_overlay);
+        gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(m_overlay), handle);
+    }
 }
 
 GstElement* UlvoGstVideoOutput::sink() const
@@ -108,6 +127,7 @@ bool UlvoGstVideoOutput::setSinkProperty(const char* name, const QVariant& value
         g_object_set(owner, name, gint(value.toUInt()), nullptr);
     else
         return false;
+    m_sinkSettings.insert(QByteArray(name), value);
     return true;
 }
 

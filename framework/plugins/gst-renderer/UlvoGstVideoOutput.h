@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QMap>
 #include <QMutex>
 #include <QRect>
 #include <QVariant>
@@ -23,6 +25,10 @@ public:
     UlvoGstVideoOutput& operator=(const UlvoGstVideoOutput&) = delete;
 
     GstElement* sink() const;
+    // GUI thread: a fresh sink for a fresh pipeline. It gets the window, the
+    // rectangle and every sink property set so far; the old one is let go
+    // (its pipeline still holds it).
+    void replaceSink(GstElement* sink);
     // True for the sink or any element inside it.
     bool contains(GstObject* object) const;
 
@@ -46,6 +52,7 @@ private:
 
     GstElement* m_sink;
     GstElement* m_overlay;
+    QMap<QByteArray, QVariant> m_sinkSettings;
     const bool m_windowHandlesAllowed;
     std::atomic<quintptr> m_windowHandle;
     mutable QMutex m_rectangleMutex;
