@@ -194,7 +194,7 @@ void TestGstPlaylistFile::passwordInTheAddressIsNeverWrittenOut_data()
 }
 
 // Qt's network stack and GStreamer's HTTP source both name the address whole
-// in their error texts.
+// in their error texts; the item's "uri" is shown to the user.
 void TestGstPlaylistFile::passwordInTheAddressIsNeverWrittenOut()
 {
     QFETCH(QString, path);
@@ -212,6 +212,10 @@ void TestGstPlaylistFile::passwordInTheAddressIsNeverWrittenOut()
              qPrintable(m_watcher->errors.first().message()));
     QVERIFY2(m_watcher->errors.first().message().contains("tester@127.0.0.1"),
              qPrintable(m_watcher->errors.first().message()));
+    if (contentType.isEmpty()) {
+        QCOMPARE(m_watcher->metadata.value("uri"),
+                 QList<QVariant>{ url.toString(QUrl::RemovePassword) });
+    }
     const QString written = m_log->texts().join('\n');
     QVERIFY2(!written.contains("s3cret"), qPrintable(written));
     QVERIFY(server.requests() > 0);
