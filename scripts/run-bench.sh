@@ -2,9 +2,12 @@
 # Builds an optimised tree (build-bench/) and runs every benchmark under
 # bench/: each program named bench-* prints one line per figure (what was
 # measured, our figure, a bare baseline's figure measured in the same run,
-# the ratio, whether the bound holds). The lines are also collected in
-# build-bench/bench.csv. Exits non-zero when any bound fails. Timing never
-# enters the test suite; run this on an otherwise idle machine.
+# the ratio, the bound and whether it holds). The lines are also collected in
+# build-bench/bench.csv; the scaling figures are drawn as
+# build-bench/bench-scaling.png (time against size, ours beside the baseline).
+# Ends with a summary; exits non-zero when any bound fails or a bench program
+# fails. Timing never enters the test suite; run this on an otherwise idle
+# machine. Arguments, when given, pick bench programs by name (bench-startup).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/deps.sh"
@@ -21,11 +24,37 @@ export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 export ULVO_AUTOLOAD=none
 export ULVO_BENCH_CSV="$build/bench.csv"
 mkdir -p "$XDG_CACHE_HOME"
-echo "bench,figure,ours,baseline,unit,baseline measured,ratio,bound,holds,chart,size" > "$ULVO_BENCH_CSV"
+echo "bench,figure,ours,baseline,unit,baseline measured,ratio,bound,holds,chart,size" \
+    > "$ULVO_BENCH_CSV"
+
+programs=()
+while IFS= read -r program; do
+    if [ $# -eq 0 ] || [[ " $* " == *" $(basename "$program") "* ]]; then
+        programs+=("$program")
+    fi
+done < <(find "$build/bench" -type f -name 'bench-*' -perm -u+x | sort)
+if [ ${#programs[@]} -eq 0 ]; then
+    echo "no bench program matches: $*" >&2
+    exit 2
+fi
 
 status=0
-while IFS= read -r program; do
-    "$program" || status=1
-done < <(find "$build/bench" -type f -name 'bench-*' -perm -u+x | sort)
+failed_programs=()
+for program in "${programs[@]}"; do
+    echo "== $(basename "$program")"
+    code=0
+    "$program" || code=$?
+    if [ $code -ne 0 ]; then
+        status=1
+        failed_programs+=("$(basename "$program") (exit status $code)")
+    fi
+done
+
+echo
 echo "Figures written to $ULVO_BENCH_CSV"
+"$build/bench/chart/ulvo-bench-chart" "$ULVO_BENCH_CSV" "$build/bench-scaling.png" || status=1
+echo "Programs run: ${#programs[@]}; failed: ${#failed_programs[@]}"
+for failed in "${failed_programs[@]+"${failed_programs[@]}"}"; do
+    echo "  FAILED: $failed"
+done
 exit $status

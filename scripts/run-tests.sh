@@ -37,11 +37,9 @@ if [ "${ULVO_TEST_QUICK:-0}" != "1" ]; then
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:fast_unwind_on_malloc=0:print_suppressions=0"
-    # The two suites that draw video through Mesa's software GL under Xvfb are
-    # left out of this pass for now: inside an instrumented process the GL
-    # sink can stall past every limit. The normal pass runs them.
-    run_suite "$here/build-sanitize" "$(( ($(nproc) + 1) / 2 ))" \
-        -E '^(tst_gst_video|e2e-video)$' "$@"
+    # The suites that draw video through Mesa's software GL use its LLVM-free
+    # rasterizer in this build (tests/CMakeLists.txt says why).
+    run_suite "$here/build-sanitize" "$(( ($(nproc) + 1) / 2 ))" "$@"
 fi
 
 if [ "${ULVO_TEST_QUICK:-0}" != "1" ]; then

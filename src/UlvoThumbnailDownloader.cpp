@@ -8,13 +8,9 @@
 
 UlvoThumbnailDownloader::UlvoThumbnailDownloader(QObject* parent)
     : QObject(parent)
-    , m_networkManager(new QNetworkAccessManager(this))
+    , m_networkManager(nullptr)
     , m_reply(nullptr)
 {
-    // The manager keeps its default network configuration: Qt 5.15 deprecates
-    // the bearer API, and the default is the system's own anyway.
-    connect(m_networkManager, SIGNAL(finished(QNetworkReply*)),
-            this, SLOT(requestFinished(QNetworkReply*)));
 }
 
 UlvoThumbnailDownloader::~UlvoThumbnailDownloader()
@@ -33,6 +29,15 @@ void UlvoThumbnailDownloader::download(const QString& file)
         // finished().
         m_reply->deleteLater();
         m_reply = nullptr;
+    }
+    if (!m_networkManager) {
+        // Made at the first download: a manager loads Qt's bearer plug-ins,
+        // which would otherwise delay the window's first paint. It keeps its
+        // default network configuration: Qt 5.15 deprecates the bearer API,
+        // and the default is the system's own anyway.
+        m_networkManager = new QNetworkAccessManager(this);
+        connect(m_networkManager, SIGNAL(finished(QNetworkReply*)),
+                this, SLOT(requestFinished(QNetworkReply*)));
     }
     m_networkManager->get(QNetworkRequest(QUrl(file)));
 }

@@ -4,14 +4,45 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QEvent>
+#include <QMainWindow>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+// With ULVO_FIRST_PAINT_STAMP set, the main window's first paint event writes
+// "first-paint NANOSECONDS" (CLOCK_MONOTONIC) to standard output: the
+// start-up benchmark's end mark. Unset, nothing is installed.
+class FirstPaintStamp : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && qobject_cast<QMainWindow*>(watched)) {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            std::printf("first-paint %lld\n", now.tv_sec * 1000000000LL + now.tv_nsec);
+            std::fflush(stdout);
+            qApp->removeEventFilter(this);
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
     // Qt removes the options it understands and lowers argc.
     QApplication app(argc, argv);
+    FirstPaintStamp firstPaint;
+    if (qEnvironmentVariableIsSet("ULVO_FIRST_PAINT_STAMP"))
+        app.installEventFilter(&firstPaint);
     UlvoGUIMain* guiMain = new UlvoGUIMain(&app);
 
     QStringList firstArguments;

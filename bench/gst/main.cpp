@@ -3,10 +3,12 @@
 //   play: from the play command to Playing being reported;
 //   seek: from a seek while playing until the pipeline plays again from there
 //         and the position is reported.
-// Prints the medians and the renderer's time over the bare pipeline's.
+// Reports the medians, the renderer's time over the bare pipeline's.
 //
 // Usage: bench-gst [ROUNDS [FILE]]   (no FILE: a generated 10 s Ogg)
 
+#include "BenchClock.h"
+#include "BenchReport.h"
 #include "UlvoBenchProbe.h"
 #include "UlvoGstRenderer.h"
 
@@ -16,11 +18,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTextStream>
 #include <QUrl>
-
-#include <algorithm>
-#include <vector>
 
 #include <gst/gst.h>
 
@@ -30,22 +28,17 @@ const char* const Sink = "fakesink sync=true";
 const qint64 SeekTarget = 3 * GST_SECOND;
 const qint64 TimeoutNs = 20LL * 1000 * 1000 * 1000;
 
+const int DefaultRounds = 31;
+const double Bound = 1.2;
+
 struct Times {
-    std::vector<double> play;
-    std::vector<double> seek;
+    QVector<double> play;
+    QVector<double> seek;
 };
 
 double ms(qint64 ns)
 {
     return double(ns) / 1e6;
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 QString generateSong(const QString& folder)
@@ -110,7 +103,7 @@ bool measureBare(const QUrl& uri, Times* times)
         gst_message_parse_state_changed(m, nullptr, &state, nullptr);
         return GST_MESSAGE_SRC(m) == GST_OBJECT(playbin) && state == GST_STATE_PLAYING;
     });
-    times->play.push_back(ms(clock.nsecsElapsed()));
+    times->play.append(ms(clock.nsecsElapsed()));
 
     clock.restart();
     gst_element_seek_simple(playbin, GST_FORMAT_TIME,
@@ -124,7 +117,7 @@ bool measureBare(const QUrl& uri, Times* times)
         });
     gint64 position = -1;
     gst_element_query_position(playbin, GST_FORMAT_TIME, &position);
-    times->seek.push_back(ms(clock.nsecsElapsed()));
+    times->seek.append(ms(clock.nsecsElapsed()));
 
     gst_element_set_state(playbin, GST_STATE_NULL);
     gst_object_unref(playbin);
@@ -156,7 +149,7 @@ bool measureRenderer(const QUrl& uri, Times* times)
     clock.start();
     renderer.playUri(uri, 0);
     const bool playing = spinUntil([&probe]() { return probe.state == UlvoRenderer::Playing; });
-    times->play.push_back(ms(clock.nsecsElapsed()));
+    times->play.append(ms(clock.nsecsElapsed()));
 
     clock.restart();
     renderer.seek(int(SeekTarget / GST_SECOND), UlvoRenderer::SeekAbsolute);
@@ -166,21 +159,18 @@ bool measureRenderer(const QUrl& uri, Times* times)
     renderer.requestPosition(&probe, "1positionAnswered(uint)");
     sought = sought && spinUntil([&probe]() { return probe.answers > 0; })
              && probe.lastPosition == int(SeekTarget / GST_SECOND);
-    times->seek.push_back(ms(clock.nsecsElapsed()));
+    times->seek.append(ms(clock.nsecsElapsed()));
     renderer.stop();
     return playing && sought;
 }
 
-void report(QTextStream& out, const char* what, const std::vector<double>& bare,
-            const std::vector<double>& renderer)
+void addFigure(BenchReport& report, const QString& what, const QVector<double>& bare,
+               const QVector<double>& renderer)
 {
-    const double base = median(bare);
-    const double ours = median(renderer);
-    out << QString("%1  bare playbin %2 ms   UlvoGstRenderer %3 ms   ratio %4\n")
-               .arg(QString::fromLatin1(what), -5)
-               .arg(base, 8, 'f', 2)
-               .arg(ours, 8, 'f', 2)
-               .arg(base > 0 ? ours / base : 0.0, 5, 'f', 2);
+    report.add({ what, QStringLiteral("ms"), BenchClock::median(renderer),
+                 BenchClock::median(bare), QStringLiteral("bare playbin, same file and sinks, "
+                                                         "median"),
+                 BenchReport::RatioAtMost, Bound });
 }
 
 } // namespace
@@ -193,14 +183,15 @@ int main(int argc, char** argv)
     qputenv("ULVO_GST_VIDEO_SINK", Sink);
     QGuiApplication app(argc, argv);
     gst_init(nullptr, nullptr);
-    QTextStream out(stdout);
+    BenchReport report(QStringLiteral("renderer"));
 
     QTemporaryDir folder;
-    const int rounds = argc > 1 ? qMax(1, atoi(argv[1])) : 15;
+    const int rounds = argc > 1 ? qMax(1, atoi(argv[1])) : DefaultRounds;
     const QString file = argc > 2 ? QString::fromLocal8Bit(argv[2]) : generateSong(folder.path());
     if (file.isEmpty() || !QFileInfo::exists(file)) {
-        out << "no media file\n";
-        return 1;
+        report.fail(QStringLiteral("a 10 s Ogg Vorbis file"),
+                    QStringLiteral("gst-launch-1.0 could not make it"));
+        return report.exitCode();
     }
     const QUrl uri = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
@@ -217,13 +208,16 @@ int main(int argc, char** argv)
         bool ok = bareFirst ? measureBare(uri, &bare) : measureRenderer(uri, &renderer);
         ok = (bareFirst ? measureRenderer(uri, &renderer) : measureBare(uri, &bare)) && ok;
         if (!ok) {
-            out << "round " << round << " failed\n";
-            return 1;
+            report.fail(QStringLiteral("play and seek"),
+                        QStringLiteral("round %1 did not play or seek").arg(round));
+            return report.exitCode();
         }
     }
-    out << "file " << file << ", " << rounds << " rounds, sinks \"" << Sink
-        << "\", medians:\n";
-    report(out, "play", bare.play, renderer.play);
-    report(out, "seek", bare.seek, renderer.seek);
-    return 0;
+    addFigure(report, QStringLiteral("play command to Playing reported, 10 s Ogg, fakesink "
+                                     "(median of %1)").arg(rounds),
+              bare.play, renderer.play);
+    addFigure(report, QStringLiteral("seek to 3 s while playing until Playing there and the "
+                                     "position answered (median of %1)").arg(rounds),
+              bare.seek, renderer.seek);
+    return report.exitCode();
 }

@@ -1,6 +1,7 @@
 // The indexer over 5,000 generated tagged files (Ogg Vorbis, FLAC, MP3 and
 // Opus in turn) against a bare single-threaded TagLib loop over the same
-// files, and an unchanged re-index against the first.
+// files, and an unchanged re-index against the first. The first index is also
+// timed over libraries of 500 and 1,500 such files for the scaling chart.
 
 #include "BareTagLibLoop.h"
 #include "BenchClock.h"
@@ -18,6 +19,10 @@ namespace {
 
 constexpr int Files = 5000;
 constexpr int Rounds = 5;
+const int SmallerSizes[] = { 500, 1500 };
+// A new store's fixed costs (schema, journal, the reader threads) weigh more
+// on a small library than on the 5,000 files the throughput bound is set at.
+constexpr double SmallerLimit = 1.5;
 
 struct IndexRun
 {
@@ -26,11 +31,11 @@ struct IndexRun
     QString error;
 };
 
-UlvoIndexReport index(const QString& store, const QString& folder, double* ms)
+UlvoIndexReport index(const QString& store, const QStringList& folders, double* ms)
 {
     UlvoIndexer indexer;
     indexer.setStorePath(store);
-    indexer.setFolders({ folder });
+    indexer.setFolders(folders);
     QElapsedTimer clock;
     clock.start();
     const UlvoIndexReport report = indexer.run();
@@ -38,25 +43,84 @@ UlvoIndexReport index(const QString& store, const QString& folder, double* ms)
     return report;
 }
 
-// A fresh store indexed from the folder, then indexed again unchanged.
-IndexRun indexTwice(const QString& store, const QString& folder)
+void removeStore(const QString& store)
 {
-    IndexRun run;
     QFile::remove(store);
     QFile::remove(store + QStringLiteral("-wal"));
     QFile::remove(store + QStringLiteral("-shm"));
-    const UlvoIndexReport first = index(store, folder, &run.firstMs);
-    if (first.added != Files || !first.writeError.isEmpty() || !first.unreadable.isEmpty()) {
+}
+
+// A fresh store indexed from the folders, which hold `files` files.
+IndexRun indexOnce(const QString& store, const QStringList& folders, int files)
+{
+    IndexRun run;
+    removeStore(store);
+    const UlvoIndexReport first = index(store, folders, &run.firstMs);
+    if (first.added != files || !first.writeError.isEmpty() || !first.unreadable.isEmpty()) {
         run.error = QStringLiteral("first index added %1 of %2: %3 %4")
                         .arg(first.added)
-                        .arg(Files)
+                        .arg(files)
                         .arg(first.writeError, first.unreadable.value(0));
-        return run;
     }
-    const UlvoIndexReport again = index(store, folder, &run.againMs);
+    return run;
+}
+
+// A fresh store indexed from the folder, then indexed again unchanged.
+IndexRun indexTwice(const QString& store, const QString& folder)
+{
+    IndexRun run = indexOnce(store, { folder }, Files);
+    if (!run.error.isEmpty())
+        return run;
+    const UlvoIndexReport again = index(store, { folder }, &run.againMs);
     if (again.unchanged != Files || again.read() != 0)
         run.error = QStringLiteral("the re-index read %1 files").arg(again.read());
     return run;
+}
+
+BenchReport::Figure scalingFigure(int files, double oursMs, double bareMs, double limit)
+{
+    BenchReport::Figure figure;
+    figure.what = QStringLiteral("indexing %1 tagged files into a new store (median of %2)")
+                      .arg(files)
+                      .arg(Rounds);
+    figure.unit = QStringLiteral("ms");
+    figure.ours = oursMs;
+    figure.baseline = bareMs;
+    figure.baselineWhat = QStringLiteral("bare single-threaded TagLib loop, median");
+    figure.bound = BenchReport::RatioAtMost;
+    figure.limit = limit;
+    figure.chart = QStringLiteral("indexer, new store");
+    figure.size = files;
+    return figure;
+}
+
+// The first index of the smaller libraries, each against the bare loop over
+// the same files; false (reported) on failure.
+bool measureSmaller(BenchReport& report, const QTemporaryDir& dir, const QString& store)
+{
+    for (const int size : SmallerSizes) {
+        TaggedFileSet files(dir.filePath(QStringLiteral("library-%1").arg(size)), size);
+        QString error;
+        if (!files.make(&error)) {
+            report.fail(QStringLiteral("%1 generated tagged files").arg(size), error);
+            return false;
+        }
+        const BareTagLibLoop bare(files.paths());
+        QVector<double> bareMs, oursMs;
+        for (int round = 0; round < Rounds; ++round) {
+            int read = 0;
+            bareMs << bare.run(&read);
+            const IndexRun run = indexOnce(store, { files.folder() }, size);
+            if (!run.error.isEmpty() || read != size) {
+                report.fail(QStringLiteral("indexing %1 files").arg(size), run.error);
+                return false;
+            }
+            oursMs << run.firstMs;
+        }
+        report.add(scalingFigure(size, BenchClock::median(oursMs), BenchClock::median(bareMs),
+                                 SmallerLimit));
+    }
+    return true;
 }
 
 } // namespace
@@ -104,6 +168,9 @@ int main(int argc, char** argv)
                  QStringLiteral("files/s"), ours, baseline,
                  QStringLiteral("bare single-threaded TagLib loop, median"),
                  BenchReport::RatioAtLeast, 1.0 });
+    if (!measureSmaller(report, dir, store))
+        return report.exitCode();
+    report.add(scalingFigure(Files, BenchClock::median(firstMs), BenchClock::median(bareMs), 1.0));
     report.add({ QStringLiteral("re-indexing the 5,000 files unchanged (median of %1)")
                      .arg(Rounds),
                  QStringLiteral("ms"), BenchClock::median(againMs), BenchClock::median(firstMs),

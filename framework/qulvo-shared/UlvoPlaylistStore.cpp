@@ -1,5 +1,7 @@
 #include "UlvoPlaylistStore.h"
 
+#include "UlvoPlaylistWriter.h"
+
 #include "UlvoGeneralSourcePlaylist.h"
 #include "UlvoPlaylistItem.h"
 
@@ -16,15 +18,6 @@
 namespace {
 
 const char* const DefaultSource = "UlvoTrackerSource";
-
-bool ensureOpen(UlvoMediaStore& store, const QString& path)
-{
-    if (store.isOpen() || store.open(path))
-        return true;
-    qWarning().noquote() << "UlvoShared: cannot open the store of published playlists:"
-                         << store.lastError();
-    return false;
-}
 
 // A restored playlist is a general-source playlist over a standard model of
 // its own, like one the GUI makes empty, so it can be appended to again.
@@ -55,6 +48,12 @@ UlvoPlaylistStore::~UlvoPlaylistStore()
 {
     for (const QMetaObject::Connection& watch : qAsConst(m_watches))
         disconnect(watch);
+    // Writes that failed, and a store that went after the last change, get
+    // their last chance after the queued writes.
+    if (m_writer) {
+        const std::shared_ptr<UlvoPlaylistWriter> writer = m_playlists;
+        m_writer->post([writer](UlvoMediaStore& store) { writer->finish(store); });
+    }
     m_writer.reset();
 }
 
@@ -77,22 +76,24 @@ bool UlvoPlaylistStore::open(QString* why)
         return false;
     }
     m_writer = std::make_unique<UlvoStoreThread>();
-    const QString path = m_path;
-    m_writer->post([path](UlvoMediaStore& store) { ensureOpen(store, path); });
+    m_playlists = std::make_shared<UlvoPlaylistWriter>(m_path);
+    const std::shared_ptr<UlvoPlaylistWriter> writer = m_playlists;
+    m_writer->post([writer](UlvoMediaStore& store) { writer->ensureOpen(store); });
     return true;
 }
 
 void UlvoPlaylistStore::restore(QObject* context, std::function<void(UlvoPlaylist*)> announce)
 {
     const QString path = m_path;
-    m_writer->post([path, context, announce](UlvoMediaStore& store) {
-        if (!ensureOpen(store, path))
+    const std::shared_ptr<UlvoPlaylistWriter> writer = m_playlists;
+    m_writer->post([path, writer, context, announce](UlvoMediaStore& store) {
+        if (!writer->ensureOpen(store))
             return;
         bool ok = false;
         const QVector<UlvoStoredPlaylist> stored = store.publishedPlaylists(&ok);
         if (!ok) {
-            qWarning().noquote() << "UlvoShared: cannot read the published playlists:"
-                                 << store.lastError();
+            qWarning().noquote() << "UlvoShared: cannot read the published playlists in"
+                                 << path + QLatin1Char(':') << store.lastError();
             return;
         }
         QMetaObject::invokeMethod(context, [stored, announce] {
@@ -117,12 +118,8 @@ void UlvoPlaylistStore::track(UlvoPlaylist* playlist)
 void UlvoPlaylistStore::forget(const QString& id)
 {
     disconnect(m_watches.take(id));
-    const QString path = m_path;
-    m_writer->post([path, id](UlvoMediaStore& store) {
-        if (ensureOpen(store, path) && !store.removePublishedPlaylist(id))
-            qWarning().noquote() << "UlvoShared: cannot forget playlist" << id << ":"
-                                 << store.lastError();
-    });
+    const std::shared_ptr<UlvoPlaylistWriter> writer = m_playlists;
+    m_writer->post([writer, id](UlvoMediaStore& store) { writer->forget(store, id); });
 }
 
 void UlvoPlaylistStore::save(UlvoPlaylist* playlist)
@@ -139,10 +136,6 @@ void UlvoPlaylistStore::save(UlvoPlaylist* playlist)
         stored.items.append({ info.uri().toString(QUrl::FullyEncoded), info.title(),
                               info.duration(), info.uuid() });
     }
-    const QString path = m_path;
-    m_writer->post([path, stored](UlvoMediaStore& store) {
-        if (ensureOpen(store, path) && !store.savePublishedPlaylist(stored))
-            qWarning().noquote() << "UlvoShared: cannot store playlist" << stored.publishedId
-                                 << ":" << store.lastError();
-    });
+    const std::shared_ptr<UlvoPlaylistWriter> writer = m_playlists;
+    m_writer->post([writer, stored](UlvoMediaStore& store) { writer->save(store, stored); });
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 class UlvoPlaylist;
+class UlvoPlaylistWriter;
 class UlvoStoreThread;
 
 // The stored copies of published playlists, in the media index. Lives on the
@@ -41,5 +42,6 @@ private:
 
     QString m_path;
     std::unique_ptr<UlvoStoreThread> m_writer;
+    std::shared_ptr<UlvoPlaylistWriter> m_playlists;
     QHash<QString, QMetaObject::Connection> m_watches;
 };

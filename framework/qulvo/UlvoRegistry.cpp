@@ -1,5 +1,6 @@
 #include "UlvoRegistry.h"
 
+#include "UlvoExposeGate.h"
 #include "UlvoPlaylist.h"
 #include "UlvoPluginInterface.h"
 #include "UlvoPluginPath.h"
@@ -355,10 +356,19 @@ UlvoRegistry* UlvoRegistry::instance()
     if (!registry) {
         registry = new UlvoRegistry(QCoreApplication::instance());
         // Queued: the default plug-ins announce themselves once the caller's
-        // set-up has run and its event loop turns.
+        // set-up has run and its event loop turns, and after the windows it
+        // showed meanwhile have first painted (loading takes far longer).
         UlvoRegistry* created = registry.data();
+        auto* gate = new UlvoExposeGate(created);
         QMetaObject::invokeMethod(
-            created, [created]() { created->d->loadDefaultPlugins(); }, Qt::QueuedConnection);
+            created,
+            [created, gate]() {
+                gate->runWhenExposed([created, gate]() {
+                    created->d->loadDefaultPlugins();
+                    gate->deleteLater();
+                });
+            },
+            Qt::QueuedConnection);
     }
     return registry.data();
 }

@@ -7,6 +7,7 @@
 namespace {
 
 constexpr int BusyTimeoutMs = 10000;
+const char SqliteHeader[] = "SQLite format 3";
 
 } // namespace
 
@@ -20,9 +21,26 @@ UlvoDatabase::~UlvoDatabase()
     close();
 }
 
+UlvoDatabase::FileKind UlvoDatabase::fileKind(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.exists() ? Unreadable : Missing;
+    // The header's 16 bytes include the terminating zero.
+    const QByteArray head = file.read(sizeof(SqliteHeader));
+    if (head.isEmpty())
+        return Empty;
+    return head == QByteArray(SqliteHeader, sizeof(SqliteHeader)) ? Database : Other;
+}
+
 UlvoDatabase::OpenResult UlvoDatabase::open(const QString& path)
 {
     close();
+    m_path = path;
+    if (fileKind(path) == Other) {
+        m_error = QStringLiteral("file is not a database");
+        return NotADatabase;
+    }
     const QByteArray name = QFile::encodeName(path);
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(name.constData(), &m_db, flags, nullptr) != SQLITE_OK) {
@@ -58,9 +76,26 @@ void UlvoDatabase::close()
     }
 }
 
+void UlvoDatabase::abandon()
+{
+    if (m_db)
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    close();
+}
+
 bool UlvoDatabase::isOpen() const
 {
     return m_db != nullptr;
+}
+
+bool UlvoDatabase::isFileCurrent() const
+{
+    if (!m_db)
+        return true;
+    int moved = 0;
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved)
+        return false;
+    return fileKind(m_path) != Other;
 }
 
 bool UlvoDatabase::exec(const char* sql)

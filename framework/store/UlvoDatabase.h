@@ -14,6 +14,12 @@ class UlvoDatabase
 {
 public:
     enum OpenResult { Opened, NotADatabase, Failed };
+    enum FileKind { Missing, Unreadable, Empty, Database, Other };
+
+    // What the first bytes of the file at `path` say, read past SQLite: a
+    // write-ahead log can hold page 1, so SQLite may take a file whose own
+    // header is gone for a database. Only Other is known not to be one.
+    static FileKind fileKind(const QString& path);
 
     UlvoDatabase();
     ~UlvoDatabase();
@@ -23,7 +29,14 @@ public:
     // Opens (creating when missing) and checks that the file is a database.
     OpenResult open(const QString& path);
     void close();
+    // Closes without the checkpoint SQLite makes when the last connection
+    // closes: for a file deleted or replaced while open, whose pages must not
+    // go into whatever is at its path now.
+    void abandon();
     bool isOpen() const;
+    // False when the file opened has been deleted or renamed since, or the
+    // file at its path no longer starts as a database (overwritten in place).
+    bool isFileCurrent() const;
 
     bool exec(const char* sql);
     UlvoStatement prepare(const char* sql, bool persistent = false);
@@ -37,5 +50,6 @@ public:
 
 private:
     sqlite3* m_db;
+    QString m_path;
     QString m_error;
 };

@@ -283,16 +283,23 @@ void UlvoIndexer::readAndStore(UlvoMediaStore& store, const WalkResult& walked,
     int done = 0;
     int finishedReaders = 0;
     std::vector<UlvoMediaReadResult> batch;
+    // A batch counts once it is stored: one taken back by a failed write is
+    // neither added nor updated, and after a failure nothing more is kept.
     auto flush = [&] {
-        if (batch.empty() || !report->writeError.isEmpty())
-            return;
-        UlvoTransaction transaction(store.database());
-        bool ok = transaction.isActive();
-        for (const UlvoMediaReadResult& result : batch)
-            ok = ok && write(store, result);
-        if (!ok || !transaction.commit())
-            report->writeError = store.lastError().isEmpty() ? store.database().lastError()
-                                                             : store.lastError();
+        if (!batch.empty() && report->writeError.isEmpty()) {
+            UlvoTransaction transaction(store.database());
+            bool ok = transaction.isActive();
+            for (const UlvoMediaReadResult& result : batch)
+                ok = ok && write(store, result);
+            if (ok && transaction.commit()) {
+                for (const UlvoMediaReadResult& result : batch)
+                    count(report, result, walked.changed.contains(result.uri));
+            } else {
+                report->writeError = store.lastError().isEmpty()
+                    ? store.database().lastError()
+                    : store.lastError();
+            }
+        }
         batch.clear();
     };
     while (finishedReaders < int(readers.size())) {
@@ -305,8 +312,11 @@ void UlvoIndexer::readAndStore(UlvoMediaStore& store, const WalkResult& walked,
             ++finishedReaders;
             continue;
         }
-        count(report, result, walked.changed.contains(result.uri));
-        batch.push_back(std::move(result));
+        // Files that can't be read are named whether or not the rest lands.
+        if (result.kind == UlvoMediaReadResult::Unreadable)
+            count(report, result, false);
+        else
+            batch.push_back(std::move(result));
         if (int(batch.size()) >= m_batchSize)
             flush();
         if (m_progress)
@@ -337,10 +347,11 @@ void UlvoIndexer::dropVanished(UlvoMediaStore& store, const QHash<QString, UlvoF
             ok = false;
             break;
         }
-        ++report->removed;
     }
     // Updated songs may have left their former album or artist behind.
     ok = ok && store.removeOrphans();
-    if (!ok || !transaction.commit())
+    if (ok && transaction.commit())
+        report->removed += gone.size();
+    else
         report->writeError = store.lastError();
 }

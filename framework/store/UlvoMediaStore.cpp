@@ -15,7 +15,14 @@
 
 #include <sqlite3.h>
 
+#include <mutex>
+
 namespace {
+
+// Opening and moving aside run one thread at a time in the process: two of
+// its connections that find garbage at once must not move each other's new
+// store aside, nor take the journals of one as left over.
+std::recursive_mutex g_openMutex;
 
 qint64 nowOr(qint64 when)
 {
@@ -58,8 +65,44 @@ bool UlvoMediaStore::open(const QString& path)
     return false;
 }
 
+bool UlvoMediaStore::reopenIfReplaced(bool* reopened)
+{
+    if (reopened)
+        *reopened = false;
+    if (!isOpen())
+        return false;
+    std::lock_guard<std::recursive_mutex> lock(g_openMutex);
+    if (m_db.isFileCurrent())
+        return true;
+    qWarning().noquote() << "Media index" << m_path
+                         << "was deleted or replaced while open; opening it again";
+    forgetIds();
+    m_statements.clear();
+    m_db.abandon();
+    dropOrphanJournals(m_path);
+    if (reopened)
+        *reopened = true;
+    const QString path = m_path;
+    return open(path);
+}
+
+// With the database gone, journals at its path are the deleted file's, still
+// in use by connections that have not noticed yet: a new store there must not
+// take them for its own.
+void UlvoMediaStore::dropOrphanJournals(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        return;
+    for (const char* suffix : { "-wal", "-shm" }) {
+        const QString journal = path + QLatin1String(suffix);
+        if (QFileInfo::exists(journal) && QFile::remove(journal))
+            qWarning().noquote() << "Media index" << path << "is gone; removed its" << journal;
+    }
+}
+
 bool UlvoMediaStore::openAt(const QString& path)
 {
+    std::lock_guard<std::recursive_mutex> lock(g_openMutex);
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath()))
         return fail(QStringLiteral("cannot create the folder %1").arg(info.absolutePath()));
@@ -190,6 +233,9 @@ qint64 UlvoMediaStore::mediaCount()
 bool UlvoMediaStore::markPlayed(const QString& uri, qint64 when)
 {
     UlvoTransaction transaction(m_db);
+    // Without the transaction each statement would land on its own.
+    if (!transaction.isActive())
+        return fail(m_db.lastError());
     UlvoStatement& update = cached(
         "UPDATE songs SET play_count = play_count + 1, last_played = ?1 WHERE uri = ?2");
     update.bind(1, nowOr(when)).bind(2, canonicalUri(uri));
@@ -202,6 +248,8 @@ bool UlvoMediaStore::markPlayed(const QString& uri, qint64 when)
 bool UlvoMediaStore::setFavourite(const QString& uri, bool favourite)
 {
     UlvoTransaction transaction(m_db);
+    if (!transaction.isActive())
+        return fail(m_db.lastError());
     UlvoStatement& update = cached("UPDATE songs SET favourite = ?1 WHERE uri = ?2");
     update.bind(1, favourite ? 1 : 0).bind(2, canonicalUri(uri));
     if (!update.run())
@@ -247,6 +295,8 @@ bool UlvoMediaStore::savePublishedPlaylist(const UlvoStoredPlaylist& playlist)
     if (playlist.publishedId.isEmpty())
         return fail(QStringLiteral("a published playlist needs an id"));
     UlvoTransaction transaction(m_db);
+    if (!transaction.isActive())
+        return fail(m_db.lastError());
     UlvoStatement upsert = m_db.prepare(
         "INSERT INTO playlists(name, published_id, source_uuid, created) VALUES(?1, ?2, ?3, ?4)"
         " ON CONFLICT(published_id) DO UPDATE SET name = excluded.name,"
@@ -267,6 +317,8 @@ bool UlvoMediaStore::savePublishedPlaylist(const UlvoStoredPlaylist& playlist)
 bool UlvoMediaStore::removePublishedPlaylist(const QString& publishedId)
 {
     UlvoTransaction transaction(m_db);
+    if (!transaction.isActive())
+        return fail(m_db.lastError());
     UlvoStatement remove = m_db.prepare("DELETE FROM playlists WHERE published_id = ?1");
     remove.bind(1, publishedId);
     if (!remove.run())

@@ -45,6 +45,12 @@ public:
     bool open(const QString& path = QString());
     void close();
     bool isOpen() const;
+    // Makes sure the open store is still the file at path(): when that was
+    // deleted, renamed or overwritten while open, a warning names it, the
+    // connection is let go without writing into what is there now, and the
+    // store is opened again (a new one where the file is gone; garbage moved
+    // aside). False when it can't be; `reopened` tells whether it was.
+    bool reopenIfReplaced(bool* reopened = nullptr);
     QString path() const;
     QString lastError() const;
     UlvoDatabase& database();
@@ -80,6 +86,7 @@ public:
 private:
     bool openAt(const QString& path);
     bool moveAside(const QString& path);
+    void dropOrphanJournals(const QString& path);
     UlvoStatement& cached(const char* sql);
     qint64 artistId(const QString& name);
     qint64 insertArtist(const QString& name);

@@ -29,7 +29,7 @@ void UlvoPlayCounts::markPlayed(const QString& uri)
         const QString path = UlvoMediaStore::defaultPath();
         if (store.isOpen() && store.path() != path)
             store.close();
-        if (store.isOpen() || store.open(path))
+        if (store.isOpen() ? store.reopenIfReplaced() : store.open(path))
             store.markPlayed(uri);
     });
 }

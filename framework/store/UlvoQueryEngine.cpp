@@ -73,7 +73,8 @@ void UlvoQueryEngine::cancel(quint64 ticket)
 
 bool UlvoQueryEngine::ensureOpen(UlvoMediaStore& store, quint64 ticket)
 {
-    if (store.isOpen() || store.open(m_storePath))
+    // Cursors of a connection let go stay readable until they finish.
+    if (store.isOpen() ? store.reopenIfReplaced() : store.open(m_storePath))
         return true;
     Q_EMIT failed(ticket, tr("The media index cannot be opened: %1").arg(store.lastError()));
     return false;

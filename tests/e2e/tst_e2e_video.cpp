@@ -21,36 +21,59 @@ namespace {
 constexpr int StartMs = 60000;
 constexpr int PlayMs = 30000;
 
-// The colour bars of the pattern's upper two thirds, at 75 % intensity.
-const QRgb Bars[] = { qRgb(191, 191, 191), qRgb(191, 191, 0), qRgb(0, 191, 191),
-                      qRgb(0, 191, 0),     qRgb(191, 0, 191), qRgb(191, 0, 0),
-                      qRgb(0, 0, 191) };
+// The seven bars across the upper two thirds of the fixture's "smpte"
+// pattern, left to right. They are at full intensity: the 75 % bars are a
+// pattern of their own.
+const QRgb Bars[] = { qRgb(255, 255, 255), qRgb(255, 255, 0), qRgb(0, 255, 255),
+                      qRgb(0, 255, 0),     qRgb(255, 0, 255), qRgb(255, 0, 0),
+                      qRgb(0, 0, 255) };
+constexpr int BarCount = int(sizeof Bars / sizeof Bars[0]);
 
-bool near(QRgb a, QRgb b)
+bool near(QRgb a, QRgb b, int tolerance)
 {
-    const int tolerance = 40;
-    return qAbs(qRed(a) - qRed(b)) < tolerance && qAbs(qGreen(a) - qGreen(b)) < tolerance
-           && qAbs(qBlue(a) - qBlue(b)) < tolerance;
+    return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance
+           && qAbs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
 int barIndex(QRgb pixel)
 {
-    for (int i = 0; i < int(sizeof Bars / sizeof Bars[0]); ++i)
-        if (near(pixel, Bars[i]))
+    // Wide enough for the codec's and the scaler's rounding; the blends
+    // where two bars meet stay outside it.
+    for (int i = 0; i < BarCount; ++i)
+        if (near(pixel, Bars[i], 40))
             return i;
     return -1;
 }
 
-// How many different bars a line across the upper part of the rectangle
-// crosses (the picture keeps its aspect ratio inside the rectangle).
-int barsSeen(const QImage& screen, const QRect& rect)
+// The bars a line across the upper part of the rectangle crosses, in order,
+// each once. The picture keeps its aspect ratio: it spans the rectangle's
+// width and leaves black bands above and below.
+QList<int> barsAcross(const QImage& screen, const QRect& rect)
 {
-    QSet<int> seen;
+    QList<int> seen;
     const int y = rect.top() + rect.height() * 3 / 10;
-    for (int x = rect.left() + 4; x < rect.right() - 4; x += 2)
-        if (int bar = barIndex(screen.pixel(x, y)); bar >= 0)
-            seen.insert(bar);
-    return seen.size();
+    for (int x = rect.left() + 2; x <= rect.right() - 2; ++x) {
+        const int bar = barIndex(screen.pixel(x, y));
+        if (bar >= 0 && (seen.isEmpty() || seen.last() != bar))
+            seen.append(bar);
+    }
+    return seen;
+}
+
+QString barsText(const QList<int>& bars)
+{
+    QStringList texts;
+    for (int bar : bars)
+        texts << QString::number(bar);
+    return texts.join(QLatin1Char(' '));
+}
+
+QList<int> allBars()
+{
+    QList<int> bars;
+    for (int i = 0; i < BarCount; ++i)
+        bars.append(i);
+    return bars;
 }
 
 } // namespace
@@ -123,24 +146,21 @@ void E2eVideoTest::videoPlaysInsideTheRectangle()
     QScreen* screen = m_window->screen();
     QImage shot;
     // The first frames reach the window a moment after Playing is reported.
-    const bool bars = QTest::qWaitFor(
-        [&] {
-            // From the root window: what the X server shows there, the
-            // renderer's own child window included.
-            const QPoint origin = m_window->mapToGlobal(QPoint(0, 0));
-            shot = screen->grabWindow(0, origin.x(), origin.y(), m_window->width(),
-                                      m_window->height()).toImage();
-            return barsSeen(shot, rect) >= 5;
-        },
-        PlayMs);
+    // Read from the root window: what the X server shows there, the
+    // renderer's own child window included.
+    const auto grabScreen = [&] {
+        const QPoint origin = m_window->mapToGlobal(QPoint(0, 0));
+        shot = screen->grabWindow(0, origin.x(), origin.y(), m_window->width(),
+                                  m_window->height()).toImage();
+        return barsAcross(shot, rect);
+    };
+    const bool bars = QTest::qWaitFor([&] { return grabScreen() == allBars(); }, PlayMs);
     QVERIFY(E2e::screenshot(m_window, QStringLiteral("tab-1-video"), true));
-    // Known gap: in the whole program under Xvfb the renderer reports Playing
-    // but no frame reaches the screen yet (the renderer's own window test,
-    // with a plain widget, sees them). Reported as a skip until it is mended.
-    if (!bars)
-        QSKIP("no colour bars inside the video rectangle (known gap, see the e2e notes)");
+    QVERIFY2(bars, qPrintable(QStringLiteral("bars across the rectangle: %1")
+                                  .arg(barsText(barsAcross(shot, rect)))));
 
-    // Just outside the rectangle the window shows its own painting.
+    // Just outside the rectangle the screen shows the window's own painting,
+    // pixel for pixel: the sink neither spills over nor blanks the window.
     const QImage own = m_window->grab().toImage();
     const QPoint outside[] = { { rect.left() - 3, rect.center().y() },
                                { rect.right() + 3, rect.center().y() },
@@ -148,13 +168,12 @@ void E2eVideoTest::videoPlaysInsideTheRectangle()
                                { rect.center().x(), rect.bottom() + 3 } };
     for (const QPoint& point : outside) {
         QVERIFY(m_window->rect().contains(point));
-        QVERIFY2(near(shot.pixel(point), own.pixel(point)),
+        QVERIFY2(near(shot.pixel(point), own.pixel(point), 2),
                  qPrintable(QStringLiteral("(%1,%2): screen %3, window %4")
                                 .arg(point.x())
                                 .arg(point.y())
                                 .arg(shot.pixel(point), 0, 16)
                                 .arg(own.pixel(point), 0, 16)));
-        QCOMPARE(barIndex(shot.pixel(point)), -1);
     }
 
     E2e::click(E2e::find<QToolButton>("m_video_stopButton"));

@@ -68,14 +68,15 @@ void TestThumbnailDownloader::nextDownloadReleasesTheFinishedReply()
     m_server.setResponse(QStringLiteral("/first"), 200, QByteArray("1"));
     m_server.setResponse(QStringLiteral("/second"), 200, QByteArray("2"));
     UlvoThumbnailDownloader downloader(nullptr);
+    QSignalSpy finished(&downloader, SIGNAL(downloadFinished(QByteArray)));
+
+    downloader.download(m_server.url(QStringLiteral("/first")));
+    // The manager exists from the first download on; its reply finishes later.
     auto* manager = downloader.findChild<QNetworkAccessManager*>();
     QVERIFY(manager);
     QList<QPointer<QNetworkReply>> replies;
     connect(manager, &QNetworkAccessManager::finished, this,
             [&replies](QNetworkReply* reply) { replies.append(reply); });
-    QSignalSpy finished(&downloader, SIGNAL(downloadFinished(QByteArray)));
-
-    downloader.download(m_server.url(QStringLiteral("/first")));
     QVERIFY(finished.wait(10000));
     QCOMPARE(replies.size(), 1);
     QVERIFY(replies.at(0));
