@@ -1,6 +1,7 @@
 #include "UlvoMainWindow.h"
 
 #include "UlvoColorKey.h"
+#include "UlvoDialogText.h"
 #include "UlvoFullScreenVideoWidget.h"
 #include "UlvoGUIMain.h"
 #include "UlvoGuiSettings.h"
@@ -961,7 +962,7 @@ void UlvoMainWindow::launchBrowser()
     // The selected item only has to exist; the browser always opens the same
     // address.
     const QString address = UlvoGuiSettings::browserFallbackUrl();
-    qDebug() << "UlvoSourceController::launchBrowser launch" << address;
+    qDebug() << "UlvoSourceController::launchBrowser launch" << UlvoDialogText::forLog(address);
     if (m_guiMain)
         m_guiMain->startBrowser(address);
 }

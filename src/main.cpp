@@ -1,4 +1,5 @@
 #include "UlvoCommandLineUrl.h"
+#include "UlvoDialogText.h"
 #include "UlvoGUIMain.h"
 
 #include <QApplication>
@@ -45,8 +46,9 @@ int main(int argc, char* argv[])
     UlvoGUIMain* guiMain = new UlvoGUIMain(&app);
 
     QStringList firstArguments;
+    // An address among them may carry a password; the log never shows one.
     for (int i = 0; i < argc && i < 3; ++i)
-        firstArguments << QString::fromLocal8Bit(argv[i]);
+        firstArguments << UlvoDialogText::forLog(QString::fromLocal8Bit(argv[i]));
     qDebug() << "argc:" << argc << "arguments:" << firstArguments;
 
     if (UlvoCommandLineUrl::isGiven(argc)) {

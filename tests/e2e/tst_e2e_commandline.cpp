@@ -65,7 +65,12 @@ void E2eCommandLineTest::playlistUrlPlaysWithoutAClick()
     QVERIFY(QTest::qWaitFor([&] { return logged(QStringLiteral("Found URL:")); }, PlayMs));
     QVERIFY2(QTest::qWaitFor([&] { return logged(QStringLiteral("Playing.")); }, PlayMs),
              qPrintable(log.right(3000)));
-    QVERIFY(log.contains(QStringLiteral("UlvoMainWindow::showPauseButton")));
+    // Logged just after "Playing.", and the pipe may hand the two lines over
+    // in different reads.
+    QVERIFY2(QTest::qWaitFor([&] {
+                 return logged(QStringLiteral("UlvoMainWindow::showPauseButton"));
+             }, PlayMs),
+             qPrintable(log.right(3000)));
     // What plays is the file named on the command line, as a playlist file.
     const QString request = QStringLiteral("UlvoGstRenderer::playUriWithType QUrl(\"%1\") "
                                            "\"audio/x-scpls\"")

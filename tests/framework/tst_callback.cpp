@@ -206,18 +206,25 @@ void TestCallback::answersOnReceiversThread()
 {
     QStringList journal;
     QThread worker;
-    worker.start();
     auto* receiver = new Receiver(&journal);
     receiver->moveToThread(&worker);
-    QSignalSpy done(receiver, &Receiver::answered);
+    // The thread deletes the receiver as it ends, whether or not its loop
+    // still ran an event queued after quit().
+    connect(&worker, &QThread::finished, receiver, &QObject::deleteLater);
+    // Counted on this thread: the worker may answer before this thread
+    // starts waiting, and the queued count orders the journal's writes
+    // before its reads here.
+    int answers = 0;
+    connect(receiver, &Receiver::answered, this, [&answers] { ++answers; },
+            Qt::QueuedConnection);
+    worker.start();
 
     QVERIFY(UlvoCallback::post(receiver, "1position(uint)", {9u}));
     QVERIFY(UlvoCallback::post(receiver, "2answered(int)", {1}));
-    QVERIFY(done.wait(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(answers, 1, 10000);
     QCOMPARE(journal, QStringList{QStringLiteral("position(9)")});
     QCOMPARE(receiver->lastThread, &worker);
 
-    QMetaObject::invokeMethod(receiver, &QObject::deleteLater, Qt::QueuedConnection);
     worker.quit();
     QVERIFY(worker.wait(10000));
 }

@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Fixture* f = fixture();
     const QString path = f->folder.filePath(QStringLiteral("list.") + QLatin1String(suffix));
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         UlvoFuzzSupport::fail("cannot write the playlist file");
     file.write(reinterpret_cast<const char*>(data + 1), qint64(size - 1));
     file.close();

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString path = folder().filePath(QStringLiteral("list.")
                                            + QLatin1String(suffixes[data[0] % 3]));
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         UlvoFuzzSupport::fail("cannot write the playlist file");
     file.write(reinterpret_cast<const char*>(data + 1), qint64(size - 1));
     file.close();

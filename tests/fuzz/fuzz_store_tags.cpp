@@ -9,6 +9,8 @@
 #include "UlvoStoreCursor.h"
 #include "UlvoTransaction.h"
 
+#include <sqlite3.h>
+
 #include <memory>
 
 namespace {
@@ -71,6 +73,10 @@ void expect(const UlvoRowBlock& song, int column, const QString& stored, const Q
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     UlvoFuzzSupport::silenceLogging();
+    // One thread and no memory statistics: SQLite's mutexes and its count
+    // of every allocation were a tenth of each run. The SQL is the same.
+    sqlite3_config(SQLITE_CONFIG_SINGLETHREAD);
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     store();
     return 0;
 }
@@ -96,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Written twice: the second one takes the update path.
     if (!store()->putSong(song))
         UlvoFuzzSupport::fail("putSong update failed", store()->lastError());
-    UlvoStatement find = store()->database().prepare("SELECT id FROM songs");
+    // Prepared once: the store's own statements are cached the same way.
+    static UlvoStatement find = store()->database().prepare("SELECT id FROM songs", true);
     if (find.step() != UlvoStatement::Row)
         UlvoFuzzSupport::fail("song not stored");
     const UlvoRowBlock shown = readSong(find.int64(0));

@@ -1,4 +1,5 @@
 #include "TestEnvironment.h"
+#include "UlvoGstPipeline.h"
 #include "UlvoGstTestSupport.h"
 #include "UlvoRendererTestCase.h"
 #include "UlvoTestMedia.h"
@@ -201,7 +202,9 @@ void TestGstPlayback::unplayableFileIsNamedError()
 
     QVERIFY(m_renderer->playUri(QUrl::fromLocalFile(path), 0));
     QVERIFY(m_watcher->errors.isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->errors.size(), 1, WaitMs);
+    // A cut file may stall its preroll until the renderer gives up on it.
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->errors.size(), 1,
+                              WaitMs + UlvoGstPipeline::PrerollLimitMs);
     QCOMPARE(m_watcher->lastErrorCode(), code);
     QVERIFY(!UlvoError::codeToString(code).startsWith("Unknown"));
     QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Stopped, WaitMs);

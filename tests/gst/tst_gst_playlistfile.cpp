@@ -28,6 +28,8 @@ private slots:
     void unreadablePlaylistFile_data();
     void unreadablePlaylistFile();
     void stopWhileReadingSilencesTheRead();
+    void passwordInTheAddressIsNeverWrittenOut_data();
+    void passwordInTheAddressIsNeverWrittenOut();
 
 private:
     UlvoTestMedia m_media;
@@ -181,6 +183,42 @@ void TestGstPlaylistFile::stopWhileReadingSilencesTheRead()
     QTest::qWait(300);
     QVERIFY(m_watcher->errors.isEmpty());
     QVERIFY(m_watcher->media.isEmpty());
+}
+
+void TestGstPlaylistFile::passwordInTheAddressIsNeverWrittenOut_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("contentType");
+    QTest::newRow("playlist file not found") << "/nothing.pls" << "audio/x-scpls";
+    QTest::newRow("song not found") << "/nothing.ogg" << QString();
+}
+
+// Qt's network stack and GStreamer's HTTP source both name the address whole
+// in their error texts; the item's "uri" is shown to the user.
+void TestGstPlaylistFile::passwordInTheAddressIsNeverWrittenOut()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, contentType);
+    UlvoTestHttpServer server;
+    QVERIFY(server.start());
+    QUrl url = server.url(path);
+    url.setUserName("tester");
+    url.setPassword("s3cret");
+
+    QVERIFY(contentType.isEmpty() ? m_renderer->playUri(url, 0)
+                                  : m_renderer->playUriWithType(url, contentType));
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->errors.size(), 1, WaitMs);
+    QVERIFY2(!m_watcher->errors.first().message().contains("s3cret"),
+             qPrintable(m_watcher->errors.first().message()));
+    QVERIFY2(m_watcher->errors.first().message().contains("tester@127.0.0.1"),
+             qPrintable(m_watcher->errors.first().message()));
+    if (contentType.isEmpty()) {
+        QCOMPARE(m_watcher->metadata.value("uri"),
+                 QList<QVariant>{ url.toString(QUrl::RemovePassword) });
+    }
+    const QString written = m_log->texts().join('\n');
+    QVERIFY2(!written.contains("s3cret"), qPrintable(written));
+    QVERIFY(server.requests() > 0);
 }
 
 ULVO_TEST_MAIN(TestGstPlaylistFile)

@@ -63,18 +63,25 @@ void CommandLineTest::commandLine_data()
     QTest::addColumn<QStringList>("notLogged"); // arguments never on it
     QTest::addColumn<QString>("foundUrl");      // empty: no "Found URL:" line
     QTest::addColumn<bool>("played");
+    QTest::addColumn<QString>("secret");        // on no line of the log
 
     QTest::newRow("no argument") << QStringList() << 1 << QStringList() << QStringList()
-                                 << QString() << false;
+                                 << QString() << false << QString();
     QTest::newRow("Qt options only") << QStringList{"-style", "fusion"} << 1 << QStringList()
-                                     << QStringList{"-style", "fusion"} << QString() << false;
+                                     << QStringList{"-style", "fusion"} << QString() << false
+                                     << QString();
     QTest::newRow("several arguments")
         << QStringList{"alpha", "beta", "gamma", "http://127.0.0.1:9/list.pls"} << 5
         << QStringList{"alpha", "beta"} << QStringList{"gamma", "list.pls"}
-        << "Found URL: QUrl(\"http://127.0.0.1:9/list.pls\")" << true;
+        << "Found URL: QUrl(\"http://127.0.0.1:9/list.pls\")" << true << QString();
     QTest::newRow("empty last argument") << QStringList{"alpha", ""} << 3
                                          << QStringList{"alpha"} << QStringList()
-                                         << "Found URL: QUrl(\"\")" << false;
+                                         << "Found URL: QUrl(\"\")" << false << QString();
+    QTest::newRow("addresses with a password")
+        << QStringList{"http://tester:s3cret@127.0.0.1:9/a.pls",
+                       "http://tester:s3cret@127.0.0.1:9/list.pls"}
+        << 3 << QStringList{"http://tester@127.0.0.1:9/a.pls"} << QStringList()
+        << "Found URL: QUrl(\"http://tester@127.0.0.1:9/list.pls\")" << true << "s3cret";
 }
 
 void CommandLineTest::commandLine()
@@ -85,6 +92,7 @@ void CommandLineTest::commandLine()
     QFETCH(QStringList, notLogged);
     QFETCH(QString, foundUrl);
     QFETCH(bool, played);
+    QFETCH(QString, secret);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -107,7 +115,10 @@ void CommandLineTest::commandLine()
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
 
-    const QStringList lines = QString::fromLocal8Bit(program.readAllStandardError()).split('\n');
+    const QString log = QString::fromLocal8Bit(program.readAllStandardError());
+    if (!secret.isEmpty())
+        QVERIFY2(!log.contains(secret), qPrintable(log));
+    const QStringList lines = log.split('\n');
     const QString countLine = lineWith(lines, "argc: ");
     QVERIFY2(countLine.contains(QStringLiteral("argc: %1 ").arg(count)), qPrintable(countLine));
     QVERIFY2(countLine.contains("ulvo-test-gui\""), qPrintable(countLine));

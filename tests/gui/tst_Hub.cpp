@@ -25,7 +25,9 @@
 namespace {
 
 // An address a shell would split and run: it must reach the script whole.
-const char* const kFallbackAddress = "http://127.0.0.1:1/start page?a=1&b=$(touch pwned);x";
+// Its password is for the browser only, never for the log.
+const char* const kFallbackAddress =
+    "http://tester:s3cret@127.0.0.1:1/start page?a=1&b=$(touch pwned);x";
 
 class TestHub : public UlvoGUIMain
 {
@@ -193,6 +195,7 @@ void HubTest::launchBrowser()
 
     QCOMPARE(log.texts(QtWarningMsg).contains("Please select item to launch!"), warned);
     QCOMPARE(log.contains("UlvoSourceController::launchBrowser launch"), launched);
+    QVERIFY(!log.texts().join('\n').contains("s3cret"));
     if (launched) {
         QTRY_COMPARE_WITH_TIMEOUT(launches(), QStringList{QString("1|") + kFallbackAddress},
                                   20000);

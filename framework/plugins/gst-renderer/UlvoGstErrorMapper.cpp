@@ -2,7 +2,8 @@
 
 UlvoError UlvoGstErrorMapper::map(const GError* error, Origin origin, const QUrl& uri)
 {
-    const QString text = error ? QString::fromUtf8(error->message) : QString();
+    const QString text = error ? withoutPassword(QString::fromUtf8(error->message), uri)
+                               : QString();
     const QString message = uri.isEmpty()
         ? text : QStringLiteral("%1 (%2)").arg(text, uri.toDisplayString());
     if (origin == FromVideoSink)
@@ -25,6 +26,20 @@ UlvoError UlvoGstErrorMapper::map(const GError* error, Origin origin, const QUrl
     else if (error->domain == GST_CORE_ERROR)
         code = coreCode(error->code);
     return UlvoError(code, message);
+}
+
+QString UlvoGstErrorMapper::withoutPassword(const QString& text, const QUrl& uri)
+{
+    QString result = text;
+    // As typed, as Qt prints it, as it goes over the wire.
+    const QUrl::ComponentFormattingOptions forms[] = { QUrl::FullyDecoded, QUrl::PrettyDecoded,
+                                                       QUrl::FullyEncoded };
+    for (const QUrl::ComponentFormattingOptions form : forms) {
+        const QString password = uri.password(form);
+        if (!password.isEmpty())
+            result.replace(QLatin1Char(':') + password + QLatin1Char('@'), QLatin1String("@"));
+    }
+    return result;
 }
 
 bool UlvoGstErrorMapper::isNetworkUri(const QUrl& uri)

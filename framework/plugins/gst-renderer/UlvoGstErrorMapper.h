@@ -18,6 +18,9 @@ public:
 
     static UlvoError map(const GError* error, Origin origin, const QUrl& uri);
     static bool isNetworkUri(const QUrl& uri);
+    // `text` about `uri` (a GStreamer message, a network reply's error) without
+    // the password the address may carry: both write the address out whole.
+    static QString withoutPassword(const QString& text, const QUrl& uri);
 
 private:
     static int resourceCode(int code, const QUrl& uri);

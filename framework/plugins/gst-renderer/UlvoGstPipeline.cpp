@@ -344,8 +344,14 @@ bool UlvoGstPipeline::event(QEvent* event)
     if (event->type() != UlvoGstBusEvent::eventType())
         return QObject::event(event);
     auto* busEvent = static_cast<UlvoGstBusEvent*>(event);
-    if (busEvent->generation() == m_generation.load())
-        handleMessage(busEvent->message());
+    if (busEvent->generation() != m_generation.load())
+        return true;
+    // A preroll that still makes progress is slow, not broken (a loaded
+    // machine, an instrumented build): the limit counts from the item's
+    // latest message, not from the start.
+    if (m_prerollWatchdog->isActive())
+        m_prerollWatchdog->start();
+    handleMessage(busEvent->message());
     return true;
 }
 
@@ -376,8 +382,9 @@ void UlvoGstPipeline::handleMessage(GstMessage* message)
     case GST_MESSAGE_WARNING: {
         GError* error = nullptr;
         gst_message_parse_warning(message, &error, nullptr);
+        const QString text = QString::fromUtf8(error ? error->message : "");
         qWarning() << "UlvoGstPipeline: warning from" << GST_MESSAGE_SRC_NAME(message) << ":"
-                   << (error ? error->message : "");
+                   << qUtf8Printable(UlvoGstErrorMapper::withoutPassword(text, m_uri));
         g_clear_error(&error);
         break;
     }
@@ -433,8 +440,11 @@ void UlvoGstPipeline::handleError(GstMessage* message)
     else if (GST_IS_ELEMENT(source) && GST_OBJECT_FLAG_IS_SET(source, GST_ELEMENT_FLAG_SOURCE))
         origin = UlvoGstErrorMapper::FromSource;
     const UlvoError mapped = UlvoGstErrorMapper::map(error, origin, m_uri);
+    const QString text = QString::fromUtf8(error ? error->message : "");
+    const QString details = QString::fromUtf8(debug ? debug : "");
     qWarning() << "UlvoGstPipeline: error from" << GST_OBJECT_NAME(source) << ":"
-               << (error ? error->message : "") << (debug ? debug : "");
+               << qUtf8Printable(UlvoGstErrorMapper::withoutPassword(text, m_uri))
+               << qUtf8Printable(UlvoGstErrorMapper::withoutPassword(details, m_uri));
     g_clear_error(&error);
     g_free(debug);
     unload();
@@ -559,6 +569,14 @@ void UlvoGstPipeline::clearItemState()
 // then waits for ever. A local item that has not prerolled in time is broken.
 void UlvoGstPipeline::prerollTimedOut()
 {
+    // Prerolled already, with the message still queued behind a busy GUI
+    // thread: that message ends the wait.
+    GstState current = GST_STATE_NULL;
+    if (gst_element_get_state(m_playbin, &current, nullptr, 0) == GST_STATE_CHANGE_SUCCESS
+        && current >= GST_STATE_PAUSED) {
+        m_prerollWatchdog->start();
+        return;
+    }
     const UlvoError error(UlvoError::DecodeError,
                           QStringLiteral("The stream does not start; the file may be damaged (%1)")
                               .arg(m_uri.toDisplayString()));

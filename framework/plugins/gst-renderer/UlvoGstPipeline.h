@@ -88,8 +88,14 @@ public:
     // Redraws the video once there is a frame to draw.
     void expose();
 
-    // How long a local item may take to preroll before it counts as broken.
+    // How long a local item may go on prerolling without a message from the
+    // pipeline before it counts as broken. An instrumented build runs the
+    // whole process several times slower, the first GL sink set-up most.
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr int PrerollLimitMs = 60000;
+#else
     static constexpr int PrerollLimitMs = 10000;
+#endif
 
 signals:
     void stateChanged();

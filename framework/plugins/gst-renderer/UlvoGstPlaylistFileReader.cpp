@@ -1,5 +1,6 @@
 #include "UlvoGstPlaylistFileReader.h"
 
+#include "UlvoGstErrorMapper.h"
 #include "UlvoGstPlaylistParser.h"
 
 #include <QDir>
@@ -165,5 +166,6 @@ UlvoError UlvoGstPlaylistFileReader::downloadError(QNetworkReply* reply, const Q
     const bool network = code < QNetworkReply::ContentAccessDenied;
     return UlvoError(network ? UlvoError::NetworkError : UlvoError::PlaylistFileUnreadable,
                      QStringLiteral("Cannot download the playlist file %1: %2")
-                         .arg(url.toDisplayString(), reply->errorString()));
+                         .arg(url.toDisplayString(),
+                              UlvoGstErrorMapper::withoutPassword(reply->errorString(), url)));
 }

@@ -460,7 +460,8 @@ void UlvoGstRenderer::startItem(int index, Intent intent)
     }
     m_pipeline->load(uri);
     m_pipeline->setTargetState(intent == IntentPlaying ? GST_STATE_PLAYING : GST_STATE_PAUSED);
-    reportMetadata(QStringLiteral("uri"), { uri.toString() });
+    // Shown to the user as it is: without a password the address may carry.
+    reportMetadata(QStringLiteral("uri"), { uri.toString(QUrl::RemovePassword) });
     reportSpeedIfReset();
     updateState();
 }
