@@ -18,7 +18,7 @@ UlvoTrackerModel::Private::Private(UlvoTrackerModel* model)
 }
 
 void UlvoTrackerModel::Private::start(const QSharedPointer<UlvoQueryEngine>& queryEngine,
-                                      const UlvoQuerySpec& spec, int firstBlockSize,
+                                      const UlvoQueryRequest& request, int firstBlockSize,
                                       int streamingSize)
 {
     engine = queryEngine;
@@ -34,7 +34,9 @@ void UlvoTrackerModel::Private::start(const QSharedPointer<UlvoQueryEngine>& que
                      [this](quint64 t, const QString& message) { fail(t, message); },
                      Qt::QueuedConnection);
     ticket = engine->start(
-        [spec](UlvoMediaStore& store, QString* error) { return store.openCursor(spec, error); },
+        [request](UlvoMediaStore& store, QString* error) {
+            return store.openCursor(request, error);
+        },
         firstBlockSize);
 }
 

@@ -60,12 +60,12 @@ UlvoTrackerModel* UlvoTrackerModelFactory::getModel(UlvoTrackerModel::QueryType 
                                                     int firstBlockSize, int id)
 {
     auto* model = new UlvoTrackerModel(type, UlvoQueryCatalog::headers(type));
-    UlvoQuerySpec spec;
-    spec.type = type;
-    spec.id = id;
-    spec.unknownAlbum = d->unknownAlbum;
-    spec.unknownArtist = d->unknownArtist;
-    model->d->start(d->engine, spec, firstBlockSize, d->streamingBlockSize);
+    UlvoQueryRequest request;
+    request.type = type;
+    request.id = id;
+    request.unknownAlbum = d->unknownAlbum;
+    request.unknownArtist = d->unknownArtist;
+    model->d->start(d->engine, request, firstBlockSize, d->streamingBlockSize);
     return model;
 }
 

@@ -3,7 +3,7 @@
 #include "UlvoTrackerModel.h"
 
 #include "UlvoQueryEngine.h"
-#include "UlvoQuerySpec.h"
+#include "UlvoQueryRequest.h"
 #include "UlvoRowBlock.h"
 #include "UlvoRowBlockList.h"
 
@@ -17,7 +17,7 @@ class UlvoTrackerModel::Private
 public:
     explicit Private(UlvoTrackerModel* q);
 
-    void start(const QSharedPointer<UlvoQueryEngine>& engine, const UlvoQuerySpec& spec,
+    void start(const QSharedPointer<UlvoQueryEngine>& engine, const UlvoQueryRequest& request,
                int firstBlockSize, int streamingBlockSize);
     void cancel();
     void receive(quint64 ticket, const UlvoRowBlock& block, bool atEnd);

@@ -207,14 +207,14 @@ UlvoStatement& UlvoMediaStore::cached(const char* sql)
     return *found->second;
 }
 
-std::unique_ptr<UlvoStoreCursor> UlvoMediaStore::openCursor(const UlvoQuerySpec& spec,
+std::unique_ptr<UlvoStoreCursor> UlvoMediaStore::openCursor(const UlvoQueryRequest& request,
                                                             QString* error)
 {
     if (!isOpen()) {
         *error = QStringLiteral("the media index is not open");
         return nullptr;
     }
-    return UlvoQueryCatalog::open(m_db, spec, error);
+    return UlvoQueryCatalog::open(m_db, request, error);
 }
 
 qint64 UlvoMediaStore::mediaCount()

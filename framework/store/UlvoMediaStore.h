@@ -2,7 +2,7 @@
 
 #include "UlvoDatabase.h"
 #include "UlvoFileStamp.h"
-#include "UlvoQuerySpec.h"
+#include "UlvoQueryRequest.h"
 #include "UlvoSongRecord.h"
 #include "UlvoStoredPlaylist.h"
 #include "UlvoVideoRecord.h"
@@ -57,7 +57,7 @@ public:
 
     // A cursor over one of the tracker queries; null with `error` set on
     // failure. It must go before this store closes.
-    std::unique_ptr<UlvoStoreCursor> openCursor(const UlvoQuerySpec& spec, QString* error);
+    std::unique_ptr<UlvoStoreCursor> openCursor(const UlvoQueryRequest& request, QString* error);
     // Songs plus videos; -1 on failure.
     qint64 mediaCount();
 

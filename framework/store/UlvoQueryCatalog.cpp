@@ -164,12 +164,12 @@ QVector<UlvoRowBlock::Kind> UlvoQueryCatalog::kinds(int type)
 }
 
 std::unique_ptr<UlvoStoreCursor> UlvoQueryCatalog::open(UlvoDatabase& db,
-                                                        const UlvoQuerySpec& spec,
+                                                        const UlvoQueryRequest& request,
                                                         QString* error)
 {
-    const char* sql = sqlFor(spec.type);
+    const char* sql = sqlFor(request.type);
     if (!sql) {
-        *error = QStringLiteral("Unknown query type %1").arg(spec.type);
+        *error = QStringLiteral("Unknown query type %1").arg(request.type);
         return nullptr;
     }
     UlvoStatement statement = db.prepare(sql);
@@ -177,17 +177,17 @@ std::unique_ptr<UlvoStoreCursor> UlvoQueryCatalog::open(UlvoDatabase& db,
         *error = statement.error();
         return nullptr;
     }
-    const qint64 now = spec.now > 0 ? spec.now : QDateTime::currentSecsSinceEpoch();
+    const qint64 now = request.now > 0 ? request.now : QDateTime::currentSecsSinceEpoch();
     // Numbered parameters: the count is the highest number the text uses.
     const int parameters = statement.parameterCount();
     if (parameters >= 1)
-        statement.bind(1, spec.unknownAlbum);
+        statement.bind(1, request.unknownAlbum);
     if (parameters >= 2)
-        statement.bind(2, spec.unknownArtist);
+        statement.bind(2, request.unknownArtist);
     if (parameters >= 3)
-        statement.bind(3, spec.id);
+        statement.bind(3, request.id);
     if (parameters >= 4)
         statement.bind(4, now - RecentlyAddedWindow);
-    return std::make_unique<UlvoStoreCursor>(std::move(statement), headers(spec.type),
-                                             kinds(spec.type));
+    return std::make_unique<UlvoStoreCursor>(std::move(statement), headers(request.type),
+                                             kinds(request.type));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "UlvoRowBlock.h"
-#include "UlvoQuerySpec.h"
+#include "UlvoQueryRequest.h"
 
 #include <QStringList>
 #include <QVector>
@@ -52,7 +52,7 @@ public:
 
     // Null, with the reason in `error`, for an unknown type or a failed
     // prepare.
-    static std::unique_ptr<UlvoStoreCursor> open(UlvoDatabase& db, const UlvoQuerySpec& spec,
+    static std::unique_ptr<UlvoStoreCursor> open(UlvoDatabase& db, const UlvoQueryRequest& request,
                                                  QString* error);
 
     static constexpr qint64 RecentlyAddedWindow = 30 * 24 * 3600;

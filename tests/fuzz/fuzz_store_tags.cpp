@@ -42,13 +42,13 @@ QString tag(QByteArray* rest)
 // The song as a song view shows it (every cell read as the model reads it).
 UlvoRowBlock readSong(qint64 id)
 {
-    UlvoQuerySpec spec;
-    spec.type = SongById;
-    spec.id = id;
-    spec.unknownAlbum = UnknownAlbum;
-    spec.unknownArtist = UnknownArtist;
+    UlvoQueryRequest request;
+    request.type = SongById;
+    request.id = id;
+    request.unknownAlbum = UnknownAlbum;
+    request.unknownArtist = UnknownArtist;
     QString error;
-    std::unique_ptr<UlvoStoreCursor> cursor = store()->openCursor(spec, &error);
+    std::unique_ptr<UlvoStoreCursor> cursor = store()->openCursor(request, &error);
     if (!cursor)
         UlvoFuzzSupport::fail("query did not open", error);
     UlvoRowBlock block;

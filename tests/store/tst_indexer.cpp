@@ -34,13 +34,13 @@ QStringList rows(const QString& storePath, int type, int column = 1, qint64 id =
     UlvoMediaStore store;
     if (!store.open(storePath))
         return { store.lastError() };
-    UlvoQuerySpec spec;
-    spec.type = type;
-    spec.id = id;
-    spec.unknownAlbum = QStringLiteral("?album");
-    spec.unknownArtist = QStringLiteral("?artist");
+    UlvoQueryRequest request;
+    request.type = type;
+    request.id = id;
+    request.unknownAlbum = QStringLiteral("?album");
+    request.unknownArtist = QStringLiteral("?artist");
     QString error;
-    auto cursor = store.openCursor(spec, &error);
+    auto cursor = store.openCursor(request, &error);
     UlvoRowBlock block;
     if (!cursor || !cursor->fetch(0, &block))
         return { error };

@@ -23,9 +23,9 @@ namespace {
 
 constexpr qint64 Now = 1700000000;
 
-UlvoQuerySpec spec(int type, qint64 id = 0)
+UlvoQueryRequest request(int type, qint64 id = 0)
 {
-    UlvoQuerySpec s;
+    UlvoQueryRequest s;
     s.type = type;
     s.id = id;
     s.unknownAlbum = QString::fromLatin1(StoreFixture::UnknownAlbum);
@@ -35,7 +35,7 @@ UlvoQuerySpec spec(int type, qint64 id = 0)
 }
 
 // Every row of a query, as the text of one column.
-QStringList column(UlvoMediaStore& store, const UlvoQuerySpec& s, int column = 1)
+QStringList column(UlvoMediaStore& store, const UlvoQueryRequest& s, int column = 1)
 {
     QString error;
     std::unique_ptr<UlvoStoreCursor> cursor = store.openCursor(s, &error);
@@ -157,14 +157,14 @@ void TestStore::queries()
         id = idOf(store, idSql.toUtf8().constData(), idName);
         QVERIFY(id > 0);
     }
-    QCOMPARE(column(store, spec(type, id)), expected);
+    QCOMPARE(column(store, request(type, id)), expected);
 }
 
 void TestStore::songRowColumns()
 {
     UlvoMediaStore store;
     QVERIFY(store.open(m_fixture));
-    const UlvoQuerySpec all = spec(0);
+    const UlvoQueryRequest all = request(0);
     const QStringList titles = column(store, all, 1);
     const QStringList artists = column(store, all, 4);
     const QStringList albums = column(store, all, 5);
@@ -177,11 +177,11 @@ void TestStore::songRowColumns()
     QCOMPARE(column(store, all, 3).at(zebra), QStringLiteral("60"));
     QCOMPARE(column(store, all, 8).at(zebra), QStringLiteral("1"));
     // Album rows: summed durations and song counts.
-    const QStringList albumNames = column(store, spec(100), 1);
+    const QStringList albumNames = column(store, request(100), 1);
     const int arrival = albumNames.indexOf(QStringLiteral("Arrival"));
-    QCOMPARE(column(store, spec(100), 3).at(arrival), QStringLiteral("415"));
-    QCOMPARE(column(store, spec(100), 5).at(arrival), QStringLiteral("2"));
-    QCOMPARE(column(store, spec(300), 4), (QStringList{ "1", "3" }));
+    QCOMPARE(column(store, request(100), 3).at(arrival), QStringLiteral("415"));
+    QCOMPARE(column(store, request(100), 5).at(arrival), QStringLiteral("2"));
+    QCOMPARE(column(store, request(300), 4), (QStringList{ "1", "3" }));
 }
 
 void TestStore::headersFollowTheColumnLayout_data()
@@ -215,7 +215,7 @@ void TestStore::unknownTypeFails()
     UlvoMediaStore store;
     QVERIFY(store.open(m_fixture));
     QString error;
-    QVERIFY(!store.openCursor(spec(2), &error));
+    QVERIFY(!store.openCursor(request(2), &error));
     QVERIFY(error.contains(QLatin1String("2")));
 }
 
@@ -224,7 +224,7 @@ void TestStore::cursorReadsInBlocksAndLooksAhead()
     UlvoMediaStore store;
     QVERIFY(store.open(m_fixture));
     QString error;
-    auto cursor = store.openCursor(spec(0), &error);
+    auto cursor = store.openCursor(request(0), &error);
     QVERIFY(cursor);
     UlvoRowBlock block;
     QVERIFY(cursor->fetch(4, &block));
@@ -235,7 +235,7 @@ void TestStore::cursorReadsInBlocksAndLooksAhead()
     QVERIFY(cursor->atEnd());
 
     // A result exactly the size of the block is known complete at once.
-    cursor = store.openCursor(spec(6), &error);
+    cursor = store.openCursor(request(6), &error);
     QVERIFY(cursor->fetch(2, &block));
     QCOMPARE(block.rowCount(), 2);
     QVERIFY(cursor->atEnd());
@@ -365,8 +365,8 @@ void TestStore::outsideValuesAreBoundNotParsed()
         QVERIFY(store.putSong(song));
         QVERIFY(transaction.commit());
     }
-    QCOMPARE(column(store, spec(0), 1), QStringList{ nasty });
-    QCOMPARE(column(store, spec(200), 1), QStringList{ nasty });
+    QCOMPARE(column(store, request(0), 1), QStringList{ nasty });
+    QCOMPARE(column(store, request(200), 1), QStringList{ nasty });
     QVERIFY(store.markPlayed(song.uri));
 }
 
@@ -459,9 +459,9 @@ void TestStore::markPlayedCountsAndFindsOnlyKnownSongs()
     const QString uri = StoreFixture::songUri(QStringLiteral("Money, Money, Money"));
     QVERIFY(store.markPlayed(uri, Now));
     QVERIFY(store.markPlayed(QUrl(uri).toLocalFile(), Now + 1));
-    QCOMPARE(column(store, spec(4)).first(), QStringLiteral("Money, Money, Money"));
-    QVERIFY(!column(store, spec(7)).contains(QStringLiteral("Money, Money, Money")));
-    const QStringList most = column(store, spec(5));
+    QCOMPARE(column(store, request(4)).first(), QStringLiteral("Money, Money, Money"));
+    QVERIFY(!column(store, request(7)).contains(QStringLiteral("Money, Money, Money")));
+    const QStringList most = column(store, request(5));
     QCOMPARE(most.indexOf(QStringLiteral("Money, Money, Money")),
              most.indexOf(QStringLiteral("Come Together")) + 1);
 
@@ -470,7 +470,7 @@ void TestStore::markPlayedCountsAndFindsOnlyKnownSongs()
     UlvoPlayCounts::markPlayed(StoreFixture::songUri(QStringLiteral("Untitled Demo")));
     UlvoPlayCounts::markPlayed(QStringLiteral("file:///not/indexed.ogg"));
     UlvoPlayCounts::flush();
-    QVERIFY(!column(store, spec(7)).contains(QStringLiteral("Untitled Demo")));
+    QVERIFY(!column(store, request(7)).contains(QStringLiteral("Untitled Demo")));
 }
 
 ULVO_TEST_MAIN(TestStore)

@@ -101,13 +101,13 @@ QVariant UlvoGstVideoOutput::sinkProperty(const char* name) const
     GObject* owner = propertyOwner(name);
     if (!owner)
         return QVariant();
-    GParamSpec* spec = g_object_class_find_property(G_OBJECT_GET_CLASS(owner), name);
-    if (spec->value_type == G_TYPE_BOOLEAN) {
+    GParamSpec* property = g_object_class_find_property(G_OBJECT_GET_CLASS(owner), name);
+    if (property->value_type == G_TYPE_BOOLEAN) {
         gboolean value = FALSE;
         g_object_get(owner, name, &value, nullptr);
         return QVariant(bool(value));
     }
-    if (spec->value_type == G_TYPE_INT) {
+    if (property->value_type == G_TYPE_INT) {
         gint value = 0;
         g_object_get(owner, name, &value, nullptr);
         return QVariant(uint(value));
@@ -120,10 +120,10 @@ bool UlvoGstVideoOutput::setSinkProperty(const char* name, const QVariant& value
     GObject* owner = propertyOwner(name);
     if (!owner)
         return false;
-    GParamSpec* spec = g_object_class_find_property(G_OBJECT_GET_CLASS(owner), name);
-    if (spec->value_type == G_TYPE_BOOLEAN)
+    GParamSpec* property = g_object_class_find_property(G_OBJECT_GET_CLASS(owner), name);
+    if (property->value_type == G_TYPE_BOOLEAN)
         g_object_set(owner, name, gboolean(value.toBool()), nullptr);
-    else if (spec->value_type == G_TYPE_INT)
+    else if (property->value_type == G_TYPE_INT)
         g_object_set(owner, name, gint(value.toUInt()), nullptr);
     else
         return false;

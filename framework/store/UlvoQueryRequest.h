@@ -5,7 +5,7 @@
 // What to read from the media index: one of the tracker query types (the
 // values of UlvoTrackerModel::QueryType) with its item id, and the texts that
 // stand for untagged albums and artists.
-struct UlvoQuerySpec
+struct UlvoQueryRequest
 {
     int type = 0;
     qint64 id = 0;
