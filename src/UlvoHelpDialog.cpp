@@ -15,17 +15,21 @@ const char* const kUsersGuidePlaceholder = "@USERS_GUIDE_URL@";
 } // namespace
 
 UlvoHelpDialog::UlvoHelpDialog(QWidget* parent)
-    : QDialog(parent, Qt::WindowFlags())
+    : UlvoLazyDialog(parent)
 {
     qDebug() << "UlvoHelpDialog::UlvoHelpDialog";
-    setupUi(this);
-    insertUsersGuideAddress();
-    connect(m_closeButton, SIGNAL(clicked()), this, SLOT(accept()));
 }
 
 UlvoHelpDialog::~UlvoHelpDialog()
 {
     qDebug() << "UlvoHelpDialog::~UlvoHelpDialog";
+}
+
+void UlvoHelpDialog::buildForm()
+{
+    setupUi(this);
+    insertUsersGuideAddress();
+    connect(m_closeButton, SIGNAL(clicked()), this, SLOT(accept()));
 }
 
 void UlvoHelpDialog::insertUsersGuideAddress()

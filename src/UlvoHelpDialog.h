@@ -2,11 +2,11 @@
 
 #include "ui_HelpDialog.h"
 
-#include <QDialog>
+#include "UlvoLazyDialog.h"
 
 // The fixed, read-only help page. The window creates it once and runs it
 // modally from Main > Help.
-class UlvoHelpDialog : public QDialog, private Ui::HelpDialog
+class UlvoHelpDialog : public UlvoLazyDialog, private Ui::HelpDialog
 {
     Q_OBJECT
 public:
@@ -15,4 +15,7 @@ public:
 
 private:
     void insertUsersGuideAddress();
+
+protected:
+    void buildForm() override;
 };

@@ -18,15 +18,22 @@ const int ComboMaximumHeight = 30;
 } // namespace
 
 UlvoPlayUriDialog::UlvoPlayUriDialog(QWidget* parent)
-    : QDialog(parent)
+    : UlvoLazyDialog(parent)
     , m_uriModel(nullptr)
 {
     qDebug() << "UlvoPlayUriDialog::UlvoPlayUriDialog";
-    setupUi(this);
+    // The file is read now, with the window; the combo box that shows it is
+    // built when the dialog first opens.
     m_uriModel = new UlvoUriListModel(this);
-    m_selectUriComboBox->setModel(m_uriModel);
-    m_playlistView->setItemDelegate(new UlvoShortTextDelegate(m_playlistView));
     loadUriFile();
+}
+
+void UlvoPlayUriDialog::buildForm()
+{
+    setupUi(this);
+    m_selectUriComboBox->setModel(m_uriModel);
+    m_selectUriComboBox->setMaximumSize(ComboMaximumWidth, ComboMaximumHeight);
+    m_playlistView->setItemDelegate(new UlvoShortTextDelegate(m_playlistView));
     connect(m_playButton, SIGNAL(clicked()), this, SLOT(checkIfItemSelected()));
     connect(m_cancelButton, SIGNAL(clicked()), this, SLOT(reject()));
     connect(m_enterUriButton, SIGNAL(clicked()), this, SLOT(addNewUriFromComboBox()));
@@ -43,7 +50,6 @@ QString UlvoPlayUriDialog::uriListFileName()
 bool UlvoPlayUriDialog::loadFile(const QString& fileName)
 {
     qDebug() << "bool UlvoPlayUriDialog::loadFile(const QString&)";
-    m_selectUriComboBox->setMaximumSize(ComboMaximumWidth, ComboMaximumHeight);
     QStringList lines;
     if (!UlvoUriListFile::read(fileName, &lines))
         return false;
@@ -59,11 +65,13 @@ void UlvoPlayUriDialog::loadUriFile()
 
 void UlvoPlayUriDialog::clearUriList()
 {
+    ensureForm();
     m_playlistView->clear();
 }
 
 void UlvoPlayUriDialog::addUri(const QString& uri)
 {
+    ensureForm();
     m_playlistView->addItem(uri);
 }
 
@@ -74,6 +82,7 @@ QString UlvoPlayUriDialog::selectedUri()
 
 bool UlvoPlayUriDialog::isPlaylist()
 {
+    ensureForm();
     return m_isPlaylistCheckBox->isChecked();
 }
 

@@ -2,7 +2,7 @@
 
 #include "ui_PlayUriDialog.h"
 
-#include <QDialog>
+#include "UlvoLazyDialog.h"
 #include <QString>
 
 class QListWidgetItem;
@@ -12,7 +12,7 @@ class UlvoUriListModel;
 // playlist controller, to be played as a single item or as a playlist file.
 // The file is read whole, once; its lines reach the combo box in blocks as
 // the tester scrolls (see UlvoUriListModel).
-class UlvoPlayUriDialog : public QDialog, private Ui::PlayUriDialog
+class UlvoPlayUriDialog : public UlvoLazyDialog, private Ui::PlayUriDialog
 {
     Q_OBJECT
 public:
@@ -38,4 +38,7 @@ private:
     QString m_selectedUri;
     // The combo box's model, owned by the dialog.
     UlvoUriListModel* m_uriModel;
+
+protected:
+    void buildForm() override;
 };

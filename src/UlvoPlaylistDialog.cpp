@@ -5,10 +5,14 @@
 // The name field does not take the platform input context; only the search
 // dialog's term field does.
 UlvoPlaylistDialog::UlvoPlaylistDialog(UlvoInputContext* inputContext, QWidget* parent)
-    : QDialog(parent)
+    : UlvoLazyDialog(parent)
 {
     Q_UNUSED(inputContext)
     qDebug() << "UlvoPlaylistDialog::UlvoPlaylistDialog";
+}
+
+void UlvoPlaylistDialog::buildForm()
+{
     setupUi(this);
     connect(m_okButton, SIGNAL(clicked()), this, SLOT(accept()));
     connect(m_cancelButton, SIGNAL(clicked()), this, SLOT(reject()));
@@ -17,6 +21,7 @@ UlvoPlaylistDialog::UlvoPlaylistDialog(UlvoInputContext* inputContext, QWidget* 
 void UlvoPlaylistDialog::setText(const QString& text)
 {
     qDebug() << "UlvoPlaylistDialog::setText";
+    ensureForm();
     m_nameEdit->setText(text);
     // Selected, so the first key typed replaces the proposed name.
     m_nameEdit->selectAll();
@@ -26,5 +31,6 @@ void UlvoPlaylistDialog::setText(const QString& text)
 QString UlvoPlaylistDialog::text()
 {
     qDebug() << "UlvoPlaylistDialog::text";
+    ensureForm();
     return m_nameEdit->text();
 }

@@ -2,12 +2,12 @@
 
 #include "ui_CreatePlaylistDialog.h"
 
-#include <QDialog>
+#include "UlvoLazyDialog.h"
 
 class UlvoInputContext;
 
 // Asks for the name of a new, empty playlist. It only edits text.
-class UlvoPlaylistDialog : public QDialog, private Ui::CreatePlaylistDialog
+class UlvoPlaylistDialog : public UlvoLazyDialog, private Ui::CreatePlaylistDialog
 {
     Q_OBJECT
 public:
@@ -15,4 +15,7 @@ public:
 
     void setText(const QString& text);
     QString text();
+
+protected:
+    void buildForm() override;
 };

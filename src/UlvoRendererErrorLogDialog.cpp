@@ -3,7 +3,11 @@
 #include "UlvoDialogText.h"
 
 UlvoRendererErrorLogDialog::UlvoRendererErrorLogDialog(QWidget* parent)
-    : QDialog(parent)
+    : UlvoLazyDialog(parent)
+{
+}
+
+void UlvoRendererErrorLogDialog::buildForm()
 {
     setupUi(this);
     connect(m_okButton, SIGNAL(clicked()), this, SLOT(accept()));
@@ -12,6 +16,7 @@ UlvoRendererErrorLogDialog::UlvoRendererErrorLogDialog(QWidget* parent)
 
 void UlvoRendererErrorLogDialog::addError(int code, const QString& text)
 {
+    ensureForm();
     UlvoDialogText::appendPlainParagraph(
         m_errorLogField, QStringLiteral("Code %1, %2").arg(QString::number(code), text));
 }

@@ -12,10 +12,14 @@ const int FilenameItem = 2;
 } // namespace
 
 UlvoSearchDialog::UlvoSearchDialog(UlvoInputContext* inputContext, QWidget* parent)
-    : QDialog(parent)
+    : UlvoLazyDialog(parent)
     , m_inputContext(inputContext)
 {
     qDebug() << "UlvoSearchDialog::UlvoSearchDialog";
+}
+
+void UlvoSearchDialog::buildForm()
+{
     setupUi(this);
     connect(m_executeButton, SIGNAL(clicked()), this, SLOT(accept()));
     connect(m_cancelButton, SIGNAL(clicked()), this, SLOT(reject()));
@@ -29,6 +33,7 @@ UlvoSearchDialog::~UlvoSearchDialog()
 void UlvoSearchDialog::clear()
 {
     qDebug() << "UlvoSearchDialog::clear";
+    ensureForm();
     m_searchTermEdit->setText(QString::fromLatin1(DefaultSearchTerm));
     m_searchChoiseCombo->setCurrentIndex(FilenameItem);
 }
@@ -36,12 +41,14 @@ void UlvoSearchDialog::clear()
 QString UlvoSearchDialog::searchTerm()
 {
     qDebug() << "UlvoSearchDialog::searchTerm";
+    ensureForm();
     return m_searchTermEdit->text();
 }
 
 int UlvoSearchDialog::searchItem()
 {
     qDebug() << "UlvoSearchDialog::searchItem";
+    ensureForm();
     return m_searchChoiseCombo->currentIndex();
 }
 

@@ -2,14 +2,14 @@
 
 #include "ui_SearchDialog.h"
 
-#include <QDialog>
+#include "UlvoLazyDialog.h"
 #include <QPointer>
 
 class UlvoInputContext;
 
 // Asks for a search term and the kind of item to look for; the caller reads
 // both back after an accepted run.
-class UlvoSearchDialog : public QDialog, private Ui::SearchDialog
+class UlvoSearchDialog : public UlvoLazyDialog, private Ui::SearchDialog
 {
     Q_OBJECT
 public:
@@ -28,4 +28,7 @@ public:
 private:
     // Not owned: it belongs to the main window.
     QPointer<UlvoInputContext> m_inputContext;
+
+protected:
+    void buildForm() override;
 };

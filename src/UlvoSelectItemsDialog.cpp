@@ -5,11 +5,18 @@
 #include <QListWidgetItem>
 
 UlvoSelectItemsDialog::UlvoSelectItemsDialog(const QString& title, QWidget* parent)
-    : QDialog(parent)
+    : UlvoLazyDialog(parent)
+    , m_title(title)
 {
     qDebug() << "UlvoSelectItemsDialog::UlvoSelectItemsDialog";
-    setupUi(this);
     setWindowTitle(title);
+}
+
+void UlvoSelectItemsDialog::buildForm()
+{
+    setupUi(this);
+    // The form brings a title of its own.
+    setWindowTitle(m_title);
     connect(m_availableItemsList, SIGNAL(itemClicked(QListWidgetItem*)),
             this, SLOT(selectItem(QListWidgetItem*)));
     connect(m_selectedItemsList, SIGNAL(itemClicked(QListWidgetItem*)),
@@ -26,6 +33,7 @@ UlvoSelectItemsDialog::~UlvoSelectItemsDialog()
 
 void UlvoSelectItemsDialog::setAvailableItems(QList<QListWidgetItem*> items, bool shortenNames)
 {
+    ensureForm();
     fillList(m_availableItemsList, items, shortenNames);
     dropAvailableDuplicates();
 }
@@ -33,12 +41,14 @@ void UlvoSelectItemsDialog::setAvailableItems(QList<QListWidgetItem*> items, boo
 void UlvoSelectItemsDialog::setSelectedItems(QList<QListWidgetItem*> items, bool shortenNames)
 {
     qDebug() << "UlvoSelectItemsDialog::setSelectedItems";
+    ensureForm();
     fillList(m_selectedItemsList, items, shortenNames);
 }
 
 QList<QListWidgetItem*> UlvoSelectItemsDialog::selectedItems()
 {
     qDebug() << "UlvoSelectItemsDialog::selectedItems";
+    ensureForm();
     QList<QListWidgetItem*> items;
     for (int row = 0; row < m_selectedItemsList->count(); ++row)
         items.append(m_selectedItemsList->item(row));

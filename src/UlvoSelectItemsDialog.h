@@ -2,7 +2,7 @@
 
 #include "ui_LoadPluginsDialog.h"
 
-#include <QDialog>
+#include "UlvoLazyDialog.h"
 #include <QList>
 
 class QListWidgetItem;
@@ -11,7 +11,7 @@ class QListWidgetItem;
 // Items handed in belong to the list they are put into; moving one keeps the
 // same object, and its Qt::UserRole data keeps the full string while the
 // text may show a short name.
-class UlvoSelectItemsDialog : public QDialog, public Ui::LoadPluginsDialog
+class UlvoSelectItemsDialog : public UlvoLazyDialog, public Ui::LoadPluginsDialog
 {
     Q_OBJECT
 public:
@@ -34,4 +34,9 @@ private:
     void fillList(QListWidget* list, const QList<QListWidgetItem*>& items, bool shortenNames);
     void dropAvailableDuplicates();
     static void moveCurrentItem(QListWidget* from, QListWidget* to);
+
+    const QString m_title;
+
+protected:
+    void buildForm() override;
 };

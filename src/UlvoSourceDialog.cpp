@@ -15,10 +15,14 @@ const int BoxSpacing = 20;
 } // namespace
 
 UlvoSourceDialog::UlvoSourceDialog(QWidget* parent)
-    : QDialog(parent)
+    : UlvoLazyDialog(parent)
     , m_sourceLayout(nullptr)
 {
     qDebug() << "UlvoSourceDialog::UlvoSourceDialog";
+}
+
+void UlvoSourceDialog::buildForm()
+{
     setupUi(this);
     connect(m_doneButton, SIGNAL(clicked()), this, SLOT(accept()));
     connect(m_cancelButton, SIGNAL(clicked()), this, SLOT(reject()));
@@ -31,7 +35,7 @@ UlvoSourceDialog::~UlvoSourceDialog()
 {
     qDebug() << "UlvoSourceDialog::~UlvoSourceDialog";
     // Once installed the group box owns the layout; before that nobody does.
-    if (m_groupBox->layout() != m_sourceLayout)
+    if (m_sourceLayout && m_groupBox->layout() != m_sourceLayout)
         delete m_sourceLayout;
 }
 
@@ -39,6 +43,7 @@ void UlvoSourceDialog::setSources(const QList<UlvoSource*>& sources,
                                   const QList<bool>& selection)
 {
     qDebug() << "UlvoSourceDialog::setSources";
+    ensureForm();
     removeCheckBoxes();
     for (int i = 0; i < sources.size(); ++i) {
         auto* box = new QCheckBox(UlvoDialogText::withoutMnemonic(sources.at(i)->name()), this);

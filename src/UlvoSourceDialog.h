@@ -2,7 +2,7 @@
 
 #include "ui_SelectSourcesDialog.h"
 
-#include <QDialog>
+#include "UlvoLazyDialog.h"
 #include <QList>
 
 class QCheckBox;
@@ -10,7 +10,7 @@ class QGridLayout;
 class UlvoSource;
 
 // One check box per source, two to a row, for choosing the sources of queries.
-class UlvoSourceDialog : public QDialog, private Ui::SelectSourcesDialog
+class UlvoSourceDialog : public UlvoLazyDialog, private Ui::SelectSourcesDialog
 {
     Q_OBJECT
 public:
@@ -26,4 +26,7 @@ private:
     // Parentless until the first setSources installs it on the group box.
     QGridLayout* m_sourceLayout;
     QList<QCheckBox*> m_checkBoxes;
+
+protected:
+    void buildForm() override;
 };

@@ -6,9 +6,13 @@
 #include <QDebug>
 
 UlvoSourcePropertiesDialog::UlvoSourcePropertiesDialog(QWidget* parent)
-    : QDialog(parent)
+    : UlvoLazyDialog(parent)
 {
     qDebug() << "UlvoSourcePropertiesDialog::UlvoSourcePropertiesDialog";
+}
+
+void UlvoSourcePropertiesDialog::buildForm()
+{
     setupUi(this);
     connect(m_doneButton, SIGNAL(clicked()), this, SLOT(accept()));
     connect(m_signInButton, SIGNAL(clicked()), this, SIGNAL(signIn()));
@@ -28,6 +32,7 @@ UlvoSourcePropertiesDialog::~UlvoSourcePropertiesDialog()
 void UlvoSourcePropertiesDialog::setSources(const QList<UlvoSource*>& sources)
 {
     qDebug() << "UlvoSourcePropertiesDialog::setSources";
+    ensureForm();
     m_sourceCombo->clear();
     for (UlvoSource* source : sources)
         m_sourceCombo->addItem(source->name());
@@ -35,6 +40,7 @@ void UlvoSourcePropertiesDialog::setSources(const QList<UlvoSource*>& sources)
 
 void UlvoSourcePropertiesDialog::showProperty(const QString& key, const QString& value)
 {
+    ensureForm();
     UlvoDialogText::appendPlainParagraph(m_propertiesField,
                                          QStringLiteral("%1: %2").arg(key, value));
 }

@@ -2,14 +2,14 @@
 
 #include "ui_SourcePropertiesDialog.h"
 
-#include <QDialog>
+#include "UlvoLazyDialog.h"
 #include <QList>
 
 class UlvoSource;
 
 // Shows the chosen source's properties, one "key: value" line per answer, and
 // offers sign-in and sign-out. The source controller does the framework work.
-class UlvoSourcePropertiesDialog : public QDialog, private Ui::SourcePropertiesDialog
+class UlvoSourcePropertiesDialog : public UlvoLazyDialog, private Ui::SourcePropertiesDialog
 {
     Q_OBJECT
 public:
@@ -23,4 +23,7 @@ signals:
     void getProperties(const QString& source);
     void signIn();
     void signOut();
+
+protected:
+    void buildForm() override;
 };

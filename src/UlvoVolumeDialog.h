@@ -2,14 +2,14 @@
 
 #include "ui_VolumeDialog.h"
 
-#include <QDialog>
+#include "UlvoLazyDialog.h"
 #include <QPointer>
 
 class UlvoRenderer;
 
 // Sends every slider movement to the renderer as its "volume" at once; there
 // is nothing to confirm or undo.
-class UlvoVolumeDialog : public QDialog, private Ui::VolumeDialog
+class UlvoVolumeDialog : public UlvoLazyDialog, private Ui::VolumeDialog
 {
     Q_OBJECT
 public:
@@ -28,4 +28,7 @@ public slots:
 private:
     // Guarded: the renderer may be withdrawn while the dialog stays open.
     QPointer<UlvoRenderer> m_renderer;
+
+protected:
+    void buildForm() override;
 };

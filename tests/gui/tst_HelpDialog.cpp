@@ -114,6 +114,7 @@ void HelpDialogTest::initTestCase()
 void HelpDialogTest::form()
 {
     UlvoHelpDialog dialog(nullptr);
+    dialog.ensureForm();
     QCOMPARE(dialog.objectName(), QStringLiteral("HelpDialog"));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Help"));
     QCOMPARE(dialog.size(), QSize(611, 410));
@@ -127,6 +128,7 @@ void HelpDialogTest::form()
 void HelpDialogTest::pageParagraphs()
 {
     UlvoHelpDialog dialog(nullptr);
+    dialog.ensureForm();
     QTextDocument* page = formChild<QTextEdit>(&dialog, "m_helpTextEdit")->document();
 
     QStringList paragraphs;
@@ -143,6 +145,7 @@ void HelpDialogTest::pageParagraphs()
 void HelpDialogTest::headingsAreBoldAndMarginsZero()
 {
     UlvoHelpDialog dialog(nullptr);
+    dialog.ensureForm();
     QTextDocument* page = formChild<QTextEdit>(&dialog, "m_helpTextEdit")->document();
     const QList<int> headings = {2, 21, 28}; // "What and where?", "NOTE", "How?"
 
@@ -162,6 +165,7 @@ void HelpDialogTest::headingsAreBoldAndMarginsZero()
 void HelpDialogTest::pageCannotBeEdited()
 {
     UlvoHelpDialog dialog(nullptr);
+    dialog.ensureForm();
     auto* text = formChild<QTextEdit>(&dialog, "m_helpTextEdit");
     QVERIFY(text->isReadOnly());
     dialog.show();
@@ -186,6 +190,7 @@ void HelpDialogTest::closeAcceptsEscapeRejects()
     QFETCH(bool, escape);
     QFETCH(int, result);
     UlvoHelpDialog dialog(nullptr);
+    dialog.ensureForm();
     ModalDialogCloser closer([escape](QWidget* modal) {
         if (escape)
             QTest::keyClick(modal, Qt::Key_Escape);
@@ -203,6 +208,7 @@ void HelpDialogTest::logsItsLifetime()
     LogCapture log;
     {
         UlvoHelpDialog dialog(nullptr);
+        dialog.ensureForm();
     }
     QVERIFY(log.containsInOrder({"UlvoHelpDialog::UlvoHelpDialog",
                                  "UlvoHelpDialog::~UlvoHelpDialog"}));

@@ -4,6 +4,7 @@
 #include "ModalDialogCloser.h"
 #include "TestEnvironment.h"
 #include "UlvoBrowseController.h"
+#include "UlvoLazyDialog.h"
 #include "UlvoMainWindow.h"
 #include "UlvoRegistry.h"
 #include "UlvoSourceController.h"
@@ -125,6 +126,9 @@ void TestSourceController::initTestCase()
 void TestSourceController::init()
 {
     m_window = new UlvoMainWindow(nullptr);
+    // Some cases watch a dialog's widgets before the dialog opens.
+    for (UlvoLazyDialog* dialog : m_window->findChildren<UlvoLazyDialog*>())
+        dialog->ensureForm();
     m_controller = new UlvoSourceController(nullptr, m_window);
 }
 

@@ -17,7 +17,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
-QDialog* makeDialog(const QString& form, QWidget* parent)
+QDialog* makeDialogWithoutWidgets(const QString& form, QWidget* parent)
 {
     if (form == QLatin1String("VolumeDialog"))
         return new UlvoVolumeDialog(parent);
@@ -38,6 +38,14 @@ QDialog* makeDialog(const QString& form, QWidget* parent)
     if (form == QLatin1String("LoadPluginsDialog"))
         return new UlvoSelectItemsDialog(QStringLiteral("Load plugins"), parent);
     return nullptr;
+}
+
+QDialog* makeDialog(const QString& form, QWidget* parent)
+{
+    QDialog* dialog = makeDialogWithoutWidgets(form, parent);
+    if (auto* lazy = qobject_cast<UlvoLazyDialog*>(dialog))
+        lazy->ensureForm();
+    return dialog;
 }
 
 QString widgetText(const QWidget* widget)

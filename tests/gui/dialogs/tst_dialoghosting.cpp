@@ -222,6 +222,7 @@ void TestDialogHosting::volumeDialogSurvivesTheRendererGoing()
 void TestDialogHosting::errorLogShowsOnceAndKeepsLines()
 {
     auto* dialog = m_window->findChild<UlvoRendererErrorLogDialog*>();
+    dialog->ensureForm();
     auto* field = the<QTextEdit>(dialog, "m_errorLogField");
     ShowCounter counter;
     dialog->installEventFilter(&counter);
@@ -413,6 +414,7 @@ void TestDialogHosting::playUriListIsEmptiedOnEachOpening()
 {
     UlvoPlaylistController controller(nullptr, m_window.data(), nullptr);
     auto* dialog = m_window->findChild<UlvoPlayUriDialog*>();
+    dialog->ensureForm();
     auto* list = the<QListWidget>(dialog, "m_playlistView");
     QSignalSpy played(m_window.data(), &UlvoMainWindow::playUri);
     m_window->addPlayUri(QStringLiteral("stale"));

@@ -48,6 +48,7 @@ void TestPlaylistDialog::textIsReturnedAsTyped()
 {
     QFETCH(QString, typed);
     UlvoPlaylistDialog dialog(nullptr, nullptr);
+    dialog.ensureForm();
     auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("m_nameEdit"));
     dialog.setText(QStringLiteral("pl1"));
     if (typed.isEmpty())

@@ -103,6 +103,7 @@ void TestPlayUriDialog::readsHomeUriFileAtConstruction()
     QCOMPARE(UlvoPlayUriDialog::uriListFileName(),
              m_home.path() + QStringLiteral("/qulvo-gui-uris.txt"));
     UlvoPlayUriDialog dialog(nullptr);
+    dialog.ensureForm();
     QCOMPARE(comboEntries(dialog),
              QStringList({QString::fromUtf8("file:///home/u/Musiikki/Äänet.ogg"),
                           QStringLiteral("http://127.0.0.1/list.pls")}));
@@ -141,6 +142,7 @@ void TestPlayUriDialog::loadFile()
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, entries);
     UlvoPlayUriDialog dialog(nullptr);
+    dialog.ensureForm();
     dialog.findChild<QComboBox*>(QStringLiteral("m_selectUriComboBox"))->clear();
 
     QVERIFY(dialog.loadFile(writeFixture(bytes)));
@@ -150,6 +152,7 @@ void TestPlayUriDialog::loadFile()
 void TestPlayUriDialog::loadFileAppendsAndMissingFileKeepsEntries()
 {
     UlvoPlayUriDialog dialog(nullptr);
+    dialog.ensureForm();
     auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("m_selectUriComboBox"));
     const QStringList fromHome = comboEntries(dialog);
     QCOMPARE(fromHome.size(), 2);
@@ -189,6 +192,7 @@ void TestPlayUriDialog::hugeFilesLoadWhole()
     bytes.clear();
 
     UlvoPlayUriDialog dialog(nullptr);
+    dialog.ensureForm();
     auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("m_selectUriComboBox"));
     combo->clear();
     QVERIFY(dialog.loadFile(path));
@@ -220,6 +224,7 @@ void TestPlayUriDialog::hugeFilesLoadWhole()
 void TestPlayUriDialog::addUriButtonSkipsEmptyAndRepeats()
 {
     UlvoPlayUriDialog dialog(nullptr);
+    dialog.ensureForm();
     auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("m_selectUriComboBox"));
     auto* add = dialog.findChild<QPushButton*>(QStringLiteral("m_enterUriButton"));
     combo->clear();
@@ -295,6 +300,7 @@ void TestPlayUriDialog::logLineHidesPassword()
 void TestPlayUriDialog::cancelRejectsAndCheckMarkStays()
 {
     UlvoPlayUriDialog dialog(nullptr);
+    dialog.ensureForm();
     auto* playlist = dialog.findChild<QCheckBox*>(QStringLiteral("m_isPlaylistCheckBox"));
     QVERIFY(!dialog.isPlaylist());
     dialog.show();

@@ -23,6 +23,7 @@ private slots:
 void TestSearchDialog::clearRestoresDefaultsWhateverWasEntered()
 {
     UlvoSearchDialog dialog(nullptr, nullptr);
+    dialog.ensureForm();
     auto* term = dialog.findChild<QLineEdit*>(QStringLiteral("m_searchTermEdit"));
     auto* kind = dialog.findChild<QComboBox*>(QStringLiteral("m_searchChoiseCombo"));
     term->setText(QStringLiteral("Something else"));
@@ -46,6 +47,7 @@ void TestSearchDialog::termIsReturnedAsTyped()
 {
     QFETCH(QString, typed);
     UlvoSearchDialog dialog(nullptr, nullptr);
+    dialog.ensureForm();
     auto* term = dialog.findChild<QLineEdit*>(QStringLiteral("m_searchTermEdit"));
     dialog.clear();
     term->selectAll();

@@ -164,6 +164,7 @@ void TestSourceDialogs::fillingSelectsTheFirstSourceAfterClearingTheField()
     LogCapture log;
     Sources sources({"Tracker", "Other"});
     UlvoSourcePropertiesDialog dialog(nullptr);
+    dialog.ensureForm();
     auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("m_sourceCombo"));
     QSignalSpy asked(&dialog, &UlvoSourcePropertiesDialog::getProperties);
 

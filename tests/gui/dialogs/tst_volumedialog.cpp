@@ -78,6 +78,7 @@ void TestVolumeDialog::changesAreClampedAndSentOnce()
     QFETCH(QString, logLine);
     FakeRenderer renderer(QStringLiteral("r1"), kName);
     UlvoVolumeDialog dialog(nullptr);
+    dialog.ensureForm();
     auto* field = dialog.findChild<QLabel*>(QStringLiteral("m_volumeField"));
     dialog.setVolume(start, &renderer);
     dialog.setVolume(start == 0 ? 1 : start - 1, &renderer); // the field shows a real move

@@ -730,11 +730,12 @@ void TestPlaylistController::storedPlaylistEntriesOnlyLog()
 void TestPlaylistController::uriCallbacks()
 {
     start();
-    auto* uriList = m_program->widget<QListWidget>(QStringLiteral("m_playlistView"));
-    QVERIFY(uriList);
 
     // "Play uri..." shows the emptied list and asks nothing of the framework.
     m_program->action(QStringLiteral("m_actionPlayUri"))->trigger();
+    // The dialog's widgets exist from its first opening on.
+    auto* uriList = m_program->widget<QListWidget>(QStringLiteral("m_playlistView"));
+    QVERIFY(uriList);
     QVERIFY(m_program->log().containsInOrder({
         QStringLiteral("UlvoMainWindow::showPlayUriDialog"),
         QStringLiteral("UlvoPlaylistController::invokeGetPlaylistUris")}));
