@@ -18,13 +18,24 @@ export XDG_RUNTIME_DIR="$runtime"
 
 # Media suites play real files in real time; on a loaded machine (the sanitizer
 # pass above all) a pipeline can miss its start-up limit, so a failed suite gets
-# one more run, and the sanitizer pass runs fewer suites at once.
+# one more run, and the sanitizer pass runs fewer suites at once. A sanitizer
+# report fails the run even when the suite's second run passes: a report makes
+# its suite fail, and ctest prints a failed run's output, so it is in the log.
+sanitizer_report='ERROR: (AddressSanitizer|LeakSanitizer)|SUMMARY: UndefinedBehaviorSanitizer|runtime error:'
 run_suite() {
     local build=$1 jobs=$2; shift 2
     export XDG_CACHE_HOME="$build/tests/cache"
     mkdir -p "$build/tests/stores" "$XDG_CACHE_HOME"
+    local log="$build/tests/ctest-output.log" status=0
     (cd "$build" && xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX" \
-        ctest --output-on-failure --parallel "$jobs" --repeat until-pass:2 "$@")
+        ctest --output-on-failure --parallel "$jobs" --repeat until-pass:2 "$@") 2>&1 \
+        | tee "$log" || status=$?
+    if grep -qE "$sanitizer_report" "$log"; then
+        echo "== Sanitizer reports in $log (the run fails even where a retry passed):" >&2
+        grep -E "$sanitizer_report" "$log" | head -n 20 >&2
+        return 1
+    fi
+    return "$status"
 }
 
 echo "== Build and test: $here/build"
