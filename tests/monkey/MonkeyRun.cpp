@@ -24,6 +24,7 @@ constexpr int AnswerMs = 5000;
 #else
 constexpr int AnswerMs = 1000;
 #endif
+constexpr int SlowAnswerMs = 1000;
 // Far beyond any answer: only a GUI thread that has stopped for good.
 constexpr int StallSeconds = 90;
 constexpr int HeldPollMs = 20;
@@ -77,6 +78,11 @@ qint64 MonkeyRun::elapsedMs() const
     return m_elapsed;
 }
 
+QString MonkeyRun::slowestAction() const
+{
+    return m_slowestAction;
+}
+
 qint64 MonkeyRun::slowestAnswerMs() const
 {
     return m_slowestAnswer;
@@ -99,10 +105,11 @@ void MonkeyRun::exec()
     m_clock.start();
     QTimer::singleShot(0, this, SLOT(step()));
     m_loop.exec();
-    logLine(QStringLiteral("%1 actions in %2 ms, slowest answer %3 ms%4")
+    logLine(QStringLiteral("%1 actions in %2 ms, slowest answer %3 ms (after %4)%5")
                 .arg(m_count)
                 .arg(m_elapsed)
                 .arg(m_slowestAnswer)
+                .arg(m_slowestAction)
                 .arg(m_failure.isEmpty() ? QString() : QStringLiteral("; ") + m_failure));
     m_log.close();
 }
@@ -165,7 +172,14 @@ bool MonkeyRun::releaseHeldButton()
 void MonkeyRun::answered()
 {
     const qint64 answer = m_clock.elapsed() - m_postedAt;
-    m_slowestAnswer = qMax(m_slowestAnswer, answer);
+    if (answer > m_slowestAnswer) {
+        m_slowestAnswer = answer;
+        m_slowestAction = m_current;
+    }
+    // Every answer over the normal build's limit is named in the log, so a
+    // slow one in a build with a wider limit can be found too.
+    if (answer > SlowAnswerMs)
+        logLine(QStringLiteral("slow answer: %1 ms after %2").arg(answer).arg(m_current));
     m_watchdog.beat(m_current);
     if (answer > m_settings.answerMs) {
         fail(QStringLiteral("the event loop took %1 ms to answer after action %2")

@@ -47,6 +47,7 @@ public:
 
     int actionsRun() const;
     qint64 elapsedMs() const;
+    QString slowestAction() const;
     qint64 slowestAnswerMs() const;
     QString failure() const;
 
@@ -78,6 +79,7 @@ private:
     QString m_failure;
     qint64 m_postedAt = 0;
     qint64 m_slowestAnswer = 0;
+    QString m_slowestAction;
     qint64 m_elapsed = 0;
     int m_nextDelayMs = 0;
     std::function<void()> m_release;

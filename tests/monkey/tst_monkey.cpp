@@ -93,9 +93,10 @@ void MonkeyTest::randomActionsLeaveTheProgramAnswering()
     const MonkeyRun::Settings settings = MonkeyRun::settingsFromEnvironment();
     MonkeyRun run(settings, logPath("monkey-actions.log"), &capture);
     run.exec();
-    std::printf("monkey: %d actions in %.1f s (seed %u), slowest answer %lld ms\n",
+    std::printf("monkey: %d actions in %.1f s (seed %u), slowest answer %lld ms after %s\n",
                 run.actionsRun(), run.elapsedMs() / 1000.0, settings.seed,
-                static_cast<long long>(run.slowestAnswerMs()));
+                static_cast<long long>(run.slowestAnswerMs()),
+                qPrintable(run.slowestAction()));
     std::fflush(stdout);
 
     const QString replay = QStringLiteral("; replay with ULVO_MONKEY_SEED=%1, actions in %2")
