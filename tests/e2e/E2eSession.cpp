@@ -215,6 +215,33 @@ UlvoGUIMain* E2eSession::startHub()
     return m_hub;
 }
 
+bool E2eSession::startAndWait(int startMs, QString* error, bool waitForPlugins)
+{
+    startHub();
+    UlvoMainWindow* shown = window();
+    if (!shown) {
+        *error = QStringLiteral("the hub showed no main window");
+        return false;
+    }
+    if (!QTest::qWaitForWindowExposed(shown)) {
+        *error = QStringLiteral("the main window was never exposed");
+        return false;
+    }
+    if (waitForPlugins && !E2e::waitForStartUp(startMs)) {
+        *error = QStringLiteral("the program was not ready within %1 ms").arg(startMs);
+        return false;
+    }
+    return true;
+}
+
+bool E2eSession::closeWindow(int timeoutMs)
+{
+    if (UlvoMainWindow* shown = window())
+        shown->close();
+    // The window deletes itself on close; the hub goes with the application.
+    return QTest::qWaitFor([this] { return !window(); }, timeoutMs);
+}
+
 UlvoMainWindow* E2eSession::window() const
 {
     for (QWidget* top : QApplication::topLevelWidgets())

@@ -52,6 +52,13 @@ public:
 
     // Builds the hub, as main() does; the window is shown at once.
     UlvoGUIMain* startHub();
+    // startHub(), then waits until the window is on screen and, unless
+    // `waitForPlugins` is false, until the program is ready for a tester
+    // (E2e::waitForStartUp). False with `error` set when either did not come.
+    bool startAndWait(int startMs, QString* error, bool waitForPlugins = true);
+    // Closes the window, as its title bar's close button does, and waits until
+    // it has deleted itself. False when it is still there after `timeoutMs`.
+    bool closeWindow(int timeoutMs = 10000);
     UlvoMainWindow* window() const;
 
     QString folder() const;

@@ -118,11 +118,9 @@ void E2ePersistenceTest::playlistSurvivesRestart()
 void E2ePersistenceTest::startProgram()
 {
     E2eSession::applySinksAndPlugins();
-    m_session.startHub();
+    QString error;
+    QVERIFY2(m_session.startAndWait(StartMs, &error), qPrintable(error));
     m_window = m_session.window();
-    QVERIFY(m_window);
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    QVERIFY(E2e::waitForStartUp(StartMs));
 }
 
 void E2ePersistenceTest::endProgram()

@@ -6,7 +6,6 @@
 #include "LogCapture.h"
 #include "ModalDialogCloser.h"
 #include "TestEnvironment.h"
-#include "UlvoGUIMain.h"
 #include "UlvoMainWindow.h"
 #include "UlvoPlaylist.h"
 #include "UlvoRegistry.h"
@@ -96,7 +95,6 @@ private:
     void runQuery(const QString& name, const QStringList& expected);
 
     E2eSession m_session;
-    UlvoGUIMain* m_hub = nullptr;
     UlvoMainWindow* m_window = nullptr;
 };
 
@@ -104,18 +102,14 @@ void E2ePlaybackTest::initTestCase()
 {
     QString error;
     QVERIFY2(m_session.prepare(&error), qPrintable(error));
-    m_hub = m_session.startHub();
+    // Start-up itself is the first case.
+    QVERIFY2(m_session.startAndWait(StartMs, &error, false), qPrintable(error));
     m_window = m_session.window();
-    QVERIFY(m_window);
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
 }
 
 void E2ePlaybackTest::cleanupTestCase()
 {
-    if (m_window)
-        m_window->close();
-    // The window deletes itself on close; the hub goes with the application.
-    QTRY_VERIFY_WITH_TIMEOUT(!m_session.window(), 10000);
+    QVERIFY(m_session.closeWindow());
 }
 
 void E2ePlaybackTest::startUp()

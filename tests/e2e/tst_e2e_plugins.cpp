@@ -69,18 +69,13 @@ void E2ePluginsTest::initTestCase()
 {
     QString error;
     QVERIFY2(m_session.prepare(&error), qPrintable(error));
-    m_session.startHub();
+    QVERIFY2(m_session.startAndWait(StartMs, &error), qPrintable(error));
     m_window = m_session.window();
-    QVERIFY(m_window);
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    QVERIFY(E2e::waitForStartUp(StartMs));
 }
 
 void E2ePluginsTest::cleanupTestCase()
 {
-    if (m_window)
-        m_window->close();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_session.window(), 10000);
+    QVERIFY(m_session.closeWindow());
 }
 
 void E2ePluginsTest::unloadAndLoadAgain()
