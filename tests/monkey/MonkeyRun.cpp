@@ -16,15 +16,9 @@ constexpr quint32 DefaultSeed = 20261218;
 constexpr int DefaultActions = 20000;
 constexpr int DefaultSeconds = 8 * 60;
 // A liveness limit, not a speed figure: a zero timer waits only for what is
-// already queued, so a second means a stuck or flooded event loop. In the
-// sanitizer build on a loaded machine a playbin's synchronous teardown alone
-// was seen to take almost 3 s.
-#ifdef ULVO_MONKEY_SANITIZED
-constexpr int AnswerMs = 5000;
-#else
+// already queued, so a second means a stuck or flooded event loop. It holds
+// in the sanitizer build too.
 constexpr int AnswerMs = 1000;
-#endif
-constexpr int SlowAnswerMs = 1000;
 // Far beyond any answer: only a GUI thread that has stopped for good.
 constexpr int StallSeconds = 90;
 constexpr int HeldPollMs = 20;
@@ -176,10 +170,6 @@ void MonkeyRun::answered()
         m_slowestAnswer = answer;
         m_slowestAction = m_current;
     }
-    // Every answer over the normal build's limit is named in the log, so a
-    // slow one in a build with a wider limit can be found too.
-    if (answer > SlowAnswerMs)
-        logLine(QStringLiteral("slow answer: %1 ms after %2").arg(answer).arg(m_current));
     m_watchdog.beat(m_current);
     if (answer > m_settings.answerMs) {
         fail(QStringLiteral("the event loop took %1 ms to answer after action %2")
