@@ -343,7 +343,9 @@ void TestFaultMedia::oggStreamStallsThenFails()
         g_object_get(m_renderer->playbin(), "volume", &volume, nullptr);
         QCOMPARE(qRound(volume * 100), 40);
     }
-    QVERIFY(UlvoGstPipelineReaper::instance().waitForIdle(WaitMs));
+    // Ends, though under a sanitizer on a loaded machine it was once seen to
+    // take longer than WaitMs.
+    QVERIFY(UlvoGstPipelineReaper::instance().waitForIdle(3 * WaitMs));
 }
 
 ULVO_TEST_MAIN(TestFaultMedia)
