@@ -50,6 +50,7 @@ private slots:
     void rendererRecordsAndAnswers();
     void sourceAnswersOnlyKnownKeys();
     void playlistKeepsItemUuids();
+    void nestedLogCapturesBothRecord();
 };
 
 void TestFakes::rendererRecordsAndAnswers()
@@ -115,6 +116,30 @@ void TestFakes::playlistKeepsItemUuids()
     QVERIFY(playlist.shuffle());
     QVERIFY(playlist.isShuffled());
     QCOMPARE(playlist.calls(), (QStringList{"removeItem(1)", "shuffle()"}));
+}
+
+// A helper may open its own capture inside a test's: both see the lines
+// logged meanwhile, the handler from before the outer one gets each once, and
+// the outer one carries on alone afterwards.
+void TestFakes::nestedLogCapturesBothRecord()
+{
+    static QStringList passedOn;
+    passedOn.clear();
+    const QtMessageHandler original = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& msg) { passedOn << msg; });
+    {
+        LogCapture outer;
+        qDebug("before");
+        {
+            LogCapture inner;
+            qDebug("inside");
+            QCOMPARE(inner.texts(), QStringList({"inside"}));
+        }
+        qDebug("after");
+        QCOMPARE(outer.texts(), QStringList({"before", "inside", "after"}));
+    }
+    qInstallMessageHandler(original);
+    QCOMPARE(passedOn, QStringList({"before", "inside", "after"}));
 }
 
 ULVO_TEST_MAIN(TestFakes)

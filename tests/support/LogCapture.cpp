@@ -18,9 +18,9 @@ bool isConnectWarning(const QString& text)
 } // namespace
 
 LogCapture::LogCapture()
-    : m_outer(g_current)
 {
     QMutexLocker lock(&g_mutex);
+    m_outer = g_current;
     g_current = this;
     m_previous = qInstallMessageHandler(&LogCapture::handler);
 }
@@ -36,11 +36,13 @@ void LogCapture::handler(QtMsgType type, const QMessageLogContext& context, cons
 {
     QtMessageHandler previous = nullptr;
     {
-        // Messages may come from worker threads; only the list needs the lock.
+        // Messages may come from worker threads; only the lists need the lock.
         QMutexLocker lock(&g_mutex);
-        if (g_current) {
-            g_current->m_lines.append({type, msg});
-            previous = g_current->m_previous;
+        // Nested captures each record the line. Only the outermost one's
+        // previous handler is not this one, and it gets the line once.
+        for (LogCapture* capture = g_current; capture; capture = capture->m_outer) {
+            capture->m_lines.append({type, msg});
+            previous = capture->m_previous;
         }
     }
     if (previous)

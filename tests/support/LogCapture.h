@@ -9,7 +9,8 @@
 // that was installed before), so a test can assert the log lines the program
 // documents. Any "QObject::connect" or "QMetaObject::invokeMethod" warning is
 // a failure of the test: string-based connections otherwise fail silently.
-// Install one per test function (or in init()), on the GUI thread.
+// Install one per test function (or in init()), on the GUI thread; one made
+// inside another records alongside it.
 class LogCapture
 {
 public:
