@@ -215,12 +215,7 @@ void measureStall(BenchReport& report, GuiSession& gui, int songs)
             return;
         }
         stalls << meter.longestGapMs();
-        meter.start();
-        QElapsedTimer idle;
-        idle.start();
-        BenchClock::runUntil([&] { return idle.elapsed() >= streamingMs; }, TimeoutMs);
-        meter.stop();
-        idleStalls << meter.longestGapMs();
+        idleStalls << meter.idleLongestGapMs(streamingMs);
     }
     report.add(figure(QStringLiteral("longest GUI-thread stall from \"Fetch rest\" to 100,000 "
                                      "rows shown (1 ms timer, worst of %1)")

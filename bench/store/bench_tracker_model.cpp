@@ -194,12 +194,7 @@ void measureStall(BenchReport& report, UlvoTrackerModelFactory& factory)
         if (!usable(report, viewed))
             return;
         stalls << meter.longestGapMs();
-        meter.start();
-        QElapsedTimer idle;
-        idle.start();
-        BenchClock::runUntil([&] { return idle.elapsed() >= streamingMs; }, TimeoutMs);
-        meter.stop();
-        idleStalls << meter.longestGapMs();
+        idleStalls << meter.idleLongestGapMs(streamingMs);
     }
     report.add({ QStringLiteral("longest GUI-thread stall while 100,000 rows stream into the "
                                 "query tab's QListView, shown (1 ms timer, worst of %1)")

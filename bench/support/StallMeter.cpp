@@ -1,5 +1,7 @@
 #include "StallMeter.h"
 
+#include "BenchClock.h"
+
 StallMeter::StallMeter(QObject* parent)
     : QObject(parent)
     , m_last(0)
@@ -27,6 +29,17 @@ void StallMeter::stop()
 double StallMeter::longestGapMs() const
 {
     return m_longest / 1e6;
+}
+
+double StallMeter::idleLongestGapMs(qint64 ms)
+{
+    start();
+    QElapsedTimer idle;
+    idle.start();
+    // The loop only idles; the limit is the stretch itself with room to spare.
+    BenchClock::runUntil([&] { return idle.elapsed() >= ms; }, int(ms) + 10000);
+    stop();
+    return longestGapMs();
 }
 
 void StallMeter::tick()

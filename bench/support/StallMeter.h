@@ -16,6 +16,10 @@ public:
     void stop();
     double longestGapMs() const;
 
+    // The baseline for a measured stretch: the longest gap while the event
+    // loop idles for `ms`. Restarts the meter.
+    double idleLongestGapMs(qint64 ms);
+
 private:
     void tick();
 
