@@ -3,6 +3,7 @@
 #include "UlvoPlaylistWriter.h"
 
 #include "UlvoGeneralSourcePlaylist.h"
+#include "UlvoPlaylistCopy.h"
 #include "UlvoPlaylistItem.h"
 
 #include "UlvoMediaStore.h"
@@ -34,6 +35,9 @@ UlvoPlaylist* rebuild(const UlvoStoredPlaylist& stored)
                            new QStandardItem(QString::number(item.duration)) });
     }
     playlist->setUnderlyingModel(model);
+    if (stored.shuffled)
+        playlist->shuffle();
+    playlist->setRepeat(stored.repeat);
     return playlist;
 }
 
@@ -46,8 +50,8 @@ UlvoPlaylistStore::UlvoPlaylistStore(QObject* parent)
 
 UlvoPlaylistStore::~UlvoPlaylistStore()
 {
-    for (const QMetaObject::Connection& watch : qAsConst(m_watches))
-        disconnect(watch);
+    for (const QVector<QMetaObject::Connection>& watches : qAsConst(m_watches))
+        disconnectAll(watches);
     // Writes that failed, and a store that went after the last change, get
     // their last chance after the queued writes.
     if (m_writer) {
@@ -106,36 +110,39 @@ void UlvoPlaylistStore::restore(QObject* context, std::function<void(UlvoPlaylis
 void UlvoPlaylistStore::track(UlvoPlaylist* playlist)
 {
     const QString id = playlist->id();
-    disconnect(m_watches.take(id));
+    disconnectAll(m_watches.take(id));
     QPointer<UlvoPlaylist> guarded(playlist);
-    m_watches.insert(id, connect(playlist, &UlvoPlaylist::contentsChanged, this, [this, guarded] {
+    auto saveGuarded = [this, guarded] {
         if (guarded)
             save(guarded);
-    }));
+    };
+    m_watches.insert(id, { connect(playlist, &UlvoPlaylist::contentsChanged, this, saveGuarded),
+                           connect(playlist, &UlvoPlaylist::playModeChanged, this,
+                                   saveGuarded) });
     save(playlist);
 }
 
 void UlvoPlaylistStore::forget(const QString& id)
 {
-    disconnect(m_watches.take(id));
+    disconnectAll(m_watches.take(id));
     const std::shared_ptr<UlvoPlaylistWriter> writer = m_playlists;
     m_writer->post([writer, id](UlvoMediaStore& store) { writer->forget(store, id); });
 }
 
 void UlvoPlaylistStore::save(UlvoPlaylist* playlist)
 {
-    // The snapshot is taken here, on the GUI thread, so the writer never
-    // touches the playlist.
-    UlvoStoredPlaylist stored;
-    stored.publishedId = playlist->id();
-    stored.name = playlist->name();
-    if (auto* general = qobject_cast<UlvoGeneralSourcePlaylist*>(playlist))
-        stored.sourceUuid = general->sourceUuid();
-    for (int i = 0; i < playlist->size(); ++i) {
-        const UlvoMediaInfo info = playlist->mediaInfo(i);
-        stored.items.append({ info.uri().toString(QUrl::FullyEncoded), info.title(),
-                              info.duration(), info.uuid() });
-    }
+    // The copy is taken here, on the GUI thread, so the writer never touches
+    // the playlist.
     const std::shared_ptr<UlvoPlaylistWriter> writer = m_playlists;
-    m_writer->post([writer, stored](UlvoMediaStore& store) { writer->save(store, stored); });
+    const UlvoPlaylistCopy copy(*playlist);
+    if (!writer->offer(copy))
+        return;
+    const QString id = copy.id();
+    m_writer->post([writer, id](UlvoMediaStore& store) { writer->saveOffered(store, id); });
+}
+
+void UlvoPlaylistStore::disconnectAll(const QVector<QMetaObject::Connection>& connections)
+{
+    for (const QMetaObject::Connection& connection : connections)
+        disconnect(connection);
 }

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QVector>
 
 #include <functional>
 #include <memory>
@@ -15,7 +16,8 @@ class UlvoStoreThread;
 // GUI thread; every read and write runs on a writer thread of its own, one
 // transaction per change, so a crash leaves each playlist as it was before or
 // after its last change. A tracked playlist is written whole: its name and
-// its items in order, at publishing and after each (coalesced) change.
+// its items in order and how it plays, at publishing and after each
+// (coalesced) change.
 class UlvoPlaylistStore : public QObject
 {
     Q_OBJECT
@@ -39,9 +41,10 @@ public:
 
 private:
     void save(UlvoPlaylist* playlist);
+    void disconnectAll(const QVector<QMetaObject::Connection>& connections);
 
     QString m_path;
     std::unique_ptr<UlvoStoreThread> m_writer;
     std::shared_ptr<UlvoPlaylistWriter> m_playlists;
-    QHash<QString, QMetaObject::Connection> m_watches;
+    QHash<QString, QVector<QMetaObject::Connection>> m_watches;
 };

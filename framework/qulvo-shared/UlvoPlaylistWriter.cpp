@@ -22,16 +22,40 @@ bool UlvoPlaylistWriter::ensureOpen(UlvoMediaStore& store)
     return false;
 }
 
-void UlvoPlaylistWriter::save(UlvoMediaStore& store, const UlvoStoredPlaylist& playlist)
+bool UlvoPlaylistWriter::offer(const UlvoPlaylistCopy& copy)
 {
-    m_latest.insert(playlist.publishedId, playlist);
-    m_unsaved.insert(playlist.publishedId);
+    const QMutexLocker lock(&m_offeredLock);
+    const bool asked = m_offered.contains(copy.id());
+    m_offered.insert(copy.id(), copy);
+    return !asked;
+}
+
+void UlvoPlaylistWriter::saveOffered(UlvoMediaStore& store, const QString& id)
+{
+    UlvoPlaylistCopy copy;
+    {
+        const QMutexLocker lock(&m_offeredLock);
+        if (!m_offered.contains(id))
+            return;
+        copy = m_offered.take(id);
+    }
+    save(store, copy);
+}
+
+void UlvoPlaylistWriter::save(UlvoMediaStore& store, const UlvoPlaylistCopy& playlist)
+{
+    m_latest.insert(playlist.id(), playlist);
+    m_unsaved.insert(playlist.id());
     if (ensureOpen(store) && write(store, playlist))
         retry(store);
 }
 
 void UlvoPlaylistWriter::forget(UlvoMediaStore& store, const QString& id)
 {
+    {
+        const QMutexLocker lock(&m_offeredLock);
+        m_offered.remove(id);
+    }
     m_latest.remove(id);
     m_unsaved.remove(id);
     if (ensureOpen(store) && !store.removePublishedPlaylist(id))
@@ -45,14 +69,16 @@ void UlvoPlaylistWriter::finish(UlvoMediaStore& store)
         retry(store);
 }
 
-bool UlvoPlaylistWriter::write(UlvoMediaStore& store, const UlvoStoredPlaylist& playlist)
+bool UlvoPlaylistWriter::write(UlvoMediaStore& store, const UlvoPlaylistCopy& playlist)
 {
-    if (!store.savePublishedPlaylist(playlist)) {
-        qWarning().noquote() << "UlvoShared: cannot store playlist" << playlist.publishedId
-                             << "in" << m_path + QLatin1Char(':') << store.lastError();
+    const bool saved = store.savePublishedPlaylist(
+        playlist.header(), playlist.count(), [&playlist](int at) { return playlist.itemAt(at); });
+    if (!saved) {
+        qWarning().noquote() << "UlvoShared: cannot store playlist" << playlist.id() << "in"
+                             << m_path + QLatin1Char(':') << store.lastError();
         return false;
     }
-    m_unsaved.remove(playlist.publishedId);
+    m_unsaved.remove(playlist.id());
     return true;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "UlvoStoredPlaylist.h"
+#include "UlvoPlaylistCopy.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QSet>
 #include <QString>
 
@@ -13,7 +14,8 @@ class UlvoMediaStore;
 // step whenever it falls behind. A write that fails (a full disk, a store
 // locked or read-only) is tried again once a later write works and when the
 // store shuts down; a store deleted or replaced while open is made again and
-// given every playlist at once. Used on the writer thread only.
+// given every playlist at once. Used on the writer thread only, but for
+// offer(), which the GUI thread calls.
 class UlvoPlaylistWriter
 {
 public:
@@ -21,17 +23,25 @@ public:
 
     // Opens the store (again, when it went while open); false with a warning.
     bool ensureOpen(UlvoMediaStore& store);
-    void save(UlvoMediaStore& store, const UlvoStoredPlaylist& playlist);
+    // GUI thread: hands over the playlist's latest copy. True when the writer
+    // has to be asked to write it (saveOffered); false when a write of that
+    // playlist is already asked for, which then writes this copy instead, so
+    // a quick run of edits costs one write.
+    bool offer(const UlvoPlaylistCopy& copy);
+    void saveOffered(UlvoMediaStore& store, const QString& id);
     void forget(UlvoMediaStore& store, const QString& id);
     // The last chance for writes that failed.
     void finish(UlvoMediaStore& store);
 
 private:
-    bool write(UlvoMediaStore& store, const UlvoStoredPlaylist& playlist);
+    void save(UlvoMediaStore& store, const UlvoPlaylistCopy& playlist);
+    bool write(UlvoMediaStore& store, const UlvoPlaylistCopy& playlist);
     void retry(UlvoMediaStore& store);
     void rewriteAll(UlvoMediaStore& store);
 
     QString m_path;
-    QHash<QString, UlvoStoredPlaylist> m_latest;
+    QHash<QString, UlvoPlaylistCopy> m_latest;
     QSet<QString> m_unsaved;
+    QMutex m_offeredLock;
+    QHash<QString, UlvoPlaylistCopy> m_offered;
 };

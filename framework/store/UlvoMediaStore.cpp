@@ -263,7 +263,7 @@ QVector<UlvoStoredPlaylist> UlvoMediaStore::publishedPlaylists(bool* ok)
     QVector<UlvoStoredPlaylist> result;
     QVector<qint64> ids;
     UlvoStatement lists = m_db.prepare(
-        "SELECT id, published_id, name, source_uuid FROM playlists"
+        "SELECT id, published_id, name, source_uuid, shuffled, repeat_mode FROM playlists"
         " WHERE published_id IS NOT NULL ORDER BY created, id");
     UlvoStatement items = m_db.prepare(
         "SELECT uri, title, duration, item_uuid FROM playlist_items"
@@ -274,6 +274,8 @@ QVector<UlvoStoredPlaylist> UlvoMediaStore::publishedPlaylists(bool* ok)
         playlist.publishedId = lists.text(1);
         playlist.name = lists.text(2);
         playlist.sourceUuid = lists.text(3);
+        playlist.shuffled = lists.integer(4) != 0;
+        playlist.repeat = lists.integer(5);
         items.bind(1, lists.int64(0));
         UlvoStatement::StepResult step;
         while ((step = items.step()) == UlvoStatement::Row)
@@ -292,24 +294,34 @@ QVector<UlvoStoredPlaylist> UlvoMediaStore::publishedPlaylists(bool* ok)
 
 bool UlvoMediaStore::savePublishedPlaylist(const UlvoStoredPlaylist& playlist)
 {
+    const QVector<UlvoStoredPlaylist::Item>& items = playlist.items;
+    return savePublishedPlaylist(playlist, items.size(), [&items](int at) { return items.at(at); });
+}
+
+bool UlvoMediaStore::savePublishedPlaylist(const UlvoStoredPlaylist& playlist, int count,
+                                           const ItemAt& itemAt)
+{
     if (playlist.publishedId.isEmpty())
         return fail(QStringLiteral("a published playlist needs an id"));
     UlvoTransaction transaction(m_db);
     if (!transaction.isActive())
         return fail(m_db.lastError());
     UlvoStatement upsert = m_db.prepare(
-        "INSERT INTO playlists(name, published_id, source_uuid, created) VALUES(?1, ?2, ?3, ?4)"
+        "INSERT INTO playlists(name, published_id, source_uuid, created, shuffled, repeat_mode)"
+        " VALUES(?1, ?2, ?3, ?4, ?5, ?6)"
         " ON CONFLICT(published_id) DO UPDATE SET name = excluded.name,"
-        " source_uuid = excluded.source_uuid");
+        " source_uuid = excluded.source_uuid, shuffled = excluded.shuffled,"
+        " repeat_mode = excluded.repeat_mode");
     upsert.bind(1, playlist.name).bind(2, playlist.publishedId).bind(3, playlist.sourceUuid);
-    upsert.bind(4, QDateTime::currentMSecsSinceEpoch());
+    upsert.bind(4, QDateTime::currentMSecsSinceEpoch()).bind(5, playlist.shuffled ? 1 : 0);
+    upsert.bind(6, playlist.repeat);
     if (!upsert.run())
         return fail(upsert.error());
     UlvoStatement find = m_db.prepare("SELECT id FROM playlists WHERE published_id = ?1");
     find.bind(1, playlist.publishedId);
     if (find.step() != UlvoStatement::Row)
         return fail(find.error());
-    if (!replaceItems(find.int64(0), playlist.items))
+    if (!replaceItems(find.int64(0), count, itemAt))
         return false;
     return transaction.commit() || fail(m_db.lastError());
 }
@@ -329,6 +341,11 @@ bool UlvoMediaStore::removePublishedPlaylist(const QString& publishedId)
 bool UlvoMediaStore::replaceItems(qint64 playlistId,
                                   const QVector<UlvoStoredPlaylist::Item>& items)
 {
+    return replaceItems(playlistId, items.size(), [&items](int at) { return items.at(at); });
+}
+
+bool UlvoMediaStore::replaceItems(qint64 playlistId, int count, const ItemAt& itemAt)
+{
     UlvoStatement& clear = cached("DELETE FROM playlist_items WHERE playlist_id = ?1");
     clear.bind(1, playlistId);
     if (!clear.run())
@@ -336,8 +353,8 @@ bool UlvoMediaStore::replaceItems(qint64 playlistId,
     UlvoStatement& insert = cached(
         "INSERT INTO playlist_items(playlist_id, position, uri, title, duration, item_uuid)"
         " VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
-    for (int position = 0; position < items.size(); ++position) {
-        const UlvoStoredPlaylist::Item& item = items.at(position);
+    for (int position = 0; position < count; ++position) {
+        const UlvoStoredPlaylist::Item item = itemAt(position);
         insert.bind(1, playlistId).bind(2, position).bind(3, canonicalUri(item.uri));
         insert.bind(4, item.title).bind(5, item.duration).bind(6, item.uuid);
         if (!insert.run())

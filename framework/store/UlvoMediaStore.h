@@ -12,6 +12,7 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -68,9 +69,14 @@ public:
 
     // Playlists published by clients, in the order they were first stored.
     QVector<UlvoStoredPlaylist> publishedPlaylists(bool* ok = nullptr);
-    // Stores the playlist's name and its whole item list in one transaction,
-    // replacing what was stored under its published id.
+    // Stores the playlist's name, how it plays and its whole item list in one
+    // transaction, replacing what was stored under its published id.
     bool savePublishedPlaylist(const UlvoStoredPlaylist& playlist);
+    // The same with the items read one at a time (0 to count - 1), so that a
+    // long playlist is never copied whole first; `playlist.items` is unused.
+    using ItemAt = std::function<UlvoStoredPlaylist::Item(int position)>;
+    bool savePublishedPlaylist(const UlvoStoredPlaylist& playlist, int count,
+                               const ItemAt& itemAt);
     bool removePublishedPlaylist(const QString& publishedId);
 
     // --- the indexer's side; call inside a transaction ---
@@ -94,6 +100,7 @@ private:
     qint64 insertAlbum(const QString& title, qint64 artistId);
     void forgetIds();
     bool replaceItems(qint64 playlistId, const QVector<UlvoStoredPlaylist::Item>& items);
+    bool replaceItems(qint64 playlistId, int count, const ItemAt& itemAt);
     bool fail(const QString& error);
 
     UlvoDatabase m_db;

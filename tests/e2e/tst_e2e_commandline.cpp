@@ -87,6 +87,10 @@ void E2eCommandLineTest::playlistUrlPlaysWithoutAClick()
     log += QString::fromLocal8Bit(program.readAllStandardError());
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
+    // Items of a playlist file are no items of the current playlist: asking
+    // that playlist about "no item" (-1) is the normal path, and quiet.
+    QVERIFY2(!log.contains(QStringLiteral("UlvoPlaylistBase::mediaInfo")),
+             qPrintable(log.right(3000)));
 }
 
 ULVO_TEST_MAIN(E2eCommandLineTest)

@@ -1,7 +1,8 @@
 // A process of its own for the persistence tests, so that "after a restart"
 // means a new process over the same store. Modes:
 //   publish          publishes "Road" (3 items, the last appended after
-//                    publishing) and "Other" (1 item), then exits
+//                    publishing; then shuffled, repeating one) and "Other"
+//                    (1 item), then exits
 //   list N           waits for N playlists to come back, prints them
 //   unpublish ID     waits for ID to come back, unpublishes it, exits
 //   init             prints what initTracking returned and whether
@@ -46,7 +47,8 @@ void print(UlvoRegistry* registry)
     QTextStream out(stdout);
     for (UlvoPlaylist* playlist : registry->playlists()) {
         out << "playlist " << playlist->id() << ' ' << playlist->name() << ' '
-            << playlist->size() << '\n';
+            << playlist->size() << (playlist->isShuffled() ? " shuffled" : " in order")
+            << " repeat " << playlist->repeat() << '\n';
         for (int i = 0; i < playlist->size(); ++i) {
             const UlvoMediaInfo info = playlist->mediaInfo(i);
             out << "item " << i << ' ' << info.title() << ' ' << info.uri().toString() << ' '
@@ -82,8 +84,10 @@ int main(int argc, char** argv)
         modelOf(other)->appendRow(row("Solo", "file:///music/solo.ogg", 5));
         if (!shared->publishPlaylist(road) || !shared->publishPlaylist(other))
             return 1;
-        // An item change after publishing is stored too.
+        // An item change after publishing is stored too, and how it plays.
         modelOf(road)->appendRow(row("Three", "file:///music/three.ogg", 180));
+        road->shuffle();
+        road->setRepeat(UlvoPlaylist::RepeatOne);
         QObject::connect(road, &UlvoPlaylist::contentsChanged, &app, &QCoreApplication::quit,
                          Qt::QueuedConnection);
         return app.exec();

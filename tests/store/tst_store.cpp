@@ -83,6 +83,7 @@ private slots:
     void canonicalUriIsQUrlsForm_data();
     void canonicalUriIsQUrlsForm();
     void publishedPlaylistsRoundTrip();
+    void playlistsFromBeforePlayModesKeepTheirItems();
     void markPlayedCountsAndFindsOnlyKnownSongs();
 
 private:
@@ -415,6 +416,8 @@ void TestStore::publishedPlaylistsRoundTrip()
     first.name = QStringLiteral("First");
     first.sourceUuid = QStringLiteral("UlvoTrackerSource");
     first.items = { { "/music/a.ogg", "A", 10, "u-a" }, { "http://127.0.0.1/s", "S", 0, "u-s" } };
+    first.shuffled = true;
+    first.repeat = 2;
     UlvoStoredPlaylist second;
     second.publishedId = QStringLiteral("p-2");
     second.name = QStringLiteral("Second");
@@ -439,11 +442,49 @@ void TestStore::publishedPlaylistsRoundTrip()
     QCOMPARE(stored.at(0).items.size(), 1);
     QCOMPARE(stored.at(0).items.at(0).uri, QStringLiteral("http://127.0.0.1/s"));
     QCOMPARE(stored.at(0).items.at(0).uuid, QStringLiteral("u-s"));
+    QVERIFY(stored.at(0).shuffled);
+    QCOMPARE(stored.at(0).repeat, 2);
     QCOMPARE(stored.at(1).items.size(), 0);
+    QVERIFY(!stored.at(1).shuffled);
+    QCOMPARE(stored.at(1).repeat, 1);
     QVERIFY(store.removePublishedPlaylist(QStringLiteral("p-1")));
     stored = store.publishedPlaylists();
     QCOMPARE(stored.size(), 1);
     QCOMPARE(stored.at(0).publishedId, QStringLiteral("p-2"));
+}
+
+// A store from before playlists kept how they play: the migration adds the
+// columns, and what was stored comes back as it was, in its own order and
+// unshuffled with repeat off.
+void TestStore::playlistsFromBeforePlayModesKeepTheirItems()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("media.db"));
+    UlvoStoredPlaylist old;
+    old.publishedId = QStringLiteral("p-old");
+    old.name = QStringLiteral("Old");
+    old.items = { { "/music/b.ogg", "B", 1, "u-b" }, { "/music/a.ogg", "A", 2, "u-a" } };
+    {
+        UlvoMediaStore store;
+        QVERIFY(store.open(path));
+        QVERIFY(store.savePublishedPlaylist(old));
+        const QByteArray earlier = "PRAGMA user_version = "
+            + QByteArray::number(UlvoSchema::currentVersion() - 1);
+        QVERIFY(store.database().exec("ALTER TABLE playlists DROP COLUMN shuffled;"
+                                      "ALTER TABLE playlists DROP COLUMN repeat_mode;"));
+        QVERIFY(store.database().exec(earlier.constData()));
+    }
+    UlvoMediaStore store;
+    QVERIFY2(store.open(path), qPrintable(store.lastError()));
+    QCOMPARE(store.database().userVersion(), UlvoSchema::currentVersion());
+    bool ok = false;
+    const QVector<UlvoStoredPlaylist> stored = store.publishedPlaylists(&ok);
+    QVERIFY(ok);
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.at(0).items.size(), 2);
+    QCOMPARE(stored.at(0).items.at(0).title, QStringLiteral("B"));
+    QVERIFY(!stored.at(0).shuffled);
+    QCOMPARE(stored.at(0).repeat, 1);
 }
 
 void TestStore::markPlayedCountsAndFindsOnlyKnownSongs()
