@@ -4,14 +4,11 @@
 
 #include <QUrl>
 
+#include <algorithm>
+
 UlvoPlaylistCopy::UlvoPlaylistCopy(const UlvoPlaylist& playlist)
 {
-    m_playlist.publishedId = playlist.id();
-    m_playlist.name = playlist.name();
-    m_playlist.shuffled = playlist.isShuffled();
-    m_playlist.repeat = playlist.repeat();
-    if (auto* general = qobject_cast<const UlvoGeneralSourcePlaylist*>(&playlist))
-        m_playlist.sourceUuid = general->sourceUuid();
+    copyHeader(playlist);
     if (auto* base = qobject_cast<const UlvoPlaylistBase*>(&playlist)) {
         m_items = base->items();
         m_shared = true;
@@ -24,9 +21,59 @@ UlvoPlaylistCopy::UlvoPlaylistCopy(const UlvoPlaylist& playlist)
     }
 }
 
+UlvoPlaylistCopy::UlvoPlaylistCopy(const UlvoPlaylistBase& playlist, int from, int removed,
+                                   int added)
+    : m_items(playlist.items(from, added))
+    , m_shared(true)
+    , m_change(true)
+    , m_from(from)
+    , m_removed(removed)
+{
+    copyHeader(playlist);
+}
+
+void UlvoPlaylistCopy::copyHeader(const UlvoPlaylist& playlist)
+{
+    m_playlist.publishedId = playlist.id();
+    m_playlist.name = playlist.name();
+    m_playlist.shuffled = playlist.isShuffled();
+    m_playlist.repeat = playlist.repeat();
+    if (auto* general = qobject_cast<const UlvoGeneralSourcePlaylist*>(&playlist))
+        m_playlist.sourceUuid = general->sourceUuid();
+}
+
 QString UlvoPlaylistCopy::id() const
 {
     return m_playlist.publishedId;
+}
+
+bool UlvoPlaylistCopy::isChange() const
+{
+    return m_change;
+}
+
+int UlvoPlaylistCopy::from() const
+{
+    return m_from;
+}
+
+int UlvoPlaylistCopy::removed() const
+{
+    return m_removed;
+}
+
+int UlvoPlaylistCopy::changedCount(int countBefore) const
+{
+    return countBefore - m_removed + m_items.size();
+}
+
+void UlvoPlaylistCopy::apply(const UlvoPlaylistCopy& change)
+{
+    m_playlist = change.m_playlist;
+    const int from = std::min(change.m_from, m_items.size());
+    m_items.remove(from, std::min(change.m_removed, m_items.size() - from));
+    m_items.insert(from, change.m_items.size(), UlvoPlaylistItemPtr());
+    std::copy(change.m_items.cbegin(), change.m_items.cend(), m_items.begin() + from);
 }
 
 const UlvoStoredPlaylist& UlvoPlaylistCopy::header() const

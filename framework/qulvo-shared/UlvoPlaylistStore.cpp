@@ -112,32 +112,53 @@ void UlvoPlaylistStore::track(UlvoPlaylist* playlist)
     const QString id = playlist->id();
     disconnectAll(m_watches.take(id));
     QPointer<UlvoPlaylist> guarded(playlist);
-    auto saveGuarded = [this, guarded] {
-        if (guarded)
-            save(guarded);
-    };
-    m_watches.insert(id, { connect(playlist, &UlvoPlaylist::contentsChanged, this, saveGuarded),
-                           connect(playlist, &UlvoPlaylist::playModeChanged, this,
-                                   saveGuarded) });
-    save(playlist);
+    m_watches.insert(id, {
+        connect(playlist, &UlvoPlaylist::contentsChanged, this,
+                [this, guarded](uint from, uint removed, uint added) {
+                    if (guarded)
+                        saveChange(guarded, int(from), int(removed), int(added));
+                }),
+        connect(playlist, &UlvoPlaylist::playModeChanged, this,
+                [this, guarded] {
+                    if (guarded)
+                        saveChange(guarded, 0, 0, 0);
+                }),
+    });
+    save(UlvoPlaylistCopy(*playlist));
 }
 
 void UlvoPlaylistStore::forget(const QString& id)
 {
     disconnectAll(m_watches.take(id));
+    m_counts.remove(id);
     const std::shared_ptr<UlvoPlaylistWriter> writer = m_playlists;
     m_writer->post([writer, id](UlvoMediaStore& store) { writer->forget(store, id); });
 }
 
-void UlvoPlaylistStore::save(UlvoPlaylist* playlist)
+// The change alone when it takes the writer's copy to what the playlist
+// holds now; the whole playlist when it would not (a change the full copy
+// already holds, as a restored playlist's first one; an edit by another
+// receiver of the same signal).
+void UlvoPlaylistStore::saveChange(UlvoPlaylist* playlist, int from, int removed, int added)
 {
-    // The copy is taken here, on the GUI thread, so the writer never touches
-    // the playlist.
+    auto* base = qobject_cast<UlvoPlaylistBase*>(playlist);
+    const auto known = m_counts.constFind(playlist->id());
+    if (!base || known == m_counts.constEnd()
+        || known.value() - removed + added != playlist->size()) {
+        save(UlvoPlaylistCopy(*playlist));
+        return;
+    }
+    save(UlvoPlaylistCopy(*base, from, removed, added));
+}
+
+void UlvoPlaylistStore::save(const UlvoPlaylistCopy& copy)
+{
+    // Taken on the GUI thread, so the writer never touches the playlist.
+    const QString id = copy.id();
+    m_counts.insert(id, copy.isChange() ? copy.changedCount(m_counts.value(id)) : copy.count());
     const std::shared_ptr<UlvoPlaylistWriter> writer = m_playlists;
-    const UlvoPlaylistCopy copy(*playlist);
     if (!writer->offer(copy))
         return;
-    const QString id = copy.id();
     m_writer->post([writer, id](UlvoMediaStore& store) { writer->saveOffered(store, id); });
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 class UlvoPlaylist;
+class UlvoPlaylistCopy;
 class UlvoPlaylistWriter;
 class UlvoStoreThread;
 
@@ -40,11 +41,15 @@ public:
     void forget(const QString& id);
 
 private:
-    void save(UlvoPlaylist* playlist);
+    void saveChange(UlvoPlaylist* playlist, int from, int removed, int added);
+    void save(const UlvoPlaylistCopy& copy);
     void disconnectAll(const QVector<QMetaObject::Connection>& connections);
 
     QString m_path;
     std::unique_ptr<UlvoStoreThread> m_writer;
     std::shared_ptr<UlvoPlaylistWriter> m_playlists;
     QHash<QString, QVector<QMetaObject::Connection>> m_watches;
+    // The item count of each tracked playlist as the writer's copy will have
+    // it once it has applied what it was given.
+    QHash<QString, int> m_counts;
 };

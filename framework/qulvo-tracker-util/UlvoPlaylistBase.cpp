@@ -13,12 +13,45 @@
 #include <algorithm>
 #include <numeric>
 #include <random>
+#include <string>
 
 namespace {
 
 constexpr int TitleColumn = 1;
 constexpr int UrlColumn = 2;
 constexpr int DurationColumn = 3;
+
+// A title as QString::compare(..., Qt::CaseInsensitive) sees it, code unit by
+// code unit folded (a surrogate pair's low unit as the folded code point):
+// sorting by these keys orders exactly as that comparison does, without
+// folding both titles again for every comparison.
+std::u32string foldedKey(const QString& title)
+{
+    std::u32string key;
+    key.reserve(size_t(title.size()));
+    uint last = 0;
+    for (const QChar character : title) {
+        const uint unit = character.unicode();
+        const uint point = QChar::isLowSurrogate(unit) && QChar::isHighSurrogate(last)
+            ? QChar::surrogateToUcs4(ushort(last), ushort(unit))
+            : unit;
+        key.push_back(char32_t(QChar::toCaseFolded(point)));
+        last = unit;
+    }
+    return key;
+}
+
+// Stable both ways: equal items keep their order in Z-A and long-to-short too.
+template <class Key>
+void sortStably(QVector<int>* order, const QVector<Key>& keys, bool ascending)
+{
+    if (ascending)
+        std::stable_sort(order->begin(), order->end(),
+                         [&keys](int a, int b) { return keys.at(a) < keys.at(b); });
+    else
+        std::stable_sort(order->begin(), order->end(),
+                         [&keys](int a, int b) { return keys.at(b) < keys.at(a); });
+}
 
 } // namespace
 
@@ -394,6 +427,11 @@ UlvoPlaylistItems UlvoPlaylistBase::items() const
     return d->view->items();
 }
 
+UlvoPlaylistItems UlvoPlaylistBase::items(int from, int count) const
+{
+    return d->view->items().mid(from, count);
+}
+
 QAbstractItemModel* UlvoPlaylistBase::model() const
 {
     return d->view;
@@ -410,20 +448,21 @@ bool UlvoPlaylistBase::sort(const QString& key, int order)
         return false;
     }
     const UlvoPlaylistItems& items = d->view->items();
-    auto less = [&items, byTitle](int a, int b) {
-        if (byTitle)
-            return QString::compare(items.at(a)->title, items.at(b)->title, Qt::CaseInsensitive)
-                < 0;
-        return items.at(a)->duration < items.at(b)->duration;
-    };
     QVector<int> sorted(items.size());
     std::iota(sorted.begin(), sorted.end(), 0);
-    // Stable both ways: equal items keep their order in Z-A and long-to-short too.
-    if (ascending)
-        std::stable_sort(sorted.begin(), sorted.end(), less);
-    else
-        std::stable_sort(sorted.begin(), sorted.end(),
-                         [&less](int a, int b) { return less(b, a); });
+    if (byTitle) {
+        QVector<std::u32string> keys;
+        keys.reserve(items.size());
+        for (const UlvoPlaylistItemPtr& item : items)
+            keys.append(foldedKey(item->title));
+        sortStably(&sorted, keys, ascending);
+    } else {
+        QVector<int> keys;
+        keys.reserve(items.size());
+        for (const UlvoPlaylistItemPtr& item : items)
+            keys.append(item->duration);
+        sortStably(&sorted, keys, ascending);
+    }
     // Sorting asks for that order to be played.
     if (d->shuffled)
         d->setShuffled(false);

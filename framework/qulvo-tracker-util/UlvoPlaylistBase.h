@@ -24,6 +24,8 @@ public:
     // The items in the playlist's own order. The list shares its items, which
     // never change, so it may be read on another thread.
     UlvoPlaylistItems items() const;
+    // `count` of them from `from` on.
+    UlvoPlaylistItems items(int from, int count) const;
 
     QAbstractItemModel* model() const override;
     bool sort(const QString& key, int order) override;

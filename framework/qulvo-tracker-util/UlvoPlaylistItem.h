@@ -33,6 +33,10 @@ struct UlvoPlaylistItem
 };
 
 using UlvoPlaylistItemPtr = std::shared_ptr<const UlvoPlaylistItem>;
+// A shared_ptr is two pointers that nothing points into: QVector may move it
+// as bytes, so removing an item from a long playlist is a memmove rather than
+// a copy and a release of every item after it.
+Q_DECLARE_TYPEINFO(UlvoPlaylistItemPtr, Q_MOVABLE_TYPE);
 using UlvoPlaylistItems = QVector<UlvoPlaylistItemPtr>;
 
 // Data role under which a model row may carry its playlist item's uuid (on

@@ -73,6 +73,14 @@ void UlvoPlaylistItemModel::replaceAll(const UlvoPlaylistItems& items)
     endResetModel();
 }
 
+QModelIndex UlvoPlaylistItemModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (parent.isValid() || row < 0 || row >= m_items.size() || column < 0
+        || column >= ColumnCount)
+        return QModelIndex();
+    return createIndex(row, column);
+}
+
 int UlvoPlaylistItemModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : m_items.size();

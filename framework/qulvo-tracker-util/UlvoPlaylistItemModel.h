@@ -26,6 +26,10 @@ public:
     void reorder(const QVector<int>& order);
     void replaceAll(const UlvoPlaylistItems& items);
 
+    // Views ask for an index per row whenever they lay out: without the
+    // base class's virtual count calls.
+    QModelIndex index(int row, int column,
+                      const QModelIndex& parent = QModelIndex()) const override;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

@@ -1,8 +1,9 @@
 // A process of its own for the persistence tests, so that "after a restart"
 // means a new process over the same store. Modes:
-//   publish          publishes "Road" (3 items, the last appended after
-//                    publishing; then shuffled, repeating one) and "Other"
-//                    (1 item), then exits
+//   publish          publishes "Road" and "Other" (1 item), edits "Road" in
+//                    turns of their own (an item appended, one inserted
+//                    first, one removed, a sort A-Z; then shuffled, repeating
+//                    one: Three, Two, Zero), then exits
 //   list N           waits for N playlists to come back, prints them
 //   unpublish ID     waits for ID to come back, unpublishes it, exits
 //   init             prints what initTracking returned and whether
@@ -18,6 +19,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -84,12 +86,28 @@ int main(int argc, char** argv)
         modelOf(other)->appendRow(row("Solo", "file:///music/solo.ogg", 5));
         if (!shared->publishPlaylist(road) || !shared->publishPlaylist(other))
             return 1;
-        // An item change after publishing is stored too, and how it plays.
-        modelOf(road)->appendRow(row("Three", "file:///music/three.ogg", 180));
-        road->shuffle();
-        road->setRepeat(UlvoPlaylist::RepeatOne);
-        QObject::connect(road, &UlvoPlaylist::contentsChanged, &app, &QCoreApplication::quit,
-                         Qt::QueuedConnection);
+        // Each change after publishing is stored too, and how it plays.
+        const QVector<std::function<void()>> edits = {
+            [road] { modelOf(road)->appendRow(row("Three", "file:///music/three.ogg", 180)); },
+            [road] {
+                modelOf(road)->insertRow(0, row("Zero", "file:///music/zero%20song.ogg", 61));
+            },
+            [road] { road->removeItem(1); },
+            [road] {
+                road->sort(QStringLiteral("title"), UlvoPlaylist::AtoZ);
+                road->shuffle();
+                road->setRepeat(UlvoPlaylist::RepeatOne);
+            },
+        };
+        int next = 0;
+        auto step = [&] {
+            if (next == edits.size())
+                QCoreApplication::quit();
+            else
+                edits.at(next++)();
+        };
+        QObject::connect(road, &UlvoPlaylist::contentsChanged, &app, step, Qt::QueuedConnection);
+        step();
         return app.exec();
     }
     const int expected = mode == QLatin1String("list") ? args.value(1).toInt() : -1;

@@ -110,6 +110,7 @@ private slots:
     void ownModelShowsOwnOrderWithTitlesInColumnOne();
     void sort_data();
     void sort();
+    void titleSortIsCaseInsensitiveCompare();
     void sortRefusesUnknownKeysAndOrders_data();
     void sortRefusesUnknownKeysAndOrders();
     void shufflePlaysAnotherOrderAndKeepsTheOwnOne();
@@ -220,6 +221,31 @@ void TestPlaylists::sort()
     QVERIFY(f.playlist.sort(key, order));
     QCOMPARE(titles(f.playlist), expected);
     QVERIFY(!f.playlist.isShuffled());
+}
+
+// Titles that fold in unusual ways: the sort orders them exactly as a
+// case-insensitive QString::compare does, ties in their order.
+void TestPlaylists::titleSortIsCaseInsensitiveCompare()
+{
+    const QStringList tricky = {
+        "b", "", "Ab", "a", "ab", "A", "Straße", "STRASSE", "straße", "Σίσυφος", "σίσυφος",
+        "ΣΊΣΥΦΟΣ", QString::fromUtf8("\xf0\x90\x90\x80x"), QString::fromUtf8("\xf0\x90\x90\xa8x"),
+        QString::fromUtf8("\xf0\x90\x90\x81"), "\u0130stanbul", "istanbul", "\u01c5", "\u01c6",
+        "Zebra", "zebra", "9", "10", "\u00e9clair", "\u00c9CLAIR", "eclair",
+    };
+    for (int order : { int(UlvoPlaylist::AtoZ), int(UlvoPlaylist::ZtoA) }) {
+        Fixture f;
+        for (const QString& title : tricky)
+            f.add(title, 1);
+        QStringList expected = tricky;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [order](const QString& a, const QString& b) {
+                             const int compared = QString::compare(a, b, Qt::CaseInsensitive);
+                             return order == UlvoPlaylist::AtoZ ? compared < 0 : compared > 0;
+                         });
+        QVERIFY(f.playlist.sort(QStringLiteral("title"), order));
+        QCOMPARE(titles(f.playlist), expected);
+    }
 }
 
 void TestPlaylists::sortRefusesUnknownKeysAndOrders_data()

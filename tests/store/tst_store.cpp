@@ -7,6 +7,7 @@
 #include "UlvoPlayCounts.h"
 #include "UlvoQueryCatalog.h"
 #include "UlvoSchema.h"
+#include "UlvoStatement.h"
 #include "UlvoStoreCursor.h"
 #include "UlvoTransaction.h"
 
@@ -84,6 +85,8 @@ private slots:
     void canonicalUriIsQUrlsForm();
     void publishedPlaylistsRoundTrip();
     void playlistsFromBeforePlayModesKeepTheirItems();
+    void publishedPlaylistEdits_data();
+    void publishedPlaylistEdits();
     void markPlayedCountsAndFindsOnlyKnownSongs();
 
 private:
@@ -451,6 +454,79 @@ void TestStore::publishedPlaylistsRoundTrip()
     stored = store.publishedPlaylists();
     QCOMPARE(stored.size(), 1);
     QCOMPARE(stored.at(0).publishedId, QStringLiteral("p-2"));
+}
+
+QStringList storedTitles(UlvoMediaStore& store, const QString& publishedId)
+{
+    QStringList titles;
+    for (const UlvoStoredPlaylist& playlist : store.publishedPlaylists()) {
+        if (playlist.publishedId != publishedId)
+            continue;
+        for (const UlvoStoredPlaylist::Item& item : playlist.items)
+            titles << item.title;
+    }
+    return titles;
+}
+
+void TestStore::publishedPlaylistEdits_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<QStringList>("added");
+    QTest::addColumn<QStringList>("expected"); // empty: refused, nothing changed
+    const QStringList none;
+    QTest::newRow("remove in the middle") << 2 << 1 << none << QStringList{ "a", "b", "d", "e" };
+    QTest::newRow("insert first") << 0 << 0 << QStringList{ "x", "y" }
+                                  << QStringList{ "x", "y", "a", "b", "c", "d", "e" };
+    QTest::newRow("append") << 5 << 0 << QStringList{ "x" }
+                            << QStringList{ "a", "b", "c", "d", "e", "x" };
+    QTest::newRow("replace a stretch") << 1 << 3 << QStringList{ "x" }
+                                       << QStringList{ "a", "x", "e" };
+    QTest::newRow("replace all") << 0 << 5 << QStringList{ "e", "d", "c", "b", "a" }
+                                 << QStringList{ "e", "d", "c", "b", "a" };
+    QTest::newRow("only how it plays") << 0 << 0 << none
+                                       << QStringList{ "a", "b", "c", "d", "e" };
+    QTest::newRow("past the end") << 4 << 2 << none << none;
+}
+
+// What the writer of published playlists sends for one edit of a playlist
+// the store already holds.
+void TestStore::publishedPlaylistEdits()
+{
+    QFETCH(int, from);
+    QFETCH(int, removed);
+    QFETCH(QStringList, added);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    UlvoMediaStore store;
+    QVERIFY(store.open(dir.filePath(QStringLiteral("media.db"))));
+    UlvoStoredPlaylist playlist;
+    playlist.publishedId = QStringLiteral("p-1");
+    playlist.name = QStringLiteral("Edited");
+    for (const char* title : { "a", "b", "c", "d", "e" })
+        playlist.items.append({ QStringLiteral("/music/%1.ogg").arg(title), title, 1, title });
+    QVERIFY(store.savePublishedPlaylist(playlist));
+    playlist.shuffled = true;
+    playlist.repeat = 0;
+    auto item = [&added](int at) {
+        return UlvoStoredPlaylist::Item{ QStringLiteral("/music/%1.ogg").arg(added.at(at)),
+                                         added.at(at), 2, added.at(at) };
+    };
+    const bool changed =
+        store.changePublishedPlaylist(playlist, from, removed, added.size(), item);
+    QCOMPARE(changed, !expected.isEmpty());
+    const QStringList titles = storedTitles(store, playlist.publishedId);
+    const QStringList unchanged = { "a", "b", "c", "d", "e" };
+    QCOMPARE(titles, expected.isEmpty() ? unchanged : expected);
+    QCOMPARE(store.publishedPlaylists().value(0).shuffled, changed);
+    // Positions stay 0 to n - 1, so the next edit finds its place.
+    UlvoStatement positions = store.database().prepare(
+        "SELECT COUNT(*), COALESCE(MAX(position), -1), MIN(position) FROM playlist_items");
+    QCOMPARE(positions.step(), UlvoStatement::Row);
+    QCOMPARE(positions.int64(1) + 1, positions.int64(0));
+    QCOMPARE(positions.int64(2), qint64(0));
+    playlist.publishedId = QStringLiteral("unknown");
+    QVERIFY(!store.changePublishedPlaylist(playlist, 0, 0, 0, item));
 }
 
 // A store from before playlists kept how they play: the migration adds the
