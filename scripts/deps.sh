@@ -9,7 +9,7 @@ PACKAGES=(
     libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-base-apps
     gstreamer1.0-tools gstreamer1.0-x gstreamer1.0-gl gstreamer1.0-libav gstreamer1.0-alsa
-    libsqlite3-dev sqlite3 libtag1-dev libtotem-plparser-dev
+    libsqlite3-dev sqlite3 libtag1-dev
     libx11-dev xvfb xauth x11-utils imagemagick
     clang-14 libclang-rt-14-dev
 )
