@@ -94,22 +94,27 @@ private:
         return true;
     }
 
+    // Never more than one byte over the cap: that byte tells a file that
+    // grew past it since the look at its size.
     bool readAll(int fd, qint64 expected, QByteArray* bytes)
     {
         QByteArray content;
-        content.reserve(int(expected));
-        char chunk[ChunkSize];
+        content.reserve(int(expected) + 1);
         for (;;) {
-            const ssize_t got = ::read(fd, chunk, sizeof chunk);
-            if (got < 0 && errno == EINTR)
+            const int had = content.size();
+            const qint64 room = qMin<qint64>(ChunkSize, m_maximumSize + 1 - had);
+            content.resize(had + int(room));
+            const ssize_t got = ::read(fd, content.data() + had, size_t(room));
+            const int error = errno;
+            content.resize(had + int(qMax<ssize_t>(got, 0)));
+            if (got < 0 && error == EINTR)
                 continue;
             if (got < 0)
-                return fail(systemError(errno));
+                return fail(systemError(error));
             if (got == 0)
                 break;
-            if (content.size() + qint64(got) > m_maximumSize)
-                return refuseAsTooLarge(content.size() + qint64(got));
-            content.append(chunk, int(got));
+            if (content.size() > m_maximumSize)
+                return refuseAsTooLarge(content.size());
         }
         *bytes = content;
         return true;
