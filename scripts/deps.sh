@@ -10,7 +10,7 @@ PACKAGES=(
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-base-apps
     gstreamer1.0-tools gstreamer1.0-x gstreamer1.0-gl gstreamer1.0-libav gstreamer1.0-alsa
     libsqlite3-dev sqlite3 libtag1-dev libtotem-plparser-dev
-    libx11-dev xvfb xauth x11-utils imagemagick
+    libx11-dev libxcb1-dev libxtst-dev xvfb xauth x11-utils imagemagick openbox
     clang-14 libclang-rt-14-dev
 )
 
