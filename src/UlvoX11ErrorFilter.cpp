@@ -7,7 +7,7 @@
 namespace {
 const int BadWindow = 3;
 const int TranslateCoords = 40;
-}
+} // namespace
 
 bool UlvoX11ErrorFilter::nativeEventFilter(const QByteArray& eventType, void* message, long*)
 {

@@ -245,8 +245,10 @@ void E2eVideoTest::fullScreenFillsTheScreenAndReturns()
     verifyPictureInTheWindow();
     const QRect window = m_window->frameGeometry();
     QList<QPoint> stale;
-    QVERIFY2(QTest::qWaitFor([&] { return (stale = videoOutside(grabScreen(), window)).isEmpty(); },
-                             PlayMs),
+    const auto noVideoOutside = [&] {
+        return (stale = videoOutside(grabScreen(), window)).isEmpty();
+    };
+    QVERIFY2(QTest::qWaitFor(noVideoOutside, PlayMs),
              qPrintable(QStringLiteral("video outside the window: ") + pointText(stale)));
     QVERIFY(saveScreen(QStringLiteral("video-returned")));
 
@@ -290,8 +292,10 @@ void E2eVideoTest::boxRaisedInFullScreenIsOnTopAndAnswers()
     QVERIFY2(answered, "the box did not answer a press on its button");
     QVERIFY(!fullScreenSurface()->isVisible());
     QList<QPoint> stale;
-    QVERIFY2(QTest::qWaitFor([&] { return (stale = videoOutside(grabScreen(), QRect())).isEmpty(); },
-                             PlayMs),
+    const auto noVideoLeft = [&] {
+        return (stale = videoOutside(grabScreen(), QRect())).isEmpty();
+    };
+    QVERIFY2(QTest::qWaitFor(noVideoLeft, PlayMs),
              qPrintable(QStringLiteral("video left on screen: ") + pointText(stale)));
     QVERIFY(saveScreen(QStringLiteral("video-completed")));
     QCOMPARE(log.count(QStringLiteral("XCB error")), 0);
@@ -392,12 +396,10 @@ void E2eVideoTest::verifyPictureFillsTheScreen()
                                   .arg(barsText(barsAcross(shot, picture)))));
     // Where the picture does not reach, the surface is black: no window, no
     // desktop and no old frame shows through.
-    const QRect bands[] = { QRect(whole.left(), whole.top(), whole.width(), picture.top() - whole.top()),
-                            QRect(whole.left(), picture.bottom() + 1, whole.width(),
-                                  whole.bottom() - picture.bottom()),
-                            QRect(whole.left(), whole.top(), picture.left() - whole.left(), whole.height()),
-                            QRect(picture.right() + 1, whole.top(), whole.right() - picture.right(),
-                                  whole.height()) };
+    const QRect bands[] = { QRect(whole.topLeft(), QPoint(whole.right(), picture.top() - 1)),
+                            QRect(QPoint(whole.left(), picture.bottom() + 1), whole.bottomRight()),
+                            QRect(whole.topLeft(), QPoint(picture.left() - 1, whole.bottom())),
+                            QRect(QPoint(picture.right() + 1, whole.top()), whole.bottomRight()) };
     for (const QRect& band : bands) {
         const QRect inner = band.adjusted(2, 2, -2, -2);
         if (inner.width() <= 0 || inner.height() <= 0)
