@@ -173,7 +173,7 @@ UlvoIndexReport UlvoIndexer::run()
     QElapsedTimer clock;
     clock.start();
     UlvoMediaStore store;
-    if (!store.open(m_storePath)) {
+    if (!store.open(m_storePath, UlvoMediaStore::Writer)) {
         report.storeError = store.lastError();
         return report;
     }

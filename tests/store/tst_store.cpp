@@ -1,3 +1,4 @@
+#include "PlainUser.h"
 #include "StoreFixture.h"
 
 #include "LogCapture.h"
@@ -17,7 +18,6 @@
 #include <QUrl>
 #include <QtTest>
 
-#include <unistd.h>
 
 namespace {
 
@@ -61,6 +61,8 @@ qint64 idOf(UlvoMediaStore& store, const char* sql, const QString& name)
 
 } // namespace
 
+Q_DECLARE_METATYPE(UlvoMediaStore::Role)
+
 class TestStore : public QObject
 {
     Q_OBJECT
@@ -74,7 +76,8 @@ private slots:
     void unknownTypeFails();
     void cursorReadsInBlocksAndLooksAhead();
     void freshStoreHasCurrentSchemaInWal();
-    void notADatabaseIsMovedAside();
+    void fileThatIsNoStore_data();
+    void fileThatIsNoStore();
     void unusableFolderFails_data();
     void unusableFolderFails();
     void newerSchemaIsRefused();
@@ -253,26 +256,62 @@ void TestStore::freshStoreHasCurrentSchemaInWal()
     QCOMPARE(store.mediaCount(), qint64(0));
 }
 
-void TestStore::notADatabaseIsMovedAside()
+void TestStore::fileThatIsNoStore_data()
 {
+    QTest::addColumn<bool>("damagedDatabase");
+    QTest::addColumn<UlvoMediaStore::Role>("role");
+    QTest::addColumn<bool>("movedAside");
+    QTest::newRow("garbage, opened by a reader") << false << UlvoMediaStore::Reader << false;
+    QTest::newRow("garbage, opened by a writer") << false << UlvoMediaStore::Writer << true;
+    QTest::newRow("damaged database, reader") << true << UlvoMediaStore::Reader << false;
+    QTest::newRow("damaged database, writer") << true << UlvoMediaStore::Writer << false;
+}
+
+// Only a writer, about to make a new index, moves a file aside, and only one
+// that SQLite finds is no database; whatever else it can't open stays as it
+// is, named in the error.
+void TestStore::fileThatIsNoStore()
+{
+    QFETCH(bool, damagedDatabase);
+    QFETCH(UlvoMediaStore::Role, role);
+    QFETCH(bool, movedAside);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("media.db"));
-    const QByteArray garbage(4096, 'x');
+    QByteArray content(4096, 'x');
+    if (damagedDatabase) {
+        {
+            UlvoMediaStore store;
+            QVERIFY(store.open(path));
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        content = file.readAll();
+        // The schema's page past the file header.
+        for (int i = 100; i < 4096 && i < content.size(); ++i)
+            content[i] = char(0x5A);
+    }
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(garbage);
+    file.write(content);
     file.close();
 
     LogCapture log;
     UlvoMediaStore store;
-    QVERIFY2(store.open(path), qPrintable(store.lastError()));
-    QCOMPARE(store.mediaCount(), qint64(0));
+    const bool opened = store.open(path, role);
     const QStringList aside = QDir(dir.path()).entryList({ "media.db.invalid-*" });
-    QCOMPARE(aside.size(), 1);
+    QCOMPARE(opened, movedAside);
+    QCOMPARE(aside.size(), movedAside ? 1 : 0);
+    QFile kept(movedAside ? dir.filePath(aside.value(0)) : path);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), content);
+    if (!movedAside) {
+        QVERIFY2(store.lastError().contains(path), qPrintable(store.lastError()));
+        const QString says = damagedDatabase ? "malformed" : "not a database";
+        QVERIFY2(store.lastError().contains(says), qPrintable(store.lastError()));
+        return;
+    }
+    QCOMPARE(store.mediaCount(), qint64(0));
     const QString asidePath = dir.filePath(aside.first());
-    QFile moved(asidePath);
-    QVERIFY(moved.open(QIODevice::ReadOnly));
-    QCOMPARE(moved.readAll(), garbage);
     const QStringList warnings = log.texts(QtWarningMsg);
     QVERIFY2(std::any_of(warnings.cbegin(), warnings.cend(),
                          [&](const QString& line) {
@@ -294,8 +333,8 @@ void TestStore::unusableFolderFails()
     QTemporaryDir dir;
     QString path;
     if (readOnly) {
-        if (geteuid() == 0)
-            QSKIP("root writes into read-only folders");
+        if (PlainUser::delegate())
+            return;
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("ro")));
         QFile::setPermissions(dir.filePath(QStringLiteral("ro")),
                               QFile::ReadOwner | QFile::ExeOwner);
