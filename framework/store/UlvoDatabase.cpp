@@ -35,6 +35,7 @@ UlvoDatabase::OpenResult UlvoDatabase::open(const QString& path)
     const QByteArray name = QFile::encodeName(path);
     struct stat before;
     const bool existed = ::stat(name.constData(), &before) == 0;
+    const bool hadJournal = ::stat((name + "-wal").constData(), &before) == 0;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(name.constData(), &m_db, flags, nullptr) != SQLITE_OK) {
         m_error = openError();
@@ -56,12 +57,16 @@ UlvoDatabase::OpenResult UlvoDatabase::open(const QString& path)
     }
     // SQLite reads the header lazily: the first look at the schema is what
     // tells a database from any other file. A file refused is let go as it
-    // was found, journals and all.
+    // was found: a journal it had is neither checkpointed into it nor
+    // removed, and the empty ones this look made go again.
     const int rc = sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr,
                                 nullptr);
     if (rc != SQLITE_OK) {
         m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
-        abandon();
+        if (hadJournal)
+            abandon();
+        else
+            close();
         return rc == SQLITE_NOTADB ? NotADatabase : Failed;
     }
     return Opened;

@@ -18,6 +18,8 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 
 namespace {
 
@@ -76,6 +78,7 @@ private slots:
     void unknownTypeFails();
     void cursorReadsInBlocksAndLooksAhead();
     void freshStoreHasCurrentSchemaInWal();
+    void newStoreIsPrivate();
     void fileThatIsNoStore_data();
     void fileThatIsNoStore();
     void unusableFolderFails_data();
@@ -256,6 +259,32 @@ void TestStore::freshStoreHasCurrentSchemaInWal()
     QCOMPARE(store.mediaCount(), qint64(0));
 }
 
+// The index names the user's files and playlists: a new store, its journals
+// and the folders made for it are the user's alone, whatever the umask.
+void TestStore::newStoreIsPrivate()
+{
+    QTemporaryDir dir;
+    const mode_t umaskBefore = ::umask(022);
+    const auto restore = qScopeGuard([umaskBefore] { ::umask(umaskBefore); });
+    const QString path = dir.filePath(QStringLiteral("made/for it/media.db"));
+    UlvoMediaStore store;
+    QVERIFY2(store.open(path), qPrintable(store.lastError()));
+    UlvoStoredPlaylist playlist;
+    playlist.publishedId = playlist.name = QStringLiteral("p");
+    QVERIFY(store.savePublishedPlaylist(playlist));
+    const auto mode = [](const QString& file) {
+        struct stat info;
+        return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? info.st_mode & 07777
+                                                                      : 01;
+    };
+    QCOMPARE(mode(dir.filePath(QStringLiteral("made"))), mode_t(0700));
+    QCOMPARE(mode(dir.filePath(QStringLiteral("made/for it"))), mode_t(0700));
+    for (const QString& file : { path, path + "-wal", path + "-shm" }) {
+        QVERIFY2(mode(file) == 0600,
+                 qPrintable(QStringLiteral("%1: %2").arg(file).arg(mode(file), 0, 8)));
+    }
+}
+
 void TestStore::fileThatIsNoStore_data()
 {
     QTest::addColumn<bool>("damagedDatabase");
@@ -279,21 +308,13 @@ void TestStore::fileThatIsNoStore()
     const QString path = dir.filePath(QStringLiteral("media.db"));
     QByteArray content(4096, 'x');
     if (damagedDatabase) {
-        {
-            UlvoMediaStore store;
-            QVERIFY(store.open(path));
-        }
+        content = StoreFixture::damagedDatabase(path);
+        QVERIFY(!content.isEmpty());
+    } else {
         QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        content = file.readAll();
-        // The schema's page past the file header.
-        for (int i = 100; i < 4096 && i < content.size(); ++i)
-            content[i] = char(0x5A);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
     }
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    file.close();
 
     LogCapture log;
     UlvoMediaStore store;

@@ -89,12 +89,33 @@ bool writeLockHeldElsewhere(const QString& store)
     return held;
 }
 
-// In the snapshot's order: by line.
-QString expectedText(const QMap<QString, QString>& playlists)
+// What a test expects in the store: the items of every playlist published,
+// as last changed, by id.
+using Published = QMap<QString, QStringList>;
+
+// In the snapshot's form and order.
+QString expectedText(const Published& published)
 {
-    QStringList lines = playlists.values();
+    QStringList lines;
+    for (auto it = published.cbegin(); it != published.cend(); ++it)
+        lines << PlaylistMaker::line(it.key(), QStringLiteral("Name") + it.key(), it.value());
     std::sort(lines.begin(), lines.end());
     return lines.join(QLatin1Char('\n'));
+}
+
+// The program publishes a playlist, or appends to one; `published` follows.
+bool publish(StoreClient& program, Published* published, const QString& id,
+             const QStringList& titles)
+{
+    (*published)[id] = titles;
+    return program.publish(id, titles);
+}
+
+bool append(StoreClient& program, Published* published, const QString& id,
+            const QStringList& titles)
+{
+    (*published)[id] += titles;
+    return program.append(id, titles);
 }
 
 } // namespace
@@ -115,10 +136,10 @@ private slots:
 private:
     QString newStore();
     // What other processes see of the store's playlists, once that is
-    // exactly `playlists` (or the wait ends).
-    QString observedOnceStored(const QString& store, const QMap<QString, QString>& playlists);
+    // exactly `published` (or the wait ends).
+    QString observedOnceStored(const QString& store, const Published& published);
     // The store is whole and holds exactly these playlists.
-    void verifyStore(const QString& store, const QMap<QString, QString>& playlists);
+    void verifyStore(const QString& store, const Published& published);
 
     QTemporaryDir m_dir;
     QString m_library;
@@ -147,9 +168,9 @@ QString TestStoreFaultsProcesses::newStore()
 }
 
 QString TestStoreFaultsProcesses::observedOnceStored(const QString& store,
-                                                    const QMap<QString, QString>& playlists)
+                                                    const Published& published)
 {
-    const QString expected = expectedText(playlists);
+    const QString expected = expectedText(published);
     QElapsedTimer clock;
     clock.start();
     QString observed = observedText(store);
@@ -160,13 +181,12 @@ QString TestStoreFaultsProcesses::observedOnceStored(const QString& store,
     return observed;
 }
 
-void TestStoreFaultsProcesses::verifyStore(const QString& store,
-                                           const QMap<QString, QString>& playlists)
+void TestStoreFaultsProcesses::verifyStore(const QString& store, const Published& published)
 {
     QCOMPARE(StoreSnapshot::integrity(store), QStringLiteral("ok"));
     QString error;
     QCOMPARE(StoreSnapshot::published(store, &error).join(QLatin1Char('\n')),
-             expectedText(playlists));
+             expectedText(published));
     QVERIFY2(error.isEmpty(), qPrintable(error));
 }
 
@@ -186,32 +206,28 @@ void TestStoreFaultsProcesses::indexerBetweenEdits()
     const QString store = newStore();
     StoreClient program(Client, store);
     QVERIFY2(program.start(), qPrintable(program.log()));
-    QMap<QString, QString> playlists;
+    Published published;
 
-    QVERIFY(program.publish("P1", { "a" }));
-    playlists["P1"] = PlaylistMaker::line("P1", "NameP1", { "a" });
-    QCOMPARE(observedOnceStored(store, playlists), expectedText(playlists));
+    QVERIFY(publish(program, &published, "P1", { "a" }));
+    QCOMPARE(observedOnceStored(store, published), expectedText(published));
     QCOMPARE(countOf(store), QStringLiteral("0"));
 
-    QVERIFY(program.publish("P2", { "b" }));
-    playlists["P2"] = PlaylistMaker::line("P2", "NameP2", { "b" });
-    QCOMPARE(observedOnceStored(store, playlists), expectedText(playlists));
+    QVERIFY(publish(program, &published, "P2", { "b" }));
+    QCOMPARE(observedOnceStored(store, published), expectedText(published));
     QString output;
     QCOMPARE(runIndexer({ "--store", store, m_library }, &output), 0);
     QVERIFY2(output.contains(QStringLiteral("%1 added").arg(Songs)), qPrintable(output));
     QCOMPARE(program.songs(), Songs);
 
-    QVERIFY(program.publish("P3", { "c" }));
-    QVERIFY(program.append("P1", { "d" }));
-    playlists["P3"] = PlaylistMaker::line("P3", "NameP3", { "c" });
-    playlists["P1"] = PlaylistMaker::line("P1", "NameP1", { "a", "d" });
-    QCOMPARE(observedOnceStored(store, playlists), expectedText(playlists));
+    QVERIFY(publish(program, &published, "P3", { "c" }));
+    QVERIFY(append(program, &published, "P1", { "d" }));
+    QCOMPARE(observedOnceStored(store, published), expectedText(published));
 
     if (ending == Killed)
         program.kill();
     else
         QVERIFY2(program.exit(), qPrintable(program.log()));
-    verifyStore(store, playlists);
+    verifyStore(store, published);
     QCOMPARE(countOf(store), QString::number(Songs));
 }
 
@@ -224,24 +240,20 @@ void TestStoreFaultsProcesses::secondInstanceOnTheSameStore()
     StoreClient second(Client, store);
     QVERIFY2(first.start(), qPrintable(first.log()));
     QVERIFY2(second.start(), qPrintable(second.log()));
-    QMap<QString, QString> playlists;
+    Published published;
 
-    QVERIFY(first.publish("A1", { "a" }));
-    QVERIFY(second.publish("B1", { "b" }));
-    playlists["A1"] = PlaylistMaker::line("A1", "NameA1", { "a" });
-    playlists["B1"] = PlaylistMaker::line("B1", "NameB1", { "b" });
-    QCOMPARE(observedOnceStored(store, playlists), expectedText(playlists));
+    QVERIFY(publish(first, &published, "A1", { "a" }));
+    QVERIFY(publish(second, &published, "B1", { "b" }));
+    QCOMPARE(observedOnceStored(store, published), expectedText(published));
 
     QVERIFY2(second.exit(), qPrintable(second.log()));
-    QVERIFY(first.publish("A2", { "c" }));
-    QVERIFY(first.append("A1", { "d" }));
-    playlists["A2"] = PlaylistMaker::line("A2", "NameA2", { "c" });
-    playlists["A1"] = PlaylistMaker::line("A1", "NameA1", { "a", "d" });
-    QCOMPARE(observedOnceStored(store, playlists), expectedText(playlists));
+    QVERIFY(publish(first, &published, "A2", { "c" }));
+    QVERIFY(append(first, &published, "A1", { "d" }));
+    QCOMPARE(observedOnceStored(store, published), expectedText(published));
     QCOMPARE(first.songs(), 0);
 
     first.kill();
-    verifyStore(store, playlists);
+    verifyStore(store, published);
     // The next start brings all three back.
     StoreClient next(Client, store);
     QVERIFY2(next.start(3), qPrintable(next.log()));
@@ -258,33 +270,32 @@ void TestStoreFaultsProcesses::writeLockHeldPastTheBusyTimeout()
     const QString store = newStore();
     StoreClient program(Client, store);
     QVERIFY2(program.start(), qPrintable(program.log()));
-    QMap<QString, QString> playlists;
-    QVERIFY(program.publish("P1", { "a" }));
-    playlists["P1"] = PlaylistMaker::line("P1", "NameP1", { "a" });
-    QCOMPARE(observedOnceStored(store, playlists), expectedText(playlists));
+    Published published;
+    QVERIFY(publish(program, &published, "P1", { "a" }));
+    QCOMPARE(observedOnceStored(store, published), expectedText(published));
 
     QProcess sqlite;
     sqlite.start(shell, { "-batch", "-init", "/dev/null", store });
     sqlite.write("BEGIN IMMEDIATE;\n");
     QTRY_VERIFY_WITH_TIMEOUT(writeLockHeldElsewhere(store), ToolMs);
 
-    QVERIFY(program.append("P1", { "b" }));
+    QVERIFY(append(program, &published, "P1", { "b" }));
     QVERIFY2(program.waitForLog(QStringLiteral("database is locked")), qPrintable(program.log()));
     const QString log = program.log();
-    const QString warning = log.mid(log.lastIndexOf('\n', log.indexOf("database is locked")));
+    const int locked = log.indexOf(QLatin1String("database is locked"));
+    const int start = log.lastIndexOf(QLatin1Char('\n'), locked) + 1;
+    const QString warning = log.mid(start, log.indexOf(QLatin1Char('\n'), locked) - start);
     QVERIFY2(warning.contains(store) && warning.contains(QLatin1String("P1")),
              qPrintable(warning));
 
     sqlite.write("COMMIT;\n.quit\n");
     QVERIFY(sqlite.waitForFinished(ToolMs));
     QCOMPARE(sqlite.exitCode(), 0);
-    QVERIFY(program.publish("P2", { "c" }));
-    playlists["P1"] = PlaylistMaker::line("P1", "NameP1", { "a", "b" });
-    playlists["P2"] = PlaylistMaker::line("P2", "NameP2", { "c" });
-    QCOMPARE(observedOnceStored(store, playlists), expectedText(playlists));
+    QVERIFY(publish(program, &published, "P2", { "c" }));
+    QCOMPARE(observedOnceStored(store, published), expectedText(published));
 
     program.kill();
-    verifyStore(store, playlists);
+    verifyStore(store, published);
 }
 
 // The indexer runs again and again (counting, and indexing a library that
@@ -337,23 +348,17 @@ void TestStoreFaultsProcesses::editsBesideAnIndexerLoop()
     QVERIFY2(program.start(), qPrintable(program.log()));
     again.start(0);
     std::mt19937 random(20270105);
-    QMap<QString, QStringList> items;
-    QMap<QString, QString> playlists;
+    Published published;
     for (int round = 0; round < Rounds; ++round) {
         const int runsBefore = runs;
         const QString title = QStringLiteral("t%1").arg(round);
-        if (items.size() < 2 || random() % 3 == 0) {
-            const QString id = QStringLiteral("P%1").arg(round);
-            QVERIFY(program.publish(id, { title }));
-            items[id] = QStringList{ title };
+        if (published.size() < 2 || random() % 3 == 0) {
+            QVERIFY(publish(program, &published, QStringLiteral("P%1").arg(round), { title }));
         } else {
-            const QString id = items.keys().at(int(random() % quint32(items.size())));
-            QVERIFY(program.append(id, { title }));
-            items[id] << title;
+            const QString id = published.keys().at(int(random() % quint32(published.size())));
+            QVERIFY(append(program, &published, id, { title }));
         }
-        for (auto it = items.cbegin(); it != items.cend(); ++it)
-            playlists[it.key()] = PlaylistMaker::line(it.key(), "Name" + it.key(), it.value());
-        QCOMPARE(observedOnceStored(store, playlists), expectedText(playlists));
+        QCOMPARE(observedOnceStored(store, published), expectedText(published));
         // The indexer has had its turn beside this edit.
         QTRY_VERIFY_WITH_TIMEOUT(runs > runsBefore, ToolMs);
     }
@@ -361,7 +366,7 @@ void TestStoreFaultsProcesses::editsBesideAnIndexerLoop()
     stopIndexer();
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
     qInfo("%d indexer runs beside %d edits", runs, Rounds);
-    verifyStore(store, playlists);
+    verifyStore(store, published);
     QCOMPARE(countOf(store), QStringLiteral("1"));
 }
 
