@@ -107,6 +107,9 @@ UlvoMainWindow::UlvoMainWindow(UlvoGUIMain* guiMain, QWidget* parent)
     m_videoFullScreen = false;
     m_fullScreenVideo = new UlvoFullScreenVideoWidget();
     connect(m_fullScreenVideo, SIGNAL(screenTapped()), this, SLOT(hideFullScreenVideo()));
+    connect(m_fullScreenVideo, SIGNAL(surfaceExposed()), this, SLOT(moveVideoToFullScreen()));
+    connect(m_fullScreenVideo, SIGNAL(blockedByModalWindow()), this, SLOT(hideFullScreenVideo()));
+    qApp->installNativeEventFilter(&m_x11ErrorFilter);
 
     connectConstructionSignals();
     connectPauseAtEntries();
@@ -114,6 +117,7 @@ UlvoMainWindow::UlvoMainWindow(UlvoGUIMain* guiMain, QWidget* parent)
 
 UlvoMainWindow::~UlvoMainWindow()
 {
+    qApp->removeNativeEventFilter(&m_x11ErrorFilter);
     delete m_fullScreenVideo;
     qDebug() << "UlvoMainWindow::~UlvoMainWindow";
 }
@@ -541,6 +545,7 @@ void UlvoMainWindow::clearMetadata()
 void UlvoMainWindow::showPlaybackCompletedDialog()
 {
     qDebug() << "UlvoMainWindow::showPlaybackCompletedDialog";
+    hideFullScreenVideo();
     QMessageBox box;
     box.setIcon(QMessageBox::Information);
     box.setText(trMain("Playback completed!"));
@@ -568,8 +573,11 @@ uint UlvoMainWindow::getVideoXID()
     return mainVideoWindowId();
 }
 
+// Full screen, the renderer draws into the full-screen surface, all of it.
 QRect UlvoMainWindow::videoRectangle()
 {
+    if (m_videoFullScreen)
+        return m_fullScreenVideo->rect();
     return QRect(m_video_videoLabel->mapTo(this, QPoint(0, 0)), m_video_videoLabel->size());
 }
 
@@ -603,18 +611,27 @@ void UlvoMainWindow::mousePressEvent(QMouseEvent* event)
     QMainWindow::mousePressEvent(event);
 }
 
+// The renderer moves over once the surface is on screen at its full size
+// (moveVideoToFullScreen); until then the video goes on in the label.
 void UlvoMainWindow::showFullScreenVideo()
 {
     qDebug() << "UlvoMainWindow::showFullScreenVideo";
+    m_fullScreenVideo->showOver(screen());
+}
+
+void UlvoMainWindow::moveVideoToFullScreen()
+{
+    qDebug() << "UlvoMainWindow::moveVideoToFullScreen";
     m_videoFullScreen = true;
     setUpdatesEnabled(false);
-    m_fullScreenVideo->showFullScreen();
     emit videoScreenXIDChanged(static_cast<uint>(m_fullScreenVideo->winId()));
 }
 
 void UlvoMainWindow::hideFullScreenVideo()
 {
     qDebug() << "UlvoMainWindow::hideFullScreenVideo";
+    if (!m_fullScreenVideo->isVisible())
+        return;
     m_videoFullScreen = false;
     setUpdatesEnabled(true);
     m_fullScreenVideo->hide();
