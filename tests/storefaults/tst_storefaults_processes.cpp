@@ -149,8 +149,7 @@ private:
 void TestStoreFaultsProcesses::initTestCase()
 {
     QString why;
-    if (!MediaFixtures::available(&why))
-        QSKIP(qPrintable(why));
+    QVERIFY2(MediaFixtures::available(&why), qPrintable(why));
     m_library = m_dir.filePath(QStringLiteral("library"));
     MediaFixtures media(m_library);
     MediaFixtures::Tags tags;
