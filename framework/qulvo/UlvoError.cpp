@@ -44,5 +44,5 @@ QString UlvoError::codeToString(int code)
     case PluginError: return QStringLiteral("Plugin error");
     case NotSupported: return QStringLiteral("Not supported");
     }
-    return QStringLiteral("Unknown error %1").arg(code);
+    return QString();
 }
