@@ -87,6 +87,8 @@ void E2eCommandLineTest::playlistUrlPlaysWithoutAClick()
     log += QString::fromLocal8Bit(program.readAllStandardError());
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
+    const QStringList connectWarnings = ConnectWarningGuard::connectWarningsIn(log);
+    QVERIFY2(connectWarnings.isEmpty(), qPrintable(connectWarnings.join(QLatin1Char('\n'))));
 }
 
 ULVO_TEST_MAIN(E2eCommandLineTest)
