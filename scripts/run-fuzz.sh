@@ -12,7 +12,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-20}
-"$here/scripts/deps.sh"
+"$here/scripts/deps.sh" fuzz
 
 build="$here/build-fuzz"
 echo "== Build the fuzz targets: $build"

@@ -9,7 +9,7 @@
 # local round).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-"$here/scripts/deps.sh"
+"$here/scripts/deps.sh" test fuzz
 
 runtime=$(mktemp -d)
 chmod 0700 "$runtime"
@@ -112,12 +112,14 @@ run_suite() {
 }
 
 echo "== Build and test: $here/build"
-"$here/scripts/build.sh" "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DULVO_SANITIZE=OFF
+"$here/scripts/build.sh" "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DULVO_SANITIZE=OFF \
+    -DULVO_BUILD_TESTS=ON
 run_suite "$here/build" "$(nproc)" "$@"
 
 if [ "${ULVO_TEST_QUICK:-0}" != "1" ]; then
     echo "== Build and test with the sanitizers: $here/build-sanitize"
-    "$here/scripts/build.sh" "$here/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DULVO_SANITIZE=ON
+    "$here/scripts/build.sh" "$here/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DULVO_SANITIZE=ON \
+        -DULVO_BUILD_TESTS=ON
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:fast_unwind_on_malloc=0:print_suppressions=0"

@@ -22,7 +22,9 @@ public:
         InvalidArgument = 10,
         StoreError = 11,
         PluginError = 12,
-        NotSupported = 13
+        NotSupported = 13,
+        NoPlaylistAssigned = 14,
+        PlaybackSpeedNotSupported = 15
     };
 
     UlvoError();

@@ -1,4 +1,6 @@
 #include "MediaFixtures.h"
+#include "PlainUser.h"
+#include "StoreFixture.h"
 #include "TestEnvironment.h"
 
 #include "UlvoIndexer.h"
@@ -7,11 +9,15 @@
 #include "UlvoStoreCursor.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -50,6 +56,45 @@ QStringList rows(const QString& storePath, int type, int column = 1, qint64 id =
     return texts;
 }
 
+// Runs ulvo-index; its exit code.
+int runTool(const QStringList& args, QString* out, QString* err)
+{
+    QProcess process;
+    process.start(QStringLiteral(ULVO_INDEX_TOOL), args);
+    if (!process.waitForFinished(Timeout))
+        process.kill();
+    process.waitForFinished();
+    *out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    *err = QString::fromLocal8Bit(process.readAllStandardError());
+    return process.exitCode();
+}
+
+enum StoreFile { NoStore, NotADatabase, DamagedDatabase, UnreadableFile };
+
+QString placeStore(StoreFile kind, const QString& path, QByteArray* bytes)
+{
+    if (kind == NoStore)
+        return QString();
+    if (kind == DamagedDatabase) {
+        *bytes = StoreFixture::damagedDatabase(path);
+        return bytes->isEmpty() ? QStringLiteral("no damaged database made") : QString();
+    }
+    if (kind == UnreadableFile) {
+        QString error;
+        if (!StoreFixture::build(path, QDateTime::currentSecsSinceEpoch(), &error))
+            return error;
+        QFile file(path);
+        *bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        file.close();
+        return QFile::setPermissions(path, QFile::Permissions()) ? QString()
+                                                                 : QStringLiteral("chmod");
+    }
+    *bytes = QByteArray(8192, 'g');
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(*bytes) == bytes->size()
+        ? QString() : file.errorString();
+}
+
 QString plsFor(const QStringList& paths)
 {
     QString text = QStringLiteral("[playlist]\nNumberOfEntries=%1\n").arg(paths.size());
@@ -59,6 +104,8 @@ QString plsFor(const QStringList& paths)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(StoreFile)
 
 class TestIndexer : public QObject
 {
@@ -74,7 +121,10 @@ private slots:
     void folderVanishingDuringIndexing();
     void eachFileIsFoundOnce();
     void nothingToDoIsReported();
+    void unreadableFoldersAndNamesAreNamedAndKept();
     void commandLineTool();
+    void storeTheToolCannotRead_data();
+    void storeTheToolCannotRead();
 
 private:
     MediaFixtures::Tags tags(const QString& title, const QString& artist = QString(),
@@ -351,6 +401,56 @@ void TestIndexer::nothingToDoIsReported()
     QVERIFY(!report.anythingDone());
 }
 
+// A folder that can't be read (mode 000) and names that are not UTF-8 (a
+// song, a folder holding one) are named among the unreadable files, and what
+// the index holds from the folder stays, its play count and favourite too.
+// Run as an ordinary user: root reads any folder.
+void TestIndexer::unreadableFoldersAndNamesAreNamedAndKept()
+{
+    if (PlainUser::delegate())
+        return;
+    QTemporaryDir dir;
+    MediaFixtures media(dir.filePath(QStringLiteral("in")));
+    QVERIFY2(media.audio("open.ogg", tags("Open")), qPrintable(media.lastError()));
+    QVERIFY2(media.audio("locked/kept.ogg", tags("Kept")), qPrintable(media.lastError()));
+    const QString store = dir.filePath(QStringLiteral("media.db"));
+    QCOMPARE(index(store, { media.path(QString()) }).added, 2);
+    {
+        UlvoMediaStore writer;
+        QVERIFY(writer.open(store));
+        const QString kept = UlvoMediaStore::canonicalUri(media.path("locked/kept.ogg"));
+        QVERIFY(writer.markPlayed(kept));
+        QVERIFY(writer.setFavourite(kept, true));
+    }
+    const QByteArray in = QFile::encodeName(media.path(QString()));
+    const QByteArray song = in + "/open.ogg";
+    QCOMPARE(::link(song.constData(), (in + "/caf\xe9.ogg").constData()), 0);
+    QCOMPARE(::mkdir((in + "/d\xe9j\xe0").constData(), 0700), 0);
+    QCOMPARE(::link(song.constData(), (in + "/d\xe9j\xe0/inside.ogg").constData()), 0);
+    const QString locked = media.path(QStringLiteral("locked"));
+    QVERIFY(QFile::setPermissions(locked, QFile::Permissions()));
+    const auto readable = qScopeGuard([&] {
+        QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+
+    const UlvoIndexReport report = index(store, { media.path(QString()) });
+    QCOMPARE(report.removed, 0);
+    QCOMPARE(report.unchanged, 1);
+    QCOMPARE(rows(store, 0), (QStringList{ "Kept", "Open" }));
+    QCOMPARE(rows(store, 6), QStringList{ "Kept" });
+    QCOMPARE(rows(store, 5), QStringList{ "Kept" });
+    const QString named = report.unreadable.join(QLatin1Char('\n'));
+    QCOMPARE(report.unreadable.size(), 3);
+    QVERIFY2(named.contains(locked + QStringLiteral(": the folder can't be read (Permission")),
+             qPrintable(named));
+    QVERIFY2(named.contains(media.path(QStringLiteral("caf\\xe9.ogg: the file name is not "
+                                                      "valid UTF-8"))),
+             qPrintable(named));
+    QVERIFY2(named.contains(media.path(QStringLiteral("d\\xe9j\\xe0: the folder name is not "
+                                                      "valid UTF-8"))),
+             qPrintable(named));
+}
+
 void TestIndexer::commandLineTool()
 {
     QTemporaryDir dir;
@@ -358,16 +458,7 @@ void TestIndexer::commandLineTool()
     QVERIFY(media.audio("good.ogg", tags("Good")));
     QVERIFY(media.bytes("broken.ogg", "not audio"));
     const QString store = dir.filePath(QStringLiteral("media.db"));
-    auto run = [&](const QStringList& args, QString* out, QString* err) {
-        QProcess process;
-        process.start(QStringLiteral(ULVO_INDEX_TOOL), args);
-        if (!process.waitForFinished(Timeout))
-            process.kill();
-        process.waitForFinished();
-        *out = QString::fromLocal8Bit(process.readAllStandardOutput());
-        *err = QString::fromLocal8Bit(process.readAllStandardError());
-        return process.exitCode();
-    };
+    const auto run = runTool;
     QString out;
     QString err;
     QCOMPARE(run({ "--store", store, dir.filePath("in") }, &out, &err), 0);
@@ -379,6 +470,81 @@ void TestIndexer::commandLineTool()
     QCOMPARE(out.trimmed(), QStringLiteral("1"));
     QCOMPARE(run({ "--store", store, dir.filePath("nothing here") }, &out, &err), 1);
     QVERIFY(err.contains(QLatin1String("nothing here")));
+}
+
+void TestIndexer::storeTheToolCannotRead_data()
+{
+    QTest::addColumn<StoreFile>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no store yet") << NoStore << QString();
+    QTest::newRow("not a database") << NotADatabase << "not a database";
+    QTest::newRow("damaged database") << DamagedDatabase << "malformed";
+    QTest::newRow("file without read permission") << UnreadableFile << "Permission denied";
+}
+
+// Counting only reads: a store it can't read is named with the reason, the
+// exit status is 1, and the file stays where it is, as it is. Indexing then
+// moves aside only what SQLite finds is no database; anything else it can't
+// open stays too. A missing store counts nothing and is not made.
+void TestIndexer::storeTheToolCannotRead()
+{
+    QFETCH(StoreFile, kind);
+    QFETCH(QString, reason);
+    if (kind == UnreadableFile && PlainUser::delegate())
+        return;
+    QTemporaryDir dir;
+    MediaFixtures media(dir.filePath(QStringLiteral("in")));
+    QVERIFY2(media.audio("good.ogg", tags("Good")), qPrintable(media.lastError()));
+    const QString store = dir.filePath(QStringLiteral("media.db"));
+    QByteArray bytes;
+    const QString placed = placeStore(kind, store, &bytes);
+    QVERIFY2(placed.isEmpty(), qPrintable(placed));
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+    const auto asItWas = [&] {
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), before);
+        if (kind == NoStore)
+            return;
+        if (kind == UnreadableFile)
+            QVERIFY(QFile::setPermissions(store, QFile::ReadOwner | QFile::WriteOwner));
+        QFile file(store);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bytes);
+        if (kind == UnreadableFile)
+            QVERIFY(QFile::setPermissions(store, QFile::Permissions()));
+    };
+
+    QString out;
+    QString err;
+    const int counted = runTool({ "--store", store, "--count" }, &out, &err);
+    asItWas();
+    if (QTest::currentTestFailed())
+        return;
+    if (kind == NoStore) {
+        QCOMPARE(counted, 0);
+        QCOMPARE(out.trimmed(), QStringLiteral("0"));
+    } else {
+        QCOMPARE(counted, 1);
+        QVERIFY2(err.contains(store) && err.contains(reason), qPrintable(err));
+    }
+
+    const int indexed = runTool({ "--store", store, media.path(QString()) }, &out, &err);
+    if (kind == NoStore || kind == NotADatabase) {
+        QCOMPARE(indexed, 0);
+        QVERIFY2(out.contains(QLatin1String("1 added")), qPrintable(out + err));
+    } else {
+        QCOMPARE(indexed, 1);
+        QVERIFY2(err.contains(store) && err.contains(reason), qPrintable(err));
+        asItWas();
+        return;
+    }
+    if (kind == NotADatabase) {
+        const QStringList aside = QDir(dir.path()).entryList({ "media.db.invalid-*" });
+        QCOMPARE(aside.size(), 1);
+        QVERIFY2(err.contains(dir.filePath(aside.first())), qPrintable(err));
+        QFile moved(dir.filePath(aside.first()));
+        QVERIFY(moved.open(QIODevice::ReadOnly));
+        QCOMPARE(moved.readAll(), bytes);
+    }
 }
 
 ULVO_TEST_MAIN(TestIndexer)
