@@ -46,5 +46,5 @@ QString UlvoError::codeToString(int code)
     case NoPlaylistAssigned: return QStringLiteral("No playlist assigned");
     case PlaybackSpeedNotSupported: return QStringLiteral("Playback speed not supported");
     }
-    return QStringLiteral("Unknown error %1").arg(code);
+    return QString();
 }

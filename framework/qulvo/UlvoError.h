@@ -34,8 +34,8 @@ public:
     QString message() const;
     bool isError() const;
 
-    // Short English name of a code ("Resource not found"); unknown codes give
-    // "Unknown error <n>".
+    // Short English name of a code ("Resource not found"); an empty text for a
+    // code without a name, where the message says what went wrong.
     static QString codeToString(int code);
 
 private:

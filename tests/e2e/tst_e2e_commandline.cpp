@@ -122,6 +122,8 @@ void E2eCommandLineTest::playlistUrlPlaysWithoutAClick()
     QVERIFY2(program.waitForFinished(30000), "the program did not end when its window closed");
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
+    const QStringList connectWarnings = ConnectWarningGuard::connectWarningsIn(run.log());
+    QVERIFY2(connectWarnings.isEmpty(), qPrintable(connectWarnings.join(QLatin1Char('\n'))));
 }
 
 void E2eCommandLineTest::specialFileArgumentIsRefused_data()
@@ -165,6 +167,8 @@ void E2eCommandLineTest::specialFileArgumentIsRefused()
     QVERIFY2(program.waitForFinished(30000), "the program did not end when its window closed");
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
+    const QStringList connectWarnings = ConnectWarningGuard::connectWarningsIn(run.log());
+    QVERIFY2(connectWarnings.isEmpty(), qPrintable(connectWarnings.join(QLatin1Char('\n'))));
 }
 
 ULVO_TEST_MAIN(E2eCommandLineTest)
