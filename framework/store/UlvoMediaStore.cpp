@@ -135,9 +135,9 @@ void UlvoMediaStore::dropOrphanJournals(const QString& path)
 
 bool UlvoMediaStore::openAt(const QString& path, Role role)
 {
+    // An in-memory store has no file, hence no folder (and Qt would take the
+    // ':' of its name for its resource root).
     const QFileInfo info(path);
-    // SQLite's in-memory database has no folder; Qt takes ":memory:" for a
-    // resource path, whose folder ":" would be made in the current one.
     if (path != QLatin1String(":memory:") && !makeFolder(info.absolutePath()))
         return fail(QStringLiteral("cannot create the folder %1").arg(info.absolutePath()));
     UlvoDatabase::OpenResult result = m_db.open(path);
