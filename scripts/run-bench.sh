@@ -10,7 +10,7 @@
 # machine. Arguments, when given, pick bench programs by name (bench-startup).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-"$here/scripts/deps.sh"
+"$here/scripts/deps.sh" bench
 build="$here/build-bench"
 "$here/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=Release -DULVO_BUILD_BENCH=ON \
     -DULVO_BUILD_TESTS=OFF -DULVO_SANITIZE=OFF

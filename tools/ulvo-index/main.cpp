@@ -10,16 +10,23 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <cstdio>
 
 namespace {
 
+// Only reads: a store that is not there holds nothing (and is not made),
+// and one that can't be read is named and left as it is.
 int printCount(const QString& storePath)
 {
+    if (!QFileInfo::exists(storePath)) {
+        std::printf("0\n");
+        return 0;
+    }
     UlvoMediaStore store;
-    const qint64 count = store.open(storePath) ? store.mediaCount() : -1;
+    const qint64 count = store.open(storePath, UlvoMediaStore::Reader) ? store.mediaCount() : -1;
     if (count < 0) {
         std::fprintf(stderr, "ulvo-index: %s\n", qPrintable(store.lastError()));
         return 1;
