@@ -15,7 +15,7 @@ RUN_PACKAGES=(
     libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-base-apps
     gstreamer1.0-tools gstreamer1.0-x gstreamer1.0-gl gstreamer1.0-libav gstreamer1.0-alsa
-    libsqlite3-dev libtag1-dev libtotem-plparser-dev libxcb1-dev
+    libsqlite3-dev libtag1-dev libxcb1-dev
 )
 TEST_PACKAGES=(
     libx11-dev libxtst-dev xvfb xauth x11-utils imagemagick sqlite3 openbox

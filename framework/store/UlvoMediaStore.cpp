@@ -135,8 +135,10 @@ void UlvoMediaStore::dropOrphanJournals(const QString& path)
 
 bool UlvoMediaStore::openAt(const QString& path, Role role)
 {
+    // An in-memory store has no file, hence no folder (and Qt would take the
+    // ':' of its name for its resource root).
     const QFileInfo info(path);
-    if (!makeFolder(info.absolutePath()))
+    if (path != QLatin1String(":memory:") && !makeFolder(info.absolutePath()))
         return fail(QStringLiteral("cannot create the folder %1").arg(info.absolutePath()));
     UlvoDatabase::OpenResult result = m_db.open(path);
     if (result == UlvoDatabase::NotADatabase) {

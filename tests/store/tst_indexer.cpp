@@ -1,9 +1,13 @@
+#include "GLibCriticalLog.h"
+#include "LogCapture.h"
 #include "MediaFixtures.h"
 #include "PlainUser.h"
+#include "SpecialFiles.h"
 #include "StoreFixture.h"
 #include "TestEnvironment.h"
 
 #include "UlvoIndexer.h"
+#include "UlvoMediaReader.h"
 #include "UlvoMediaStore.h"
 #include "UlvoQueryCatalog.h"
 #include "UlvoStoreCursor.h"
@@ -125,6 +129,10 @@ private slots:
     void commandLineTool();
     void storeTheToolCannotRead_data();
     void storeTheToolCannotRead();
+    void playlistFilesAsPeopleWriteThem_data();
+    void playlistFilesAsPeopleWriteThem();
+    void specialPlaylistFilesAreRefused_data();
+    void specialPlaylistFilesAreRefused();
 
 private:
     MediaFixtures::Tags tags(const QString& title, const QString& artist = QString(),
@@ -258,8 +266,7 @@ void TestIndexer::badInput_data()
     QTest::newRow("non-UTF-8 title bytes") << "bytes.mp3" << 1 << "bytes";
     QTest::newRow("spaces, quotes, non-ASCII") << "it's \"quoted\" Åsa ünï.ogg" << 1 << "Odd";
     QTest::newRow("playlist naming missing files") << "gone.pls" << 3 << QString();
-    // The parser would look for "File1" for hours: refused unparsed instead.
-    QTest::newRow("PLS with only a File0 entry") << "zero.pls" << 0 << QString();
+    QTest::newRow("PLS numbered from File0") << "zero.pls" << 3 << QString();
 }
 
 void TestIndexer::badInput()
@@ -294,7 +301,7 @@ void TestIndexer::badInput()
     } else if (name == QLatin1String("gone.pls")) {
         made = media.bytes(name, plsFor({ "/nowhere/a.ogg", "relative missing.ogg" }).toUtf8());
     } else if (name == QLatin1String("zero.pls")) {
-        made = media.bytes(name, "[playlist]\nNumberOfEntries=1\nFile0=/a.ogg\n");
+        made = media.bytes(name, "[playlist]\nFile0=/nowhere/a.ogg\nFile1=/nowhere/b.ogg\n");
     } else {
         made = media.audio(name, tags(title));
     }
@@ -545,6 +552,103 @@ void TestIndexer::storeTheToolCannotRead()
         QVERIFY(moved.open(QIODevice::ReadOnly));
         QCOMPARE(moved.readAll(), bytes);
     }
+}
+
+void TestIndexer::playlistFilesAsPeopleWriteThem_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("items"); // paths under the folder, or URIs
+    QTest::addColumn<QStringList>("missing");
+
+    const QByteArray bom = "\xEF\xBB\xBF";
+    QTest::newRow("pls: byte-order mark, lower-case keys, relative path")
+        << "bom.pls" << bom + "[playlist]\r\nnumberofentries=1\r\nfile1=Album/song.ogg\r\n"
+        << QStringList{ "Album/song.ogg" } << QStringList();
+    QTest::newRow("m3u: byte-order mark before the header")
+        << "bom.m3u" << bom + "#EXTM3U\r\nAlbum/song.ogg\r\n" << QStringList{ "Album/song.ogg" }
+        << QStringList();
+    QTest::newRow("m3u: Windows paths")
+        << "windows.m3u" << QByteArray("#EXTM3U\r\nC:\\Windows\\Path\\song.mp3\r\n"
+                                       "Album\\song.ogg\r\n")
+        << QStringList{ "file:///C:/Windows/Path/song.mp3", "Album/song.ogg" }
+        << QStringList{ "/C:/Windows/Path/song.mp3" };
+}
+
+// Read as the renderer reads them; the entry a Windows path names is kept
+// and noted as missing, as any other missing entry is.
+void TestIndexer::playlistFilesAsPeopleWriteThem()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, items);
+    QFETCH(QStringList, missing);
+    GLibCriticalLog glib;
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("in"));
+    MediaFixtures media(folder);
+    QVERIFY2(media.audio("Album/song.ogg", tags(QStringLiteral("Song"))),
+             qPrintable(media.lastError()));
+    QVERIFY(media.bytes(name, content));
+
+    const QString path = media.path(name);
+    UlvoMediaReader reader;
+    const UlvoMediaReadResult result = reader.read(path, { 1, content.size() });
+    QCOMPARE(result.kind, UlvoMediaReadResult::Playlist);
+    QStringList uris;
+    for (const UlvoStoredPlaylist::Item& item : result.playlist.items)
+        uris << item.uri;
+    QStringList expected;
+    for (const QString& item : items)
+        expected << (item.contains(':') ? item : UlvoMediaStore::canonicalUri(media.path(item)));
+    QCOMPARE(uris, expected);
+    QStringList notes;
+    for (const QString& file : missing)
+        notes << QStringLiteral("names a missing file: ") + file;
+    QCOMPARE(result.notes, notes);
+
+    const UlvoIndexReport report = index(dir.filePath(QStringLiteral("media.db")), { folder });
+    QVERIFY2(report.unreadable.isEmpty(), qPrintable(report.unreadable.join('\n')));
+    QCOMPARE(report.playlists, 1);
+    ULVO_VERIFY_NO_GLIB_CRITICALS(glib);
+}
+
+void TestIndexer::specialPlaylistFilesAreRefused_data()
+{
+    SpecialFiles::addRows();
+}
+
+// The walk passes over what is not a regular file, but one can take a
+// playlist's place before it is read; a huge one the walk finds.
+void TestIndexer::specialPlaylistFilesAreRefused()
+{
+    QFETCH(int, kind);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("in"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/list.m3u");
+    QString error;
+    QVERIFY2(SpecialFiles::make(SpecialFiles::Kind(kind), path, &error), qPrintable(error));
+    const QString why = SpecialFiles::refusalText(SpecialFiles::Kind(kind));
+    LogCapture log;
+    QVERIFY(PeakMemory::reset());
+    const qint64 before = PeakMemory::currentMegabytes();
+
+    UlvoMediaReader reader;
+    const UlvoMediaReadResult result = reader.read(path, UlvoFileStamp());
+    QCOMPARE(result.kind, UlvoMediaReadResult::Unreadable);
+    QVERIFY2(result.error.contains(why), qPrintable(result.error));
+    QCOMPARE(log.count(QStringLiteral("not reading ") + path), 1);
+    if (kind == SpecialFiles::Sparse10GB) {
+        const UlvoIndexReport report = index(dir.filePath(QStringLiteral("media.db")), { folder });
+        QCOMPARE(report.found, 1);
+        QCOMPARE(report.unreadable.size(), 1);
+        QVERIFY2(report.unreadable.first().startsWith(path + QStringLiteral(": "))
+                     && report.unreadable.first().contains(why),
+                 qPrintable(report.unreadable.first()));
+    }
+    const qint64 grown = PeakMemory::peakMegabytes() - before;
+    QVERIFY2(grown < 64, qPrintable(QStringLiteral("%1 MB more").arg(grown)));
 }
 
 ULVO_TEST_MAIN(TestIndexer)
