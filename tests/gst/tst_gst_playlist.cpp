@@ -152,6 +152,8 @@ void TestGstPlaylist::endOfItem()
                              WaitMs * 2);
     if (completed > 0 || !autoAdvance) {
         QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Stopped, WaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_watcher->completed, completed, WaitMs);
+        // Nothing more may follow.
         QTest::qWait(300);
     }
     QCOMPARE(m_watcher->mediaIndexes.mid(0, indexes.size()), indexes);
@@ -412,6 +414,8 @@ void TestGstPlaylist::commandDuringErrorReportWins()
     QVERIFY(m_renderer->assignPlaylist(m_playlist.data()));
     QVERIFY(m_renderer->play());
     QTRY_COMPARE_WITH_TIMEOUT(m_watcher->errors.size(), 1, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Stopped, WaitMs);
+    // And it stays there: the next item does not start.
     QTest::qWait(300);
     QCOMPARE(m_watcher->state(), UlvoRenderer::Stopped);
     QCOMPARE(m_watcher->mediaIndexes, QList<int>{ 0 });

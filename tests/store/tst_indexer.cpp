@@ -127,6 +127,8 @@ private slots:
     void nothingToDoIsReported();
     void unreadableFoldersAndNamesAreNamedAndKept();
     void commandLineTool();
+    void commandLineAnswers_data();
+    void commandLineAnswers();
     void storeTheToolCannotRead_data();
     void storeTheToolCannotRead();
     void playlistFilesAsPeopleWriteThem_data();
@@ -477,6 +479,49 @@ void TestIndexer::commandLineTool()
     QCOMPARE(out.trimmed(), QStringLiteral("1"));
     QCOMPARE(run({ "--store", store, dir.filePath("nothing here") }, &out, &err), 1);
     QVERIFY(err.contains(QLatin1String("nothing here")));
+}
+
+void TestIndexer::commandLineAnswers_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    const QString tryHelp = QStringLiteral("Try 'ulvo-index --help'");
+    QTest::newRow("--help") << QStringList{ "--help" } << 0
+                            << "ulvo-index [options] [DIR...]" << QString();
+    QTest::newRow("-h names the exit status")
+        << QStringList{ "-h" } << 0 << "Exit status: 0 when anything could be done" << QString();
+    QTest::newRow("--version") << QStringList{ "--version" } << 0
+                               << "ulvo-index " ULVO_VERSION "\n" << QString();
+    QTest::newRow("unknown option") << QStringList{ "--help-all" } << 2 << QString()
+                                    << "ulvo-index: Unknown option 'help-all'.\n" + tryHelp;
+    QTest::newRow("option without its value") << QStringList{ "--store" } << 2 << QString()
+                                              << "Missing value after '--store'";
+    QTest::newRow("threads not a number") << QStringList{ "--threads", "many", "/" } << 2
+                                          << QString() << "not 'many'\n" + tryHelp;
+    QTest::newRow("no threads") << QStringList{ "--threads", "0", "/" } << 2 << QString()
+                                << "--threads wants a number of 1 or more, not '0'";
+}
+
+// Help and version on standard output with status 0; a command line it does
+// not understand is named on standard error with status 2, and nothing runs.
+void TestIndexer::commandLineAnswers()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QTemporaryDir dir;
+    QString printed;
+    QString complained;
+    QCOMPARE(runTool(QStringList{ "--store", dir.filePath("media.db") } + args, &printed,
+                     &complained), status);
+    QVERIFY2(printed.contains(out), qPrintable(printed));
+    QVERIFY2(complained.contains(err), qPrintable(complained));
+    if (status != 0)
+        QVERIFY(printed.isEmpty());
+    QVERIFY(!QFile::exists(dir.filePath("media.db")));
 }
 
 void TestIndexer::storeTheToolCannotRead_data()
