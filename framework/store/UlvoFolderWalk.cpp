@@ -12,6 +12,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -50,23 +51,24 @@ unsigned char typeOf(int folder, const dirent* entry)
 
 // One walk: folders still to read wait in a queue (as paths, so that a wide
 // tree holds no more descriptors open than there are threads); each thread
-// collects its own entries.
+// hands what it finds to the sink.
 class UlvoFolderWalk::Run
 {
 public:
-    Run(const UlvoFolderWalk& walk, const QString& root)
+    Run(const UlvoFolderWalk& walk, const QString& root, const Sink& sink)
         : m_walk(walk)
         , m_root(root)
+        , m_sink(sink)
         , m_pending(1)
     {
         m_folders.push_back(root);
     }
 
-    void work(std::vector<Entry>* entries)
+    void work()
     {
         QString folder;
         while (next(&folder)) {
-            read(folder, entries);
+            read(folder);
             std::lock_guard<std::mutex> lock(m_mutex);
             if (--m_pending == 0)
                 m_changed.notify_all();
@@ -99,7 +101,7 @@ private:
         m_changed.notify_one();
     }
 
-    void read(const QString& path, std::vector<Entry>* entries)
+    void read(const QString& path)
     {
         // The root may be a link (a music folder kept on another disk).
         const int flags = path == m_root ? RootFlags : FolderFlags;
@@ -132,13 +134,14 @@ private:
                 continue;
             QString path = prefix + name;
             QString key = m_walk.m_key(path);
-            entries->push_back({ std::move(path), std::move(key), stampOf(info) });
+            m_sink({ std::move(path), std::move(key), stampOf(info) });
         }
         ::closedir(listing);
     }
 
     const UlvoFolderWalk& m_walk;
     const QString m_root;
+    const Sink& m_sink;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<QString> m_folders;
@@ -153,7 +156,7 @@ UlvoFolderWalk::UlvoFolderWalk(Filter filter, Key key, Cancelled cancelled, int 
 {
 }
 
-bool UlvoFolderWalk::walk(const QString& root, std::vector<Entry>* entries)
+bool UlvoFolderWalk::walk(const QString& root, const Sink& sink)
 {
     const int probe = ::open(QFile::encodeName(root).constData(), RootFlags);
     if (probe < 0)
@@ -162,16 +165,12 @@ bool UlvoFolderWalk::walk(const QString& root, std::vector<Entry>* entries)
     QString path = root;
     while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
         path.chop(1);
-    Run run(*this, path);
-    std::vector<std::vector<Entry>> found(static_cast<size_t>(m_threads));
+    Run run(*this, path, sink);
     std::vector<std::thread> threads;
     for (int t = 1; t < m_threads; ++t)
-        threads.emplace_back([&run, &found, t] { run.work(&found[size_t(t)]); });
-    run.work(&found[0]);
+        threads.emplace_back([&run] { run.work(); });
+    run.work();
     for (std::thread& thread : threads)
         thread.join();
-    for (std::vector<Entry>& part : found)
-        entries->insert(entries->end(), std::make_move_iterator(part.begin()),
-                        std::make_move_iterator(part.end()));
     return true;
 }
