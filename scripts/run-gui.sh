@@ -5,6 +5,10 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/deps.sh"
-"$here/scripts/build.sh" "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# A fresh build folder builds the program alone; one the test command has set up
+# keeps its test suites (their packages are there already).
+options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+[ -f "$here/build/CMakeCache.txt" ] || options+=(-DULVO_BUILD_TESTS=OFF)
+"$here/scripts/build.sh" "$here/build" "${options[@]}"
 "$here/scripts/first-run.sh" "$here/build"
 exec "$here/build/src/ulvo-test-gui" "$@"

@@ -9,6 +9,7 @@
 #include "UlvoInputContext.h"
 #include "UlvoInputContextFactory.h"
 #include "UlvoItemViews.h"
+#include "UlvoModalPressGuard.h"
 #include "UlvoPlayUriDialog.h"
 #include "UlvoPlaylistController.h"
 #include "UlvoPlaylistDialog.h"
@@ -107,13 +108,21 @@ UlvoMainWindow::UlvoMainWindow(UlvoGUIMain* guiMain, QWidget* parent)
     m_videoFullScreen = false;
     m_fullScreenVideo = new UlvoFullScreenVideoWidget();
     connect(m_fullScreenVideo, SIGNAL(screenTapped()), this, SLOT(hideFullScreenVideo()));
+    connect(m_fullScreenVideo, SIGNAL(surfaceExposed()), this, SLOT(moveVideoToFullScreen()));
+    connect(m_fullScreenVideo, SIGNAL(blockedByModalWindow()), this, SLOT(hideFullScreenVideo()));
+    qApp->installNativeEventFilter(&m_x11ErrorFilter);
 
     connectConstructionSignals();
     connectPauseAtEntries();
+    new UlvoModalPressGuard(this,
+                            {m_music_seekBackButton, m_music_seekForwButton,
+                             m_video_seekBackButton, m_video_seekForwButton},
+                            {m_music_durationSlider, m_video_durationSlider});
 }
 
 UlvoMainWindow::~UlvoMainWindow()
 {
+    qApp->removeNativeEventFilter(&m_x11ErrorFilter);
     delete m_fullScreenVideo;
     qDebug() << "UlvoMainWindow::~UlvoMainWindow";
 }
@@ -249,6 +258,22 @@ void UlvoMainWindow::connectRendererSignals(UlvoRendererController* controller)
     connect(this, SIGNAL(seek(int)), controller, SLOT(seek(int)));
     connect(m_video_durationSlider, SIGNAL(sliderReleased()), this, SLOT(emitPosition()));
     connect(this, SIGNAL(immediateSeek(uint)), controller, SLOT(pauseAt(uint)));
+    connectSeekHolds(controller);
+}
+
+// Press and hold on a seek button plays fast until the release; the click the
+// release also gives reaches the step slot connected above, which the
+// controller swallows after a hold.
+void UlvoMainWindow::connectSeekHolds(UlvoRendererController* controller)
+{
+    for (QToolButton* button : {m_music_seekBackButton, m_video_seekBackButton}) {
+        connect(button, SIGNAL(pressed()), controller, SLOT(startFastRewind()));
+        connect(button, SIGNAL(released()), controller, SLOT(stopFastPlayback()));
+    }
+    for (QToolButton* button : {m_music_seekForwButton, m_video_seekForwButton}) {
+        connect(button, SIGNAL(pressed()), controller, SLOT(startFastForward()));
+        connect(button, SIGNAL(released()), controller, SLOT(stopFastPlayback()));
+    }
 }
 
 void UlvoMainWindow::connectSourceSignals(UlvoSourceController* controller)
@@ -497,8 +522,12 @@ void UlvoMainWindow::showPosition(int position)
     const QString text = UlvoTimeText::withPosition(m_music_durationLabel->text(), position);
     m_music_durationLabel->setText(text);
     m_video_durationLabel->setText(text);
-    m_music_durationSlider->setValue(position);
-    m_video_durationSlider->setValue(position);
+    // A slider the user holds keeps the handle where the user put it: its
+    // release seeks to that value, not to the position polled meanwhile.
+    for (QSlider* slider : {m_music_durationSlider, m_video_durationSlider}) {
+        if (!slider->isSliderDown())
+            slider->setValue(position);
+    }
 }
 
 void UlvoMainWindow::showProgress(float status, const QString& text)
@@ -541,6 +570,7 @@ void UlvoMainWindow::clearMetadata()
 void UlvoMainWindow::showPlaybackCompletedDialog()
 {
     qDebug() << "UlvoMainWindow::showPlaybackCompletedDialog";
+    hideFullScreenVideo();
     QMessageBox box;
     box.setIcon(QMessageBox::Information);
     box.setText(trMain("Playback completed!"));
@@ -568,8 +598,11 @@ uint UlvoMainWindow::getVideoXID()
     return mainVideoWindowId();
 }
 
+// Full screen, the renderer draws into the full-screen surface, all of it.
 QRect UlvoMainWindow::videoRectangle()
 {
+    if (m_videoFullScreen)
+        return m_fullScreenVideo->rect();
     return QRect(m_video_videoLabel->mapTo(this, QPoint(0, 0)), m_video_videoLabel->size());
 }
 
@@ -603,18 +636,27 @@ void UlvoMainWindow::mousePressEvent(QMouseEvent* event)
     QMainWindow::mousePressEvent(event);
 }
 
+// The renderer moves over once the surface is on screen at its full size
+// (moveVideoToFullScreen); until then the video goes on in the label.
 void UlvoMainWindow::showFullScreenVideo()
 {
     qDebug() << "UlvoMainWindow::showFullScreenVideo";
+    m_fullScreenVideo->showOver(screen());
+}
+
+void UlvoMainWindow::moveVideoToFullScreen()
+{
+    qDebug() << "UlvoMainWindow::moveVideoToFullScreen";
     m_videoFullScreen = true;
     setUpdatesEnabled(false);
-    m_fullScreenVideo->showFullScreen();
     emit videoScreenXIDChanged(static_cast<uint>(m_fullScreenVideo->winId()));
 }
 
 void UlvoMainWindow::hideFullScreenVideo()
 {
     qDebug() << "UlvoMainWindow::hideFullScreenVideo";
+    if (!m_fullScreenVideo->isVisible())
+        return;
     m_videoFullScreen = false;
     setUpdatesEnabled(true);
     m_fullScreenVideo->hide();

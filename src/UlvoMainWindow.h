@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui_MainWindow.h"
+#include "UlvoX11ErrorFilter.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -148,6 +149,7 @@ private slots:
     void currentRendererChanged(int index);
     void immediateSeekRequest();
     void hideFullScreenVideo();
+    void moveVideoToFullScreen();
     void startQueryDebugTimer();
     void stopQueryDebugTimer();
     void updateQueryResultLabel();
@@ -162,6 +164,7 @@ private:
     void showOutsideTextAsPlainText();
     void connectConstructionSignals();
     void connectPauseAtEntries();
+    void connectSeekHolds(UlvoRendererController* controller);
     void showFullScreenVideo();
     uint mainVideoWindowId() const;
     QList<QToolButton*> transportButtons() const;
@@ -179,6 +182,7 @@ private:
     UlvoQueryPropertiesDialog* m_queryPropertiesDialog;
     bool m_videoFullScreen;
     UlvoFullScreenVideoWidget* m_fullScreenVideo;
+    UlvoX11ErrorFilter m_x11ErrorFilter;
     // Invalid until the execute button is first pressed.
     QElapsedTimer m_queryDebugTime;
     UlvoGUIMain* m_guiMain;

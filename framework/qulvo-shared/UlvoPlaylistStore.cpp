@@ -8,7 +8,6 @@
 #include "UlvoMediaStore.h"
 #include "UlvoStoreThread.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QStandardItemModel>
@@ -67,7 +66,7 @@ bool UlvoPlaylistStore::open(QString* why)
     m_path = UlvoMediaStore::defaultPath();
     const QFileInfo file(m_path);
     const QString folder = file.absolutePath();
-    if (!QDir().mkpath(folder) || !QFileInfo(folder).isWritable()) {
+    if (!UlvoMediaStore::makeFolder(folder) || !QFileInfo(folder).isWritable()) {
         *why = QStringLiteral("the folder %1 cannot be written").arg(folder);
         return false;
     }

@@ -12,7 +12,7 @@ UlvoPlaylistWriter::UlvoPlaylistWriter(const QString& path)
 bool UlvoPlaylistWriter::ensureOpen(UlvoMediaStore& store)
 {
     bool reopened = false;
-    if (store.isOpen() ? store.reopenIfReplaced(&reopened) : store.open(m_path)) {
+    if (store.ensureOpen(m_path, UlvoMediaStore::Writer, &reopened)) {
         if (reopened)
             rewriteAll(store);
         return true;

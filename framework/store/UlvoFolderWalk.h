@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 // Walks a folder tree with the POSIX directory calls, which the indexer
 // does on every run, changed library or not, so that it costs little more
@@ -14,8 +15,11 @@
 // handed on at once, so a walk holds nothing per file.
 // Symbolic links to folders are not followed, so a link loop cannot trap the
 // walk and a folder linked in twice is not indexed twice; hidden files and
-// folders are walked like any other; a folder that cannot be opened is
-// passed over.
+// folders are walked like any other. What can't be read is named, never
+// passed over in silence: a folder that can't be opened or listed, a file
+// the filter takes that can't be looked at, and a name that is not valid in
+// the file names' encoding (UTF-8), which no path of the program's could
+// reach again.
 class UlvoFolderWalk
 {
 public:
@@ -24,6 +28,14 @@ public:
         QString path;
         QString key;
         UlvoFileStamp stamp;
+    };
+    // A folder (what it holds stays unknown) or a file the walk could not
+    // read, named as the user finds it (bytes that are not UTF-8 as \xNN).
+    struct Unreadable
+    {
+        QString path;
+        QString reason;
+        bool folder;
     };
     // All are called on the walking threads at once: the filter with a
     // file's name, the key with its path (the indexer's is the file's URI,
@@ -37,10 +49,10 @@ public:
 
     UlvoFolderWalk(Filter filter, Key key, Cancelled cancelled, int threads = 0);
 
-    // Blocks until the tree is walked (or the walk cancelled). The entries
-    // come in no particular order. False when `root` is not a folder that
-    // can be opened.
-    bool walk(const QString& root, const Sink& sink);
+    // Blocks until the tree is walked (or the walk cancelled). Entries and
+    // what could not be read come in no particular order. False when `root`
+    // is not a folder that can be opened.
+    bool walk(const QString& root, const Sink& sink, std::vector<Unreadable>* unreadable);
 
 private:
     class Run;

@@ -87,10 +87,23 @@ public:
             reader.join();
         m_report->found = m_found;
         m_report->unchanged = m_unchanged;
+        for (const UlvoFolderWalk::Unreadable& what : m_unreadable)
+            m_report->unreadable.append(what.path + QStringLiteral(": ") + what.reason);
     }
 
     // The walk saw every file under the folders.
     bool walkedWhole() const { return m_walkedWhole; }
+    // The folders it could not read, as URIs: what the index holds from them
+    // is not known to be gone.
+    QStringList unreadFolders() const
+    {
+        QStringList folders;
+        for (const UlvoFolderWalk::Unreadable& what : m_unreadable) {
+            if (what.folder)
+                folders.append(folderUri(what.path));
+        }
+        return folders;
+    }
 
 private:
     struct Candidate
@@ -130,7 +143,12 @@ private:
                                 match == UlvoKnownFiles::Changed });
         };
         for (const QString& tree : trees)
-            walker.walk(tree, sink);
+            walker.walk(tree, sink, &m_unreadable);
+        // A file that could not be looked at stays as the index has it.
+        for (const UlvoFolderWalk::Unreadable& what : m_unreadable) {
+            if (!what.folder)
+                m_known.keep(UlvoMediaStore::canonicalUri(what.path));
+        }
         m_walkedWhole = !stopping();
         m_candidates.close();
     }
@@ -189,6 +207,8 @@ private:
     std::atomic_int m_found{ 0 };
     std::atomic_int m_unchanged{ 0 };
     std::atomic_int m_toRead{ 0 };
+    // The walk's thread only, until the stages have ended.
+    std::vector<UlvoFolderWalk::Unreadable> m_unreadable;
 };
 
 UlvoIndexer::UlvoIndexer()
@@ -245,7 +265,7 @@ UlvoIndexReport UlvoIndexer::run()
     QElapsedTimer clock;
     clock.start();
     UlvoMediaStore store;
-    if (!store.open(m_storePath)) {
+    if (!store.open(m_storePath, UlvoMediaStore::Writer)) {
         report.storeError = store.lastError();
         return report;
     }
@@ -262,7 +282,7 @@ UlvoIndexReport UlvoIndexer::run()
     Pipeline pipeline(*this, known, &report);
     pipeline.run(store, outermost(report.folders));
     if (pipeline.walkedWhole() && report.writeError.isEmpty())
-        dropVanished(store, known, &report);
+        dropVanished(store, known, pipeline.unreadFolders(), &report);
 
     report.elapsedMs = clock.elapsed();
     return report;
@@ -312,14 +332,16 @@ QStringList UlvoIndexer::outermost(QStringList folders)
     return trees;
 }
 
-// Drops what was indexed under the walked folders and is gone from them;
-// updated songs may have left their former album or artist behind. An
-// unchanged library writes nothing, nor does one that only grew.
+// Drops what was indexed under the walked folders and is gone from them (what
+// the index holds from a folder that could not be read, with its play counts
+// and favourites, stays); updated songs may have left their former album or
+// artist behind. An unchanged library writes nothing, nor does one that only
+// grew.
 void UlvoIndexer::dropVanished(UlvoMediaStore& store, const UlvoKnownFiles& known,
-                               UlvoIndexReport* report) const
+                               const QStringList& unreadFolders, UlvoIndexReport* report) const
 {
     QStringList gone;
-    if (!known.unfound(store, &gone, &report->writeError))
+    if (!known.unfound(store, unreadFolders, &gone, &report->writeError))
         return;
     if (gone.isEmpty() && report->updated == 0)
         return;

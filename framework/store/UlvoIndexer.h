@@ -50,7 +50,7 @@ private:
     QStringList walkedFolders(UlvoIndexReport* report) const;
     static QStringList outermost(QStringList folders);
     void dropVanished(UlvoMediaStore& store, const UlvoKnownFiles& known,
-                      UlvoIndexReport* report) const;
+                      const QStringList& unreadFolders, UlvoIndexReport* report) const;
 
     QString m_storePath;
     QStringList m_folders;

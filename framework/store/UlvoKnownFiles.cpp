@@ -20,6 +20,14 @@ quint64 mixed(quint64 h)
     return h;
 }
 
+bool startsWithAny(const std::vector<QByteArray>& prefixes, const char* text, int size)
+{
+    return std::any_of(prefixes.cbegin(), prefixes.cend(), [&](const QByteArray& prefix) {
+        return size >= prefix.size()
+            && std::memcmp(text, prefix.constData(), size_t(prefix.size())) == 0;
+    });
+}
+
 } // namespace
 
 bool UlvoKnownFiles::load(UlvoMediaStore& store, const QStringList& roots, QString* error)
@@ -86,9 +94,7 @@ quint64 UlvoKnownFiles::hash(const QString& uri) const
 
 bool UlvoKnownFiles::underRoots(const char* uri, int size) const
 {
-    return std::any_of(m_roots.cbegin(), m_roots.cend(), [&](const QByteArray& root) {
-        return size >= root.size() && std::memcmp(uri, root.constData(), size_t(root.size())) == 0;
-    });
+    return startsWithAny(m_roots, uri, size);
 }
 
 int UlvoKnownFiles::lookup(quint64 key) const
@@ -97,31 +103,45 @@ int UlvoKnownFiles::lookup(quint64 key) const
     return at != m_entries.cend() && at->hash == key ? int(at - m_entries.cbegin()) : size();
 }
 
+int UlvoKnownFiles::markFound(quint64 key, int* end)
+{
+    const int first = lookup(key);
+    *end = first;
+    while (*end < size() && m_entries[size_t(*end)].hash == key) {
+        if (!m_found[size_t(*end)].exchange(true))
+            ++m_foundCount;
+        ++*end;
+    }
+    return first;
+}
+
 UlvoKnownFiles::Match UlvoKnownFiles::find(const QString& uri, const UlvoFileStamp& stamp)
 {
-    const quint64 key = hash(uri);
-    const int first = lookup(key);
+    int end = 0;
+    const int first = markFound(hash(uri), &end);
     if (first == size())
         return New;
-    int end = first + 1;
-    while (end < size() && m_entries[size_t(end)].hash == key)
-        ++end;
-    for (int i = first; i < end; ++i) {
-        if (!m_found[size_t(i)].exchange(true))
-            ++m_foundCount;
-    }
     const bool same = end == first + 1 && m_entries[size_t(first)].stamp == stamp;
     return same ? Unchanged : Changed;
 }
 
-bool UlvoKnownFiles::unfound(UlvoMediaStore& store, QStringList* uris, QString* error) const
+void UlvoKnownFiles::keep(const QString& uri)
+{
+    int end = 0;
+    markFound(hash(uri), &end);
+}
+
+bool UlvoKnownFiles::unfound(UlvoMediaStore& store, const QStringList& keptFolders,
+                             QStringList* uris, QString* error) const
 {
     uris->clear();
     if (foundCount() == size())
         return true;
-    const bool ok = store.visitFileStamps([this, uris](const char* uri, int size,
-                                                       const UlvoFileStamp&) {
-        if (!underRoots(uri, size))
+    std::vector<QByteArray> kept;
+    for (const QString& folder : keptFolders)
+        kept.push_back(folder.toUtf8());
+    const bool ok = store.visitFileStamps([&](const char* uri, int size, const UlvoFileStamp&) {
+        if (!underRoots(uri, size) || startsWithAny(kept, uri, size))
             return;
         const int at = lookup(hash(uri, size));
         if (at < this->size() && !m_found[size_t(at)])

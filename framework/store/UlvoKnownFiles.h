@@ -30,10 +30,14 @@ public:
 
     // Called on the walking threads at once: marks the file found.
     Match find(const QString& uri, const UlvoFileStamp& stamp);
+    // Marks a file found that the walk could not look at.
+    void keep(const QString& uri);
     int foundCount() const;
-    // The stored URIs under the roots that find() was never given; reads them
-    // back from the store. Call once the walk has ended.
-    bool unfound(UlvoMediaStore& store, QStringList* uris, QString* error) const;
+    // The stored URIs under the roots that neither find() nor keep() was
+    // given, but for those under `keptFolders` (folder URIs); reads them back
+    // from the store. Call once the walk has ended.
+    bool unfound(UlvoMediaStore& store, const QStringList& keptFolders, QStringList* uris,
+                 QString* error) const;
 
 private:
     struct Entry
@@ -48,6 +52,8 @@ private:
     bool underRoots(const char* uri, int size) const;
     // The first entry with the hash, or size() when there is none.
     int lookup(quint64 key) const;
+    // Marks every entry with the hash found; the first one's index (or size()).
+    int markFound(quint64 key, int* end);
 
     quint64 m_seed = 0;
     std::vector<QByteArray> m_roots;

@@ -16,18 +16,28 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
 #include <mutex>
+
+#include <sys/stat.h>
 
 namespace {
 
 // Opening and moving aside run one thread at a time in the process: two of
 // its connections that find garbage at once must not move each other's new
 // store aside, nor take the journals of one as left over.
-std::recursive_mutex g_openMutex;
+std::mutex g_openMutex;
 
 qint64 nowOr(qint64 when)
 {
     return when > 0 ? when : QDateTime::currentSecsSinceEpoch();
+}
+
+// Plain rename(2): QFile::rename falls back to copying, which opens the file.
+bool renameFile(const QString& from, const QString& to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 } // namespace
@@ -55,24 +65,44 @@ QString UlvoMediaStore::canonicalUri(const QString& location)
     return UlvoFileUri::canonical(location);
 }
 
-bool UlvoMediaStore::open(const QString& path)
+bool UlvoMediaStore::makeFolder(const QString& folder)
+{
+    const QString absolute = QDir::cleanPath(QDir(folder).absolutePath());
+    if (QFileInfo(absolute).isDir())
+        return true;
+    const int parent = absolute.lastIndexOf(QLatin1Char('/'));
+    if (parent > 0 && !makeFolder(absolute.left(parent)))
+        return false;
+    const QByteArray name = QFile::encodeName(absolute);
+    if (::mkdir(name.constData(), S_IRWXU) != 0)
+        return errno == EEXIST && QFileInfo(absolute).isDir();
+    // Whatever the umask says.
+    ::chmod(name.constData(), S_IRWXU);
+    return true;
+}
+
+bool UlvoMediaStore::open(const QString& path, Role role)
 {
     close();
     m_error.clear();
     m_path = path.isEmpty() ? defaultPath() : path;
-    if (openAt(m_path))
+    std::lock_guard<std::mutex> lock(g_openMutex);
+    if (openAt(m_path, role))
         return true;
     m_db.close();
     return false;
 }
 
-bool UlvoMediaStore::reopenIfReplaced(bool* reopened)
+bool UlvoMediaStore::ensureOpen(const QString& path, Role role, bool* reopened)
 {
     if (reopened)
         *reopened = false;
+    const QString wanted = path.isEmpty() ? defaultPath() : path;
+    if (isOpen() && m_path != wanted)
+        close();
     if (!isOpen())
-        return false;
-    std::lock_guard<std::recursive_mutex> lock(g_openMutex);
+        return open(wanted, role);
+    std::lock_guard<std::mutex> lock(g_openMutex);
     if (m_db.isFileCurrent())
         return true;
     qWarning().noquote() << "Media index" << m_path
@@ -83,8 +113,11 @@ bool UlvoMediaStore::reopenIfReplaced(bool* reopened)
     dropOrphanJournals(m_path);
     if (reopened)
         *reopened = true;
-    const QString path = m_path;
-    return open(path);
+    m_error.clear();
+    if (openAt(m_path, role))
+        return true;
+    m_db.close();
+    return false;
 }
 
 // With the database gone, journals at its path are the deleted file's, still
@@ -101,14 +134,20 @@ void UlvoMediaStore::dropOrphanJournals(const QString& path)
     }
 }
 
-bool UlvoMediaStore::openAt(const QString& path)
+bool UlvoMediaStore::openAt(const QString& path, Role role)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_openMutex);
+    // An in-memory store has no file, hence no folder (and Qt would take the
+    // ':' of its name for its resource root).
     const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath()))
+    if (path != QLatin1String(":memory:") && !makeFolder(info.absolutePath()))
         return fail(QStringLiteral("cannot create the folder %1").arg(info.absolutePath()));
     UlvoDatabase::OpenResult result = m_db.open(path);
     if (result == UlvoDatabase::NotADatabase) {
+        if (role == Reader) {
+            return fail(QStringLiteral("%1 is not a database (%2); it is left where it is "
+                                       "(indexing moves it aside and makes a new index)")
+                            .arg(path, m_db.lastError()));
+        }
         if (!moveAside(path))
             return false;
         result = m_db.open(path);
@@ -144,15 +183,15 @@ bool UlvoMediaStore::moveAside(const QString& path)
     QString aside = path + QStringLiteral(".invalid-") + stamp;
     for (int n = 2; QFileInfo::exists(aside); ++n)
         aside = path + QStringLiteral(".invalid-%1-%2").arg(stamp).arg(n);
-    if (!QFile::rename(path, aside)) {
-        return fail(QStringLiteral("%1 is not a database and cannot be moved aside")
-                        .arg(path));
+    if (!renameFile(path, aside)) {
+        return fail(QStringLiteral("%1 is not a database and cannot be moved aside: %2")
+                        .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     }
     // Journal files of the old file belong to it, not to the new store.
     for (const char* suffix : { "-wal", "-shm" }) {
         const QString journal = path + QLatin1String(suffix);
         if (QFileInfo::exists(journal))
-            QFile::rename(journal, aside + QLatin1String(suffix));
+            renameFile(journal, aside + QLatin1String(suffix));
     }
     qWarning().noquote() << "Media index" << path << "is not a database; moved it to" << aside
                          << "and made a new one";

@@ -41,18 +41,26 @@ public:
     // a fully encoded file URL; other URLs stay as they are.
     static QString canonicalUri(const QString& location);
 
-    // Opens the store, creating the folder, the file and the schema when
-    // missing. A file that is not a database is moved aside (a warning names
-    // both paths) and a new store made in its place.
-    bool open(const QString& path = QString());
+    // Who opens the store. Both make a missing store (its folder and file
+    // private to the user). A file that is not a database is reported and
+    // left where it is by a Reader; a Writer, about to make a new index,
+    // moves it aside (a warning names both paths), but only once SQLite has
+    // found it is not one, and makes a new store in its place. A damaged
+    // database is never moved.
+    enum Role { Reader, Writer };
+
+    bool open(const QString& path = QString(), Role role = Reader);
     void close();
     bool isOpen() const;
-    // Makes sure the open store is still the file at path(): when that was
-    // deleted, renamed or overwritten while open, a warning names it, the
-    // connection is let go without writing into what is there now, and the
-    // store is opened again (a new one where the file is gone; garbage moved
-    // aside). False when it can't be; `reopened` tells whether it was.
-    bool reopenIfReplaced(bool* reopened = nullptr);
+    // Makes sure the store at `path` (the default path when empty) is open
+    // and is still the file there: one deleted, renamed or overwritten while
+    // open is reported with a warning, let go without writing into what is
+    // there now, and opened afresh (a new store where the file is gone).
+    // False when it can't be; `reopened` tells whether it was opened again.
+    bool ensureOpen(const QString& path, Role role, bool* reopened = nullptr);
+    // Creates `folder` and its missing parents, private to the user (0700);
+    // folders already there stay as they are.
+    static bool makeFolder(const QString& folder);
     QString path() const;
     QString lastError() const;
     UlvoDatabase& database();
@@ -93,7 +101,7 @@ public:
     bool removeOrphans();
 
 private:
-    bool openAt(const QString& path);
+    bool openAt(const QString& path, Role role);
     bool moveAside(const QString& path);
     void dropOrphanJournals(const QString& path);
     UlvoStatement& cached(const char* sql);

@@ -20,8 +20,3 @@ QSparqlQuery::StatementType QSparqlQuery::type() const
 {
     return m_type;
 }
-
-void QSparqlQuery::setType(StatementType type)
-{
-    m_type = type;
-}

@@ -15,7 +15,6 @@ public:
     QString query() const;
     void setQuery(const QString& query);
     StatementType type() const;
-    void setType(StatementType type);
 
 private:
     QString m_query;

@@ -147,11 +147,6 @@ QSparqlError QSparqlQueryModel::lastError() const
     return d->lastError;
 }
 
-bool QSparqlQueryModel::isFinished() const
-{
-    return d->finished;
-}
-
 void QSparqlQueryModel::clear()
 {
     d->stop();

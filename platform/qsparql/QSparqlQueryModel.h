@@ -23,7 +23,6 @@ public:
     void setQuery(const QSparqlQuery& query, QSparqlConnection& connection);
     QSparqlQuery query() const;
     QSparqlError lastError() const;
-    bool isFinished() const;
     void clear();
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -28,6 +28,8 @@ private slots:
     void assigningTheSamePlaylistChangesNothing();
     void assigningAnotherStops();
     void deletedPlaylistIsLetGo();
+    void playWithNothingToPlayNamesWhy_data();
+    void playWithNothingToPlayNamesWhy();
     void unplayableItemIsSkipped();
     void pauseAtAnItemWithoutUriLoadsNothing();
     void commandDuringErrorReportWins();
@@ -140,6 +142,8 @@ void TestGstPlaylist::endOfItem()
                              WaitMs * 2);
     if (completed > 0 || !autoAdvance) {
         QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Stopped, WaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_watcher->completed, completed, WaitMs);
+        // Nothing more may follow.
         QTest::qWait(300);
     }
     QCOMPARE(m_watcher->mediaIndexes.mid(0, indexes.size()), indexes);
@@ -239,8 +243,35 @@ void TestGstPlaylist::deletedPlaylistIsLetGo()
     QVERIFY(!m_renderer->play());
     QVERIFY(m_watcher->errors.isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(m_watcher->errors.size(), 1, WaitMs);
-    QCOMPARE(m_watcher->lastErrorCode(), int(UlvoError::InvalidArgument));
+    QCOMPARE(m_watcher->lastErrorCode(), int(UlvoError::NoPlaylistAssigned));
     QVERIFY(m_renderer->assignPlaylist(m_playlist.data()));
+}
+
+void TestGstPlaylist::playWithNothingToPlayNamesWhy_data()
+{
+    QTest::addColumn<bool>("assign");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("no playlist assigned") << false << int(UlvoError::NoPlaylistAssigned)
+                                          << "No playlist assigned";
+    QTest::newRow("an empty playlist") << true << int(UlvoError::InvalidArgument)
+                                       << "Invalid argument";
+}
+
+// The error log shows a code's name, not its message: the name must say it.
+void TestGstPlaylist::playWithNothingToPlayNamesWhy()
+{
+    QFETCH(bool, assign);
+    QFETCH(int, code);
+    QFETCH(QString, name);
+    if (assign)
+        QVERIFY(m_renderer->assignPlaylist(m_playlist.data()));
+
+    QVERIFY(!m_renderer->play());
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->errors.size(), 1, WaitMs);
+    QCOMPARE(m_watcher->lastErrorCode(), code);
+    QCOMPARE(UlvoError::codeToString(code), name);
+    QCOMPARE(m_watcher->state(), UlvoRenderer::Stopped);
 }
 
 void TestGstPlaylist::unplayableItemIsSkipped()
@@ -292,6 +323,8 @@ void TestGstPlaylist::commandDuringErrorReportWins()
     QVERIFY(m_renderer->assignPlaylist(m_playlist.data()));
     QVERIFY(m_renderer->play());
     QTRY_COMPARE_WITH_TIMEOUT(m_watcher->errors.size(), 1, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Stopped, WaitMs);
+    // And it stays there: the next item does not start.
     QTest::qWait(300);
     QCOMPARE(m_watcher->state(), UlvoRenderer::Stopped);
     QCOMPARE(m_watcher->mediaIndexes, QList<int>{ 0 });

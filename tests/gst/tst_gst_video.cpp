@@ -94,8 +94,8 @@ void TestGstVideo::drawsInsideTheRectangleOnly()
     LogCapture log;
     QScopedPointer<QWidget> main(makeWindow(QPoint(0, 0)));
     QScopedPointer<QWidget> full(makeWindow(QPoint(600, 0)));
-    QVERIFY(QTest::qWaitForWindowExposed(main.data()));
-    QVERIFY(QTest::qWaitForWindowExposed(full.data()));
+    QVERIFY(QTest::qWaitForWindowExposed(main.data(), ExposeMs));
+    QVERIFY(QTest::qWaitForWindowExposed(full.data(), ExposeMs));
 
     UlvoGstRenderer renderer;
     UlvoRendererWatcher watcher(&renderer);
@@ -121,7 +121,9 @@ void TestGstVideo::drawsInsideTheRectangleOnly()
     // the video finds its rectangle again.
     QVERIFY(renderer.setRendererProperty("xid", uint(full->winId())));
     QTRY_VERIFY_WITH_TIMEOUT(isRed(grab(*full).pixel(280, 200)), WaitMs);
-    QVERIFY(isRed(grab(*full).pixel(280, 5)) || isRed(grab(*full).pixel(5, 200)));
+    // 4:3 in 560x400: the picture spans the height, with bands left and right.
+    QTRY_VERIFY_WITH_TIMEOUT(isRed(grab(*full).pixel(540, 390)), WaitMs);
+    QVERIFY(isRed(grab(*full).pixel(20, 5)));
     QVERIFY(renderer.setRendererProperty("xid", uint(main->winId())));
     QTRY_VERIFY_WITH_TIMEOUT(isRed(grab(*main).pixel(260, 200)), WaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(isBackground(grab(*main).pixel(5, 5)), WaitMs);

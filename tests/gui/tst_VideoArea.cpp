@@ -3,11 +3,16 @@
 
 #include "GuiTestSupport.h"
 #include "LogCapture.h"
+#include "ModalDialogCloser.h"
 #include "TestEnvironment.h"
 #include "UlvoFullScreenVideoWidget.h"
 #include "UlvoMainWindow.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QDialog>
+#include <QScreen>
+#include <QTimer>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -15,6 +20,8 @@
 #include <QTest>
 
 #include <memory>
+
+#include <xcb/xcb.h>
 
 class VideoAreaTest : public QObject
 {
@@ -31,8 +38,12 @@ private slots:
     void fullScreenSurfaceIsNeverPaintedByQt();
     void pressOnTheVideoEntersFullScreen();
     void tapLeavesFullScreen();
+    void modalBoxLeavesFullScreen_data();
+    void modalBoxLeavesFullScreen();
     void pressElsewhereChangesNothing_data();
     void pressElsewhereChangesNothing();
+    void frameRaceErrorStaysOutOfTheLog_data();
+    void frameRaceErrorStaysOutOfTheLog();
 
 private:
     QLabel* videoLabel() { return formChild<QLabel>(m_window.get(), "m_video_videoLabel"); }
@@ -165,15 +176,22 @@ void VideoAreaTest::pressOnTheVideoEntersFullScreen()
     QSignalSpy xid(m_window.get(), SIGNAL(videoScreenXIDChanged(uint)));
     LogCapture log;
 
+
     QTest::mousePress(videoLabel(), Qt::LeftButton, Qt::NoModifier, videoLabel()->rect().center());
 
     QVERIFY(log.contains("UlvoMainWindow::mousePressEvent"));
     QVERIFY(surface->isVisible());
     QVERIFY(surface->isFullScreen());
+    // The surface covers the screen by its own geometry, window manager or
+    // none; the renderer moves over once it is exposed there.
+    QCOMPARE(surface->geometry(), m_window->screen()->geometry());
+    QTRY_COMPARE_WITH_TIMEOUT(xid.count(), 1, 10000);
     QVERIFY(!m_window->updatesEnabled());
-    QCOMPARE(xid.count(), 1);
     QCOMPARE(xid.at(0).at(0).toUInt(), uint(surface->winId()));
     QCOMPARE(m_window->getVideoXID(), uint(surface->effectiveWinId()));
+    // Rectangles sent while full screen fill the surface, not the label's
+    // place in it.
+    QCOMPARE(m_window->videoRectangle(), QRect(QPoint(0, 0), surface->size()));
 
     // While full screen, another press on the label does not enter again.
     QTest::mousePress(videoLabel(), Qt::LeftButton, Qt::NoModifier, videoLabel()->rect().center());
@@ -188,15 +206,63 @@ void VideoAreaTest::tapLeavesFullScreen()
     QVERIFY(surface->isVisible());
     QSignalSpy xid(m_window.get(), SIGNAL(videoScreenXIDChanged(uint)));
 
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->updatesEnabled(), 10000);
+    const QRect labelRectangle(videoLabel()->mapTo(m_window.get(), QPoint(0, 0)),
+                               videoLabel()->size());
+
     QTest::mousePress(surface, Qt::LeftButton);
 
     QVERIFY(!surface->isVisible());
     QVERIFY(!surface->testAttribute(Qt::WA_PaintOnScreen));
     QVERIFY(m_window->updatesEnabled());
+    QCOMPARE(xid.count(), 2);
+    QCOMPARE(xid.at(1).at(0).toUInt(), uint(m_window->effectiveWinId()));
+    QCOMPARE(m_window->getVideoXID(), uint(m_window->effectiveWinId()));
+    QCOMPARE(m_window->videoRectangle(), labelRectangle);
+    QVERIFY(!videoLabel()->testAttribute(Qt::WA_NativeWindow));
+}
+
+// A box that opens while the video is full screen (the end of the playlist
+// opens one) would sit below the surface, which stays on top, and every tap
+// would go to the surface that the box blocks: the window goes back first.
+void VideoAreaTest::modalBoxLeavesFullScreen_data()
+{
+    QTest::addColumn<bool>("completion");
+    QTest::newRow("playback completed") << true;
+    QTest::newRow("any other modal dialog") << false;
+}
+
+void VideoAreaTest::modalBoxLeavesFullScreen()
+{
+    QFETCH(bool, completion);
+    showVideoTab();
+    QTest::mousePress(videoLabel(), Qt::LeftButton, Qt::NoModifier, videoLabel()->rect().center());
+    UlvoFullScreenVideoWidget* surface = fullScreenWidget();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->updatesEnabled(), 10000);
+    QSignalSpy xid(m_window.get(), SIGNAL(videoScreenXIDChanged(uint)));
+    bool surfaceShownUnderBox = true;
+    ModalDialogCloser closer([&](QWidget* dialog) {
+        surfaceShownUnderBox = surface->isVisible();
+        dialog->close();
+    });
+
+    if (completion) {
+        QVERIFY(QMetaObject::invokeMethod(m_window.get(), "showPlaybackCompletedDialog"));
+    } else {
+        QDialog dialog;
+        dialog.setModal(true);
+        QTimer::singleShot(0, &dialog, &QDialog::reject);
+        dialog.exec();
+    }
+
+    QVERIFY(!surface->isVisible());
+    if (completion) {
+        QCOMPARE(closer.closedCount(), 1);
+        QVERIFY(!surfaceShownUnderBox);
+    }
+    QVERIFY(m_window->updatesEnabled());
     QCOMPARE(xid.count(), 1);
     QCOMPARE(xid.at(0).at(0).toUInt(), uint(m_window->effectiveWinId()));
-    QCOMPARE(m_window->getVideoXID(), uint(m_window->effectiveWinId()));
-    QVERIFY(!videoLabel()->testAttribute(Qt::WA_NativeWindow));
 }
 
 void VideoAreaTest::pressElsewhereChangesNothing_data()
@@ -228,6 +294,49 @@ void VideoAreaTest::pressElsewhereChangesNothing()
     QCOMPARE(xid.count(), 0);
     QVERIFY(!fullScreenWidget()->isVisible());
     QVERIFY(m_window->updatesEnabled());
+}
+
+// Hiding a modal box under a window manager, Qt walks the window tree through
+// the manager's frames while the manager destroys the box's frame; the
+// BadWindow that earns is kept out of the log, and nothing else is.
+void VideoAreaTest::frameRaceErrorStaysOutOfTheLog_data()
+{
+    QTest::addColumn<int>("responseType");
+    QTest::addColumn<int>("errorCode");
+    QTest::addColumn<int>("majorCode");
+    QTest::addColumn<bool>("ownWindow");
+    QTest::addColumn<bool>("filtered");
+    QTest::newRow("frame gone during the walk") << 0 << 3 << 40 << false << true;
+    QTest::newRow("our own window") << 0 << 3 << 40 << true << false;
+    QTest::newRow("BadWindow on another request") << 0 << 3 << 12 << false << false;
+    QTest::newRow("another error") << 0 << 8 << 40 << false << false;
+    QTest::newRow("not an error") << 12 << 3 << 40 << false << false;
+}
+
+void VideoAreaTest::frameRaceErrorStaysOutOfTheLog()
+{
+    QFETCH(int, responseType);
+    QFETCH(int, errorCode);
+    QFETCH(int, majorCode);
+    QFETCH(bool, ownWindow);
+    QFETCH(bool, filtered);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    xcb_generic_error_t error{};
+    error.response_type = uint8_t(responseType);
+    error.error_code = uint8_t(errorCode);
+    error.major_code = uint8_t(majorCode);
+    error.resource_id = ownWindow ? uint32_t(m_window->winId()) : 0x2003b9u;
+    long result = 0;
+
+    // Where Qt's X connection hands each event first.
+    const bool swallowed = QAbstractEventDispatcher::instance()->filterNativeEvent(
+        QByteArrayLiteral("xcb_generic_event_t"), &error, &result);
+
+    QCOMPARE(swallowed, filtered);
+    m_window.reset();
+    QVERIFY(!QAbstractEventDispatcher::instance()->filterNativeEvent(
+        QByteArrayLiteral("xcb_generic_event_t"), &error, &result));
 }
 
 ULVO_TEST_MAIN(VideoAreaTest)

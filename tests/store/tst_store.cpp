@@ -1,3 +1,4 @@
+#include "PlainUser.h"
 #include "StoreFixture.h"
 
 #include "LogCapture.h"
@@ -17,7 +18,8 @@
 #include <QUrl>
 #include <QtTest>
 
-#include <unistd.h>
+#include <sys/stat.h>
+
 
 namespace {
 
@@ -105,6 +107,8 @@ const QStringList Tables = { "artists", "albums", "songs", "videos", "playlists"
 
 } // namespace
 
+Q_DECLARE_METATYPE(UlvoMediaStore::Role)
+
 class TestStore : public QObject
 {
     Q_OBJECT
@@ -120,7 +124,9 @@ private slots:
     void freshStoreHasCurrentSchemaInWal();
     void previousSchemaMigratesWithEveryRow();
     void titleOrderedSongQueriesReadTheTitleIndexAlone();
-    void notADatabaseIsMovedAside();
+    void newStoreIsPrivate();
+    void fileThatIsNoStore_data();
+    void fileThatIsNoStore();
     void unusableFolderFails_data();
     void unusableFolderFails();
     void newerSchemaIsRefused();
@@ -361,26 +367,80 @@ void TestStore::titleOrderedSongQueriesReadTheTitleIndexAlone()
     }
 }
 
-void TestStore::notADatabaseIsMovedAside()
+// The index names the user's files and playlists: a new store, its journals
+// and the folders made for it are the user's alone, whatever the umask.
+void TestStore::newStoreIsPrivate()
 {
     QTemporaryDir dir;
+    const mode_t umaskBefore = ::umask(022);
+    const auto restore = qScopeGuard([umaskBefore] { ::umask(umaskBefore); });
+    const QString path = dir.filePath(QStringLiteral("made/for it/media.db"));
+    UlvoMediaStore store;
+    QVERIFY2(store.open(path), qPrintable(store.lastError()));
+    UlvoStoredPlaylist playlist;
+    playlist.publishedId = playlist.name = QStringLiteral("p");
+    QVERIFY(store.savePublishedPlaylist(playlist));
+    const auto mode = [](const QString& file) {
+        struct stat info;
+        return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? info.st_mode & 07777
+                                                                      : 01;
+    };
+    QCOMPARE(mode(dir.filePath(QStringLiteral("made"))), mode_t(0700));
+    QCOMPARE(mode(dir.filePath(QStringLiteral("made/for it"))), mode_t(0700));
+    for (const QString& file : { path, path + "-wal", path + "-shm" }) {
+        QVERIFY2(mode(file) == 0600,
+                 qPrintable(QStringLiteral("%1: %2").arg(file).arg(mode(file), 0, 8)));
+    }
+}
+
+void TestStore::fileThatIsNoStore_data()
+{
+    QTest::addColumn<bool>("damagedDatabase");
+    QTest::addColumn<UlvoMediaStore::Role>("role");
+    QTest::addColumn<bool>("movedAside");
+    QTest::newRow("garbage, opened by a reader") << false << UlvoMediaStore::Reader << false;
+    QTest::newRow("garbage, opened by a writer") << false << UlvoMediaStore::Writer << true;
+    QTest::newRow("damaged database, reader") << true << UlvoMediaStore::Reader << false;
+    QTest::newRow("damaged database, writer") << true << UlvoMediaStore::Writer << false;
+}
+
+// Only a writer, about to make a new index, moves a file aside, and only one
+// that SQLite finds is no database; whatever else it can't open stays as it
+// is, named in the error.
+void TestStore::fileThatIsNoStore()
+{
+    QFETCH(bool, damagedDatabase);
+    QFETCH(UlvoMediaStore::Role, role);
+    QFETCH(bool, movedAside);
+    QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("media.db"));
-    const QByteArray garbage(4096, 'x');
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(garbage);
-    file.close();
+    QByteArray content(4096, 'x');
+    if (damagedDatabase) {
+        content = StoreFixture::damagedDatabase(path);
+        QVERIFY(!content.isEmpty());
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
 
     LogCapture log;
     UlvoMediaStore store;
-    QVERIFY2(store.open(path), qPrintable(store.lastError()));
-    QCOMPARE(store.mediaCount(), qint64(0));
+    const bool opened = store.open(path, role);
     const QStringList aside = QDir(dir.path()).entryList({ "media.db.invalid-*" });
-    QCOMPARE(aside.size(), 1);
+    QCOMPARE(opened, movedAside);
+    QCOMPARE(aside.size(), movedAside ? 1 : 0);
+    QFile kept(movedAside ? dir.filePath(aside.value(0)) : path);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), content);
+    if (!movedAside) {
+        QVERIFY2(store.lastError().contains(path), qPrintable(store.lastError()));
+        const QString says = damagedDatabase ? "malformed" : "not a database";
+        QVERIFY2(store.lastError().contains(says), qPrintable(store.lastError()));
+        return;
+    }
+    QCOMPARE(store.mediaCount(), qint64(0));
     const QString asidePath = dir.filePath(aside.first());
-    QFile moved(asidePath);
-    QVERIFY(moved.open(QIODevice::ReadOnly));
-    QCOMPARE(moved.readAll(), garbage);
     const QStringList warnings = log.texts(QtWarningMsg);
     QVERIFY2(std::any_of(warnings.cbegin(), warnings.cend(),
                          [&](const QString& line) {
@@ -402,8 +462,8 @@ void TestStore::unusableFolderFails()
     QTemporaryDir dir;
     QString path;
     if (readOnly) {
-        if (geteuid() == 0)
-            QSKIP("root writes into read-only folders");
+        if (PlainUser::delegate())
+            return;
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("ro")));
         QFile::setPermissions(dir.filePath(QStringLiteral("ro")),
                               QFile::ReadOwner | QFile::ExeOwner);

@@ -11,11 +11,6 @@ UlvoIndexProgress::UlvoIndexProgress(FILE* out)
     m_clock.start();
 }
 
-bool UlvoIndexProgress::isInteractive() const
-{
-    return m_interactive;
-}
-
 void UlvoIndexProgress::update(int done, int total)
 {
     if (!m_interactive)

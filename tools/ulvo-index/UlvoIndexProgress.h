@@ -12,7 +12,6 @@ class UlvoIndexProgress
 public:
     explicit UlvoIndexProgress(FILE* out);
 
-    bool isInteractive() const;
     void update(int done, int total);
     // Ends the progress line, if one was drawn.
     void finish();

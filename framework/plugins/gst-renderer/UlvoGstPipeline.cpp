@@ -291,7 +291,7 @@ bool UlvoGstPipeline::setRate(double rate)
         reload(from, rate);
         return true;
     }
-    return doSeek(from, rate);
+    return seekAtRate(from, rate);
 }
 
 void UlvoGstPipeline::reload(qint64 position, double rate)
@@ -465,7 +465,7 @@ void UlvoGstPipeline::handleAsyncDone()
         }
         m_pendingSeek = NoSeek;
         m_pendingRate = NoRate;
-        if (doSeek(target, rate))
+        if (seekAtRate(target, rate))
             return;
     }
     if (m_seeking)
@@ -543,6 +543,16 @@ bool UlvoGstPipeline::doSeek(qint64 position, double rate)
     m_seekAsyncDone = false;
     m_seekTarget = position;
     return true;
+}
+
+bool UlvoGstPipeline::seekAtRate(qint64 position, double rate)
+{
+    const double before = m_rate;
+    if (doSeek(position, rate))
+        return true;
+    if (rate != before)
+        emit rateRefused(rate);
+    return false;
 }
 
 void UlvoGstPipeline::startNewGeneration()

@@ -1,5 +1,7 @@
 #include "UlvoGstVideoOutput.h"
 
+#include "UlvoGstX11Geometry.h"
+
 #include <QMutexLocker>
 
 #include <gst/video/videooverlay.h>
@@ -55,24 +57,39 @@ bool UlvoGstVideoOutput::contains(GstObject* object) const
     return object == GST_OBJECT(m_sink) || gst_object_has_as_ancestor(object, GST_OBJECT(m_sink));
 }
 
-void UlvoGstVideoOutput::setWindowHandle(quintptr handle)
+// The rectangle goes first: the sink may ask for the handle at any moment,
+// and must then find the rectangle of the window it is given.
+void UlvoGstVideoOutput::setWindow(quintptr handle, const QRect& rectangle)
 {
-    if (m_windowHandle.exchange(handle) == handle)
-        return;
+    updateRectangle(handle, rectangle);
+    const bool changed = m_windowHandle.exchange(handle) != handle;
     if (!m_windowHandlesAllowed || !m_overlay)
         return;
     applyRenderRectangle(m_overlay);
-    gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(m_overlay), handle);
+    if (changed)
+        gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(m_overlay), handle);
 }
 
 void UlvoGstVideoOutput::setRenderRectangle(const QRect& rectangle)
 {
-    {
-        QMutexLocker lock(&m_rectangleMutex);
-        m_rectangle = rectangle;
-    }
+    updateRectangle(m_windowHandle.load(), rectangle);
     if (m_windowHandlesAllowed && m_overlay)
         applyRenderRectangle(m_overlay);
+}
+
+// Sinks differ in what they make of "no rectangle": the GL sink keeps the
+// size its own window had, in whatever window it is moved to. The window's
+// whole size, asked of the server, means the same to every sink.
+void UlvoGstVideoOutput::updateRectangle(quintptr handle, const QRect& requested)
+{
+    QRect effective = requested;
+    if (effective.isNull() && m_windowHandlesAllowed && handle != 0) {
+        const QSize whole = UlvoGstX11Geometry::windowSize(handle);
+        if (!whole.isEmpty())
+            effective = QRect(QPoint(0, 0), whole);
+    }
+    QMutexLocker lock(&m_rectangleMutex);
+    m_rectangle = effective;
 }
 
 void UlvoGstVideoOutput::expose()

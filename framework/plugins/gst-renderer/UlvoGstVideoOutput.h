@@ -32,9 +32,9 @@ public:
     // True for the sink or any element inside it.
     bool contains(GstObject* object) const;
 
-    // 0 leaves the sink without a window of ours.
-    void setWindowHandle(quintptr handle);
-    // A null rectangle fills the whole window.
+    // The window to draw into (0: none of ours) and the rectangle inside
+    // it; a null rectangle fills the whole window.
+    void setWindow(quintptr handle, const QRect& rectangle);
     void setRenderRectangle(const QRect& rectangle);
     // Redraws the last frame; only once the pipeline holds one (PAUSED).
     void expose();
@@ -46,6 +46,7 @@ public:
     bool setSinkProperty(const char* name, const QVariant& value);
 
 private:
+    void updateRectangle(quintptr handle, const QRect& requested);
     void applyRenderRectangle(GstElement* overlay);
     GObject* propertyOwner(const char* name) const;
     static GstElement* findOverlay(GstElement* sink);

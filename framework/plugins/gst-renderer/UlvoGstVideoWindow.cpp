@@ -8,13 +8,10 @@ UlvoGstVideoWindow::UlvoGstVideoWindow(UlvoGstPipeline* pipeline)
 {
 }
 
-// The rectangle goes first: the sink may ask for the handle at any moment,
-// and must then find the rectangle of the window it is given.
 void UlvoGstVideoWindow::setWindow(quintptr id)
 {
     m_window = id;
-    m_pipeline->videoOutput()->setRenderRectangle(m_rectangles.value(id));
-    m_pipeline->videoOutput()->setWindowHandle(id);
+    m_pipeline->videoOutput()->setWindow(id, m_rectangles.value(id));
     m_pipeline->expose();
 }
 

@@ -15,11 +15,6 @@ UlvoTrackerSource::UlvoTrackerSource(QObject* parent)
 
 UlvoTrackerSource::~UlvoTrackerSource() = default;
 
-bool UlvoTrackerSource::isSignedIn() const
-{
-    return m_signedIn;
-}
-
 bool UlvoTrackerSource::setSourceProperty(const QString& key, const QVariant& value)
 {
     if (key != QLatin1String("signIn") || !value.canConvert<bool>()) {

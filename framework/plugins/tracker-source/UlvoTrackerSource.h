@@ -18,8 +18,6 @@ public:
     explicit UlvoTrackerSource(QObject* parent = nullptr);
     ~UlvoTrackerSource() override;
 
-    bool isSignedIn() const;
-
     bool setSourceProperty(const QString& key, const QVariant& value) override;
     bool requestSourceProperty(const QString& key, QObject* receiver,
                                const char* member) override;
