@@ -52,7 +52,7 @@ const char* const AlbumsSql =
 // i / albums + 1 of album i % albums; URIs are file URIs with their spaces
 // encoded, as the store's writer writes them.
 // {names} and {name values}: the song's artist and album names, where the
-// schema keeps them with the song (version 2 on).
+// schema keeps them with the song (from NamedSongsSchema on).
 const char* const SongsSql =
     "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?1),"
     " hashed(i, h, album) AS (SELECT i, (i + 1) * 2654435761 % 4294967296, i % ?2 FROM n),"
@@ -68,6 +68,7 @@ const char* const SongsSql =
     "        json_extract(?10, '$[' || (h / 100000 % ?6) || ']'), ?7 - h % 34560000,"
     "        ?7 * 1000, 4000000 + h % 4000000{name values}"
     " FROM song";
+constexpr int NamedSongsSchema = 3;
 const char* const NameColumns = ", artist_name, album_title";
 const char* const NameValues = ", printf('Artist %04d', album % ?3), printf('Album %05d', album)";
 
@@ -131,7 +132,7 @@ bool makeStore(const QString& path, int songs, int version, QString* error)
                                           SecondWords.size(), Genres.size(),
                                           QDateTime::currentSecsSinceEpoch() };
     const QStringList lists = { jsonList(FirstWords), jsonList(SecondWords), jsonList(Genres) };
-    const bool names = version <= 0 || version >= 2;
+    const bool names = version <= 0 || version >= NamedSongsSchema;
     const QByteArray songsSql = QByteArray(SongsSql)
                                     .replace("{names}", names ? NameColumns : "")
                                     .replace("{name values}", names ? NameValues : "");

@@ -45,11 +45,13 @@ constexpr int RoundsAt[SizeCount] = { 5, 5, 5, 3 };
 // Made once and kept (a minute's work), with the previous schema's twin.
 constexpr int CachedSongs = 1000000;
 constexpr int StallSongs = 100000;
-constexpr int PreviousSchema = 1;
+// The last schema whose songs do not carry their artist and album names and
+// whose title index holds nothing but titles: the store a tester had before.
+constexpr int PreviousSchema = 2;
 constexpr double GrowthLimit = 11; // for ten times the rows
 constexpr double ShellLimit = 0.5;
-// "All songs" as the program ran it before schema version 2 (the title index
-// without the rows' values, artists and albums joined per row).
+// "All songs" as the previous version ran it (the title index without the
+// rows' values, artists and albums joined per row).
 const char* const PreviousAllSongsSql =
     "SELECT s.id, s.title, s.uri, s.duration,"
     " CASE WHEN ar.name IS NULL OR ar.name = '' THEN ?2 ELSE ar.name END,"

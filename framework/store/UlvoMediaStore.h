@@ -78,9 +78,22 @@ public:
 
     // Playlists published by clients, in the order they were first stored.
     QVector<UlvoStoredPlaylist> publishedPlaylists(bool* ok = nullptr);
-    // Stores the playlist's name and its whole item list in one transaction,
-    // replacing what was stored under its published id.
+    // Stores the playlist's name, how it plays and its whole item list in one
+    // transaction, replacing what was stored under its published id.
     bool savePublishedPlaylist(const UlvoStoredPlaylist& playlist);
+    // The same with the items read one at a time (0 to count - 1), so that a
+    // long playlist is never copied whole first; `playlist.items` is unused.
+    using ItemAt = std::function<UlvoStoredPlaylist::Item(int position)>;
+    bool savePublishedPlaylist(const UlvoStoredPlaylist& playlist, int count,
+                               const ItemAt& itemAt);
+    // One edit of a stored published playlist, in one transaction: its name
+    // and how it plays, and from `from` on `removed` items replaced by
+    // `count` items read from `itemAt`; the items after them keep their
+    // order. What one edit of a long playlist writes is the edit, not the
+    // playlist. False, changing nothing, when no playlist is stored under the
+    // id or it holds fewer than from + removed items.
+    bool changePublishedPlaylist(const UlvoStoredPlaylist& playlist, int from, int removed,
+                                 int count, const ItemAt& itemAt);
     bool removePublishedPlaylist(const QString& publishedId);
 
     // --- the indexer's side; call inside a transaction ---
@@ -111,6 +124,9 @@ private:
     qint64 insertAlbum(const char* title, int size, qint64 artistId);
     void forgetIds();
     bool replaceItems(qint64 playlistId, const QVector<UlvoStoredPlaylist::Item>& items);
+    bool replaceItems(qint64 playlistId, int count, const ItemAt& itemAt);
+    bool insertItems(qint64 playlistId, int from, int count, const ItemAt& itemAt);
+    bool shiftItems(qint64 playlistId, int from, int by);
     bool fail(const QString& error);
 
     UlvoDatabase m_db;

@@ -77,8 +77,11 @@ const char* const Migrations[] = {
     "  item_uuid TEXT NOT NULL DEFAULT '',"
     "  PRIMARY KEY (playlist_id, position));"
     "CREATE INDEX playlist_items_uri ON playlist_items(uri);",
-
-    // 2: song results without joins or lookups out of order. Each song
+    // 2: a published playlist keeps how it plays; shuffling no longer
+    // rewrites its order.
+    "ALTER TABLE playlists ADD COLUMN shuffled INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE playlists ADD COLUMN repeat_mode INTEGER NOT NULL DEFAULT 1;",
+    // 3: song results without joins or lookups out of order. Each song
     // carries its artist's name and its album's title (the rows never
     // change: a new name is a new artist or album), and the title index
     // holds every column the title-ordered queries show or filter on, so

@@ -8,6 +8,7 @@
 #include "UlvoPlayCounts.h"
 #include "UlvoQueryCatalog.h"
 #include "UlvoSchema.h"
+#include "UlvoStatement.h"
 #include "UlvoStoreCursor.h"
 #include "UlvoTransaction.h"
 
@@ -135,6 +136,9 @@ private slots:
     void canonicalUriIsQUrlsForm_data();
     void canonicalUriIsQUrlsForm();
     void publishedPlaylistsRoundTrip();
+    void playlistsFromBeforePlayModesKeepTheirItems();
+    void publishedPlaylistEdits_data();
+    void publishedPlaylistEdits();
     void markPlayedCountsAndFindsOnlyKnownSongs();
 
 private:
@@ -593,6 +597,8 @@ void TestStore::publishedPlaylistsRoundTrip()
     first.name = QStringLiteral("First");
     first.sourceUuid = QStringLiteral("UlvoTrackerSource");
     first.items = { { "/music/a.ogg", "A", 10, "u-a" }, { "http://127.0.0.1/s", "S", 0, "u-s" } };
+    first.shuffled = true;
+    first.repeat = 2;
     UlvoStoredPlaylist second;
     second.publishedId = QStringLiteral("p-2");
     second.name = QStringLiteral("Second");
@@ -617,11 +623,122 @@ void TestStore::publishedPlaylistsRoundTrip()
     QCOMPARE(stored.at(0).items.size(), 1);
     QCOMPARE(stored.at(0).items.at(0).uri, QStringLiteral("http://127.0.0.1/s"));
     QCOMPARE(stored.at(0).items.at(0).uuid, QStringLiteral("u-s"));
+    QVERIFY(stored.at(0).shuffled);
+    QCOMPARE(stored.at(0).repeat, 2);
     QCOMPARE(stored.at(1).items.size(), 0);
+    QVERIFY(!stored.at(1).shuffled);
+    QCOMPARE(stored.at(1).repeat, 1);
     QVERIFY(store.removePublishedPlaylist(QStringLiteral("p-1")));
     stored = store.publishedPlaylists();
     QCOMPARE(stored.size(), 1);
     QCOMPARE(stored.at(0).publishedId, QStringLiteral("p-2"));
+}
+
+QStringList storedTitles(UlvoMediaStore& store, const QString& publishedId)
+{
+    QStringList titles;
+    for (const UlvoStoredPlaylist& playlist : store.publishedPlaylists()) {
+        if (playlist.publishedId != publishedId)
+            continue;
+        for (const UlvoStoredPlaylist::Item& item : playlist.items)
+            titles << item.title;
+    }
+    return titles;
+}
+
+void TestStore::publishedPlaylistEdits_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<QStringList>("added");
+    QTest::addColumn<QStringList>("expected"); // empty: refused, nothing changed
+    const QStringList none;
+    QTest::newRow("remove in the middle") << 2 << 1 << none << QStringList{ "a", "b", "d", "e" };
+    QTest::newRow("insert first") << 0 << 0 << QStringList{ "x", "y" }
+                                  << QStringList{ "x", "y", "a", "b", "c", "d", "e" };
+    QTest::newRow("append") << 5 << 0 << QStringList{ "x" }
+                            << QStringList{ "a", "b", "c", "d", "e", "x" };
+    QTest::newRow("replace a stretch") << 1 << 3 << QStringList{ "x" }
+                                       << QStringList{ "a", "x", "e" };
+    QTest::newRow("replace all") << 0 << 5 << QStringList{ "e", "d", "c", "b", "a" }
+                                 << QStringList{ "e", "d", "c", "b", "a" };
+    QTest::newRow("only how it plays") << 0 << 0 << none
+                                       << QStringList{ "a", "b", "c", "d", "e" };
+    QTest::newRow("past the end") << 4 << 2 << none << none;
+}
+
+// What the writer of published playlists sends for one edit of a playlist
+// the store already holds.
+void TestStore::publishedPlaylistEdits()
+{
+    QFETCH(int, from);
+    QFETCH(int, removed);
+    QFETCH(QStringList, added);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    UlvoMediaStore store;
+    QVERIFY(store.open(dir.filePath(QStringLiteral("media.db"))));
+    UlvoStoredPlaylist playlist;
+    playlist.publishedId = QStringLiteral("p-1");
+    playlist.name = QStringLiteral("Edited");
+    for (const char* title : { "a", "b", "c", "d", "e" })
+        playlist.items.append({ QStringLiteral("/music/%1.ogg").arg(title), title, 1, title });
+    QVERIFY(store.savePublishedPlaylist(playlist));
+    playlist.shuffled = true;
+    playlist.repeat = 0;
+    auto item = [&added](int at) {
+        return UlvoStoredPlaylist::Item{ QStringLiteral("/music/%1.ogg").arg(added.at(at)),
+                                         added.at(at), 2, added.at(at) };
+    };
+    const bool changed =
+        store.changePublishedPlaylist(playlist, from, removed, added.size(), item);
+    QCOMPARE(changed, !expected.isEmpty());
+    const QStringList titles = storedTitles(store, playlist.publishedId);
+    const QStringList unchanged = { "a", "b", "c", "d", "e" };
+    QCOMPARE(titles, expected.isEmpty() ? unchanged : expected);
+    QCOMPARE(store.publishedPlaylists().value(0).shuffled, changed);
+    // Positions stay 0 to n - 1, so the next edit finds its place.
+    UlvoStatement positions = store.database().prepare(
+        "SELECT COUNT(*), COALESCE(MAX(position), -1), MIN(position) FROM playlist_items");
+    QCOMPARE(positions.step(), UlvoStatement::Row);
+    QCOMPARE(positions.int64(1) + 1, positions.int64(0));
+    QCOMPARE(positions.int64(2), qint64(0));
+    playlist.publishedId = QStringLiteral("unknown");
+    QVERIFY(!store.changePublishedPlaylist(playlist, 0, 0, 0, item));
+}
+
+// A store from before playlists kept how they play: the migration adds the
+// columns, and what was stored comes back as it was, in its own order and
+// unshuffled with repeat off.
+void TestStore::playlistsFromBeforePlayModesKeepTheirItems()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("media.db"));
+    // Schema version 1 is the last without the play modes; its rows as it
+    // stored them.
+    constexpr int BeforePlayModes = 1;
+    {
+        UlvoDatabase db;
+        QCOMPARE(db.open(path), UlvoDatabase::Opened);
+        QVERIFY(UlvoSchema::migrate(db, BeforePlayModes));
+        QVERIFY2(db.exec("INSERT INTO playlists(id, name, published_id, source_uuid, created)"
+                         " VALUES(1, 'Old', 'p-old', 'UlvoTrackerSource', 1);"
+                         "INSERT INTO playlist_items(playlist_id, position, uri, title, duration,"
+                         " item_uuid) VALUES(1, 0, 'file:///music/b.ogg', 'B', 1, 'u-b'),"
+                         " (1, 1, 'file:///music/a.ogg', 'A', 2, 'u-a')"),
+                 qPrintable(db.lastError()));
+    }
+    UlvoMediaStore store;
+    QVERIFY2(store.open(path), qPrintable(store.lastError()));
+    QCOMPARE(store.database().userVersion(), UlvoSchema::currentVersion());
+    bool ok = false;
+    const QVector<UlvoStoredPlaylist> stored = store.publishedPlaylists(&ok);
+    QVERIFY(ok);
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.at(0).items.size(), 2);
+    QCOMPARE(stored.at(0).items.at(0).title, QStringLiteral("B"));
+    QVERIFY(!stored.at(0).shuffled);
+    QCOMPARE(stored.at(0).repeat, 1);
 }
 
 void TestStore::markPlayedCountsAndFindsOnlyKnownSongs()
