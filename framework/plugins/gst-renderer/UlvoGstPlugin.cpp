@@ -2,6 +2,7 @@
 
 #include "UlvoGstPipelineReaper.h"
 #include "UlvoGstRenderer.h"
+#include "UlvoGstWarmUp.h"
 #include "UlvoMediaStore.h"
 #include "UlvoPlayCounts.h"
 #include "UlvoRegistry.h"
@@ -13,6 +14,13 @@
 UlvoGstPlugin::UlvoGstPlugin(QObject* parent)
     : QObject(parent)
 {
+}
+
+// A GStreamer that does not start is said by load().
+void UlvoGstPlugin::prepare()
+{
+    if (gst_is_initialized() || gst_init_check(nullptr, nullptr, nullptr))
+        UlvoGstWarmUp::run();
 }
 
 bool UlvoGstPlugin::load(UlvoRegistry* registry)
