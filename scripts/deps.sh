@@ -3,7 +3,8 @@
 # sudo when not root. Usage: deps.sh [run] [test] [bench] [fuzz]
 #   run    building and running the program (the default)
 #   test   what the test suites add: an X server, X11 headers, screenshots,
-#          the sqlite3 shell as a second process on a store, a window manager
+#          the sqlite3 shell as a second process on a store, a window manager,
+#          the Debian packaging tools that build and check the package
 #   bench  what the benchmarks add
 #   fuzz   what the fuzz targets add: clang and its sanitizer runtimes
 # Each set includes the run set.
@@ -15,10 +16,11 @@ RUN_PACKAGES=(
     libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-base-apps
     gstreamer1.0-tools gstreamer1.0-x gstreamer1.0-gl gstreamer1.0-libav gstreamer1.0-alsa
-    libsqlite3-dev libtag1-dev libtotem-plparser-dev libxcb1-dev
+    libsqlite3-dev libtag1-dev libxcb1-dev
 )
 TEST_PACKAGES=(
     libx11-dev libxtst-dev xvfb xauth x11-utils imagemagick sqlite3 openbox
+    dpkg-dev lintian desktop-file-utils man-db
 )
 BENCH_PACKAGES=(
     xvfb xauth sqlite3

@@ -38,16 +38,11 @@ for target in $targets; do
         failed+=("$target")
         continue
     fi
-    # The playlist parser library leaks a few bytes per file it sniffs, and
-    # without frame pointers in system libraries the leak's origin can't be
-    # told from ours; the suite's sanitizer pass checks our own leaks.
-    leaks=1
-    case "$target" in playlist-*) leaks=0 ;; esac
-    export ASAN_OPTIONS="detect_leaks=$leaks:abort_on_error=0"
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
     export LSAN_OPTIONS="suppressions=$fuzz/lsan.supp:print_suppressions=0"
     export TMPDIR="$work/tmp-$target"
     mkdir -p "$TMPDIR" "$work/corpus-$target"
-    options=(-timeout=20 -rss_limit_mb=4096 -detect_leaks=$leaks
+    options=(-timeout=20 -rss_limit_mb=4096 -detect_leaks=1
              "-artifact_prefix=$artifacts/$target-")
 
     regressions="$fuzz/regressions/$target"

@@ -13,28 +13,101 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 
 runtime=$(mktemp -d)
 chmod 0700 "$runtime"
-trap 'rm -rf "$runtime"' EXIT
 export XDG_RUNTIME_DIR="$runtime"
 
+# What each pass retried, for the summary at the end of the run (also when a
+# pass fails and the run stops there).
+summary=()
+print_summary() {
+    echo
+    echo "== Summary"
+    if [ ${#summary[@]} -eq 0 ]; then
+        echo "no pass finished"
+    fi
+    for line in "${summary[@]+"${summary[@]}"}"; do
+        echo "$line"
+    done
+}
+trap 'print_summary; rm -rf "$runtime"' EXIT
+
+# The suites of a build that carry a label, one name a line.
+labelled_suites() {
+    (cd "$1" && ctest -N -L "$2") | sed -n 's/^ *Test *#[0-9]*: *//p'
+}
+
 # Media suites play real files in real time; on a loaded machine (the sanitizer
-# pass above all) a pipeline can miss its start-up limit, so a failed suite gets
-# one more run, and the sanitizer pass runs fewer suites at once. A sanitizer
-# report fails the run even when the suite's second run passes: a report makes
-# its suite fail, and ctest prints a failed run's output, so it is in the log.
+# pass above all) a pipeline can miss its start-up limit. Those suites carry the
+# CTest label media-retry (tests/CMakeLists.txt says how to give it) and get one
+# more run after a failure; every other suite fails at its first run. The
+# sanitizer pass runs fewer suites at once. A sanitizer report fails the run
+# even when a retry passed: ctest prints a failed run's output, so the report
+# is in the log.
 sanitizer_report='ERROR: (AddressSanitizer|LeakSanitizer)|SUMMARY: UndefinedBehaviorSanitizer|runtime error:'
+run_ctest() {
+    local build=$1 jobs=$2; shift 2
+    (cd "$build" && xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX" \
+        ctest --output-on-failure --parallel "$jobs" "$@") 2>&1
+}
 run_suite() {
     local build=$1 jobs=$2; shift 2
     export XDG_CACHE_HOME="$build/tests/cache"
     mkdir -p "$build/tests/stores" "$XDG_CACHE_HOME"
-    local log="$build/tests/ctest-output.log" status=0
-    (cd "$build" && xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX" \
-        ctest --output-on-failure --parallel "$jobs" --repeat until-pass:2 "$@") 2>&1 \
-        | tee "$log" || status=$?
+    local log="$build/tests/ctest-output.log" failed_list="$build/Testing/Temporary/LastTestsFailed.log"
+    local status=0
+    rm -f "$failed_list"
+    run_ctest "$build" "$jobs" "$@" | tee "$log" || status=$?
+
+    local failed=() retryable=() retry=() no_retry=()
+    if [ "$status" -ne 0 ] && [ -s "$failed_list" ]; then
+        mapfile -t failed < <(sed 's/^[0-9]*://' "$failed_list")
+        mapfile -t retryable < <(labelled_suites "$build" media-retry)
+        for suite in "${failed[@]}"; do
+            if printf '%s\n' "${retryable[@]+"${retryable[@]}"}" | grep -qxF -- "$suite"; then
+                retry+=("$suite")
+            else
+                no_retry+=("$suite")
+            fi
+        done
+    fi
+    local retried_line="none"
+    if [ ${#retry[@]} -gt 0 ]; then
+        echo "== Retrying the media suites that failed: ${retry[*]}"
+        local pattern
+        pattern="^($(printf '%s\n' "${retry[@]}" | sed 's/[][\.*^$+?(){}|]/\\&/g' | paste -sd'|'))\$"
+        rm -f "$failed_list"
+        local retry_status=0
+        run_ctest "$build" "$jobs" -R "$pattern" | tee -a "$log" || retry_status=$?
+        local again=()
+        if [ "$retry_status" -ne 0 ]; then
+            if [ -s "$failed_list" ]; then
+                mapfile -t again < <(sed 's/^[0-9]*://' "$failed_list")
+            else
+                again=("${retry[@]}")
+            fi
+        fi
+        retried_line=""
+        for suite in "${retry[@]}"; do
+            if printf '%s\n' "${again[@]+"${again[@]}"}" | grep -qxF -- "$suite"; then
+                retried_line+="$suite (failed again) "
+            else
+                retried_line+="$suite (passed on its retry) "
+            fi
+        done
+        [ ${#again[@]} -eq 0 ] && [ ${#no_retry[@]} -eq 0 ] && status=0
+    fi
+    summary+=("$build: suites that needed their retry: ${retried_line% }")
+    if [ ${#no_retry[@]} -gt 0 ]; then
+        summary+=("$build: failed (no retry): ${no_retry[*]}")
+    elif [ "$status" -ne 0 ] && [ ${#failed[@]} -eq 0 ]; then
+        summary+=("$build: ctest failed (exit status $status) before naming a suite")
+    fi
     if grep -qE "$sanitizer_report" "$log"; then
         echo "== Sanitizer reports in $log (the run fails even where a retry passed):" >&2
         grep -E "$sanitizer_report" "$log" | head -n 20 >&2
+        summary+=("$build: sanitizer reports in $log")
         return 1
     fi
+    [ "$status" -eq 0 ] && summary+=("$build: passed")
     return "$status"
 }
 
@@ -57,5 +130,7 @@ fi
 
 if [ "${ULVO_TEST_QUICK:-0}" != "1" ]; then
     echo "== Bounded fuzzing"
+    summary+=("fuzzing: failed")
     "$here/scripts/run-fuzz.sh" "${ULVO_FUZZ_SECONDS:-15}"
+    summary[-1]="fuzzing: passed"
 fi

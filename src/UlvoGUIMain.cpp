@@ -1,5 +1,6 @@
 #include "UlvoGUIMain.h"
 
+#include "UlvoExposeGate.h"
 #include "UlvoMainWindow.h"
 #include "UlvoMessageHandler.h"
 #include "UlvoPlaylistController.h"
@@ -9,13 +10,35 @@
 #include "UlvoShared.h"
 #include "UlvoSourceController.h"
 
+#include <QApplication>
 #include <QDebug>
+#include <QStyle>
+#include <QTimer>
 #include <QStringList>
 #include <QUrl>
 
 namespace {
 
 const char* const kCommandLineRenderer = "UlvoGstRenderer";
+
+// The first dialog with standard buttons (OK, Cancel) makes Qt read the icon
+// theme's index, hicolor's some 650 folders, and look the icons up: a stall of
+// its own on the tester's first dialog (over a second in an instrumented
+// build). Done once when the window has first painted, a turn after the
+// plug-ins' start, the dialogs open without it. `gate` must exist before the
+// window is shown.
+void loadDialogIconsOnceShown(UlvoExposeGate* gate)
+{
+    gate->runWhenExposed([gate]() {
+        QTimer::singleShot(0, gate, [gate]() {
+            QStyle* style = QApplication::style();
+            for (QStyle::StandardPixmap icon : { QStyle::SP_DialogOkButton,
+                                                 QStyle::SP_DialogCancelButton })
+                style->standardIcon(icon).isNull();
+            gate->deleteLater();
+        });
+    });
+}
 
 } // namespace
 
@@ -38,8 +61,10 @@ UlvoGUIMain::UlvoGUIMain(QObject* parent)
 
     // Shown before tracking and the controllers exist; it first paints when
     // the event loop runs.
+    auto* iconGate = new UlvoExposeGate(this);
     m_mainWindow = new UlvoMainWindow(this, nullptr);
     m_mainWindow->show();
+    loadDialogIconsOnceShown(iconGate);
 
     m_shared = UlvoShared::instance();
     const bool tracking = m_shared->initTracking(registry);

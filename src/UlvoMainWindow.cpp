@@ -9,6 +9,7 @@
 #include "UlvoInputContext.h"
 #include "UlvoInputContextFactory.h"
 #include "UlvoItemViews.h"
+#include "UlvoModalPressGuard.h"
 #include "UlvoPlayUriDialog.h"
 #include "UlvoPlaylistController.h"
 #include "UlvoPlaylistDialog.h"
@@ -113,6 +114,10 @@ UlvoMainWindow::UlvoMainWindow(UlvoGUIMain* guiMain, QWidget* parent)
 
     connectConstructionSignals();
     connectPauseAtEntries();
+    new UlvoModalPressGuard(this,
+                            {m_music_seekBackButton, m_music_seekForwButton,
+                             m_video_seekBackButton, m_video_seekForwButton},
+                            {m_music_durationSlider, m_video_durationSlider});
 }
 
 UlvoMainWindow::~UlvoMainWindow()
@@ -253,6 +258,22 @@ void UlvoMainWindow::connectRendererSignals(UlvoRendererController* controller)
     connect(this, SIGNAL(seek(int)), controller, SLOT(seek(int)));
     connect(m_video_durationSlider, SIGNAL(sliderReleased()), this, SLOT(emitPosition()));
     connect(this, SIGNAL(immediateSeek(uint)), controller, SLOT(pauseAt(uint)));
+    connectSeekHolds(controller);
+}
+
+// Press and hold on a seek button plays fast until the release; the click the
+// release also gives reaches the step slot connected above, which the
+// controller swallows after a hold.
+void UlvoMainWindow::connectSeekHolds(UlvoRendererController* controller)
+{
+    for (QToolButton* button : {m_music_seekBackButton, m_video_seekBackButton}) {
+        connect(button, SIGNAL(pressed()), controller, SLOT(startFastRewind()));
+        connect(button, SIGNAL(released()), controller, SLOT(stopFastPlayback()));
+    }
+    for (QToolButton* button : {m_music_seekForwButton, m_video_seekForwButton}) {
+        connect(button, SIGNAL(pressed()), controller, SLOT(startFastForward()));
+        connect(button, SIGNAL(released()), controller, SLOT(stopFastPlayback()));
+    }
 }
 
 void UlvoMainWindow::connectSourceSignals(UlvoSourceController* controller)
@@ -501,8 +522,12 @@ void UlvoMainWindow::showPosition(int position)
     const QString text = UlvoTimeText::withPosition(m_music_durationLabel->text(), position);
     m_music_durationLabel->setText(text);
     m_video_durationLabel->setText(text);
-    m_music_durationSlider->setValue(position);
-    m_video_durationSlider->setValue(position);
+    // A slider the user holds keeps the handle where the user put it: its
+    // release seeks to that value, not to the position polled meanwhile.
+    for (QSlider* slider : {m_music_durationSlider, m_video_durationSlider}) {
+        if (!slider->isSliderDown())
+            slider->setValue(position);
+    }
 }
 
 void UlvoMainWindow::showProgress(float status, const QString& text)

@@ -164,6 +164,7 @@ private:
     void showOutsideTextAsPlainText();
     void connectConstructionSignals();
     void connectPauseAtEntries();
+    void connectSeekHolds(UlvoRendererController* controller);
     void showFullScreenVideo();
     uint mainVideoWindowId() const;
     QList<QToolButton*> transportButtons() const;

@@ -372,24 +372,60 @@ void UlvoRendererController::rendererStatusChanged(const QString& playlistId, ui
 
 void UlvoRendererController::rendererMediaChanged(int index, const UlvoContent& content)
 {
-    Q_UNUSED(content);
     qDebug() << "UlvoRendererController::rendererMediaChanged, index" << index;
     UlvoPlaylist* playlist = currentPlaylist();
-    if (!playlist)
+    if (index < 0 || !playlist) {
+        showItemOutsidePlaylist(content);
+        if (playlist)
+            m_mainWindow->updateCurrentPlaylistIndex(index);
         return;
+    }
     // Metadata goes only when the renderer moves to another item, not when it
     // reports the same one again.
     if (m_currentItemUuid != playlist->mediaInfo(index).uuid())
-        m_mainWindow->clearMetadata();
+        clearItemMetadata();
     m_mainWindow->updateCurrentPlaylistIndex(index);
     m_currentItemUuid = playlist->mediaInfo(m_mainWindow->getCurrentPlaylistIndex()).uuid();
+}
+
+// A single URI or a playlist file's entry (index -1), or an item of a playlist
+// the window does not show: only the renderer's own content tells one item
+// from the next.
+void UlvoRendererController::showItemOutsidePlaylist(const UlvoContent& content)
+{
+    const QString itemId = content.uuid().isEmpty() ? content.uri().toString() : content.uuid();
+    if (m_currentItemUuid != itemId)
+        clearItemMetadata();
+    m_currentItemUuid = itemId;
+}
+
+void UlvoRendererController::clearItemMetadata()
+{
+    m_itemMetadata.clear();
+    m_mainWindow->clearMetadata();
+}
+
+void UlvoRendererController::showItemMetadata(const QString& key, const QString& value)
+{
+    switch (m_itemMetadata.record(key, value)) {
+    case UlvoItemMetadata::Unchanged:
+        break;
+    case UlvoItemMetadata::Added:
+        m_mainWindow->showMetadata(key, value);
+        break;
+    case UlvoItemMetadata::Changed:
+        m_mainWindow->clearMetadata();
+        for (const auto& line : m_itemMetadata.lines())
+            m_mainWindow->showMetadata(line.first, line.second);
+        break;
+    }
 }
 
 void UlvoRendererController::rendererPlaylistChanged(UlvoPlaylist* playlist)
 {
     qDebug() << "UlvoRendererController::rendererPlaylistChanged";
     if (!playlist)
-        m_mainWindow->clearMetadata();
+        clearItemMetadata();
 }
 
 void UlvoRendererController::rendererMediaMetadataChanged(const QString& key,
@@ -397,10 +433,10 @@ void UlvoRendererController::rendererMediaMetadataChanged(const QString& key,
 {
     // A key without values is still shown, with an empty value.
     if (values.isEmpty()) {
-        m_mainWindow->showMetadata(key, QString());
+        showItemMetadata(key, QString());
         return;
     }
-    m_mainWindow->showMetadata(key, values.first().toString());
+    showItemMetadata(key, values.first().toString());
     if (key == QLatin1String("duration"))
         m_mainWindow->showDuration(values.first().toInt());
 }

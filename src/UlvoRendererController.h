@@ -2,6 +2,7 @@
 
 #include "UlvoContent.h"
 #include "UlvoError.h"
+#include "UlvoItemMetadata.h"
 #include "UlvoRenderer.h"
 
 #include <QList>
@@ -92,6 +93,9 @@ private:
     void seekBy(int step);
     void startFastPlayback(double speed, const char* expirySlot);
     UlvoPlaylist* currentPlaylist();
+    void showItemOutsidePlaylist(const UlvoContent& content);
+    void clearItemMetadata();
+    void showItemMetadata(const QString& key, const QString& value);
     static QString listedName(const QString& name, int rendererCount);
 
     UlvoGUIMain* m_guiMain;
@@ -108,6 +112,8 @@ private:
     bool m_fastPending;
     bool m_fastActive;
     QString m_currentItemUuid;
+    // What the metadata fields show of that item.
+    UlvoItemMetadata m_itemMetadata;
     QUrl m_pendingUri;
     QString m_pendingContentType;
     QString m_pendingRendererName;

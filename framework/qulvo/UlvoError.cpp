@@ -43,6 +43,8 @@ QString UlvoError::codeToString(int code)
     case StoreError: return QStringLiteral("Store error");
     case PluginError: return QStringLiteral("Plugin error");
     case NotSupported: return QStringLiteral("Not supported");
+    case NoPlaylistAssigned: return QStringLiteral("No playlist assigned");
+    case PlaybackSpeedNotSupported: return QStringLiteral("Playback speed not supported");
     }
-    return QStringLiteral("Unknown error %1").arg(code);
+    return QString();
 }

@@ -22,7 +22,9 @@ public:
         InvalidArgument = 10,
         StoreError = 11,
         PluginError = 12,
-        NotSupported = 13
+        NotSupported = 13,
+        NoPlaylistAssigned = 14,
+        PlaybackSpeedNotSupported = 15
     };
 
     UlvoError();
@@ -32,8 +34,8 @@ public:
     QString message() const;
     bool isError() const;
 
-    // Short English name of a code ("Resource not found"); unknown codes give
-    // "Unknown error <n>".
+    // Short English name of a code ("Resource not found"); an empty text for a
+    // code without a name, where the message says what went wrong.
     static QString codeToString(int code);
 
 private:

@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -25,6 +27,46 @@ UlvoFileStamp stampOf(const struct stat& info)
     // versions still match.
     return { qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000,
              qint64(info.st_size) };
+}
+
+// A name from the disk as text, and whether the text names the same bytes
+// again (QFile::encodeName), as every later use of the path needs.
+QString decoded(const char* name, bool* reachable)
+{
+    const QString text = QFile::decodeName(name);
+    *reachable = QFile::encodeName(text) == name;
+    return text;
+}
+
+// The bytes of a name that can't be decoded, shown as \xNN.
+QString readableName(const char* name)
+{
+    const QByteArray raw(name);
+    QString text;
+    for (int i = 0; i < raw.size();) {
+        const uchar lead = uchar(raw[i]);
+        const int length = lead < 0x80 ? 1
+            : (lead & 0xE0) == 0xC0    ? 2
+            : (lead & 0xF0) == 0xE0    ? 3
+            : (lead & 0xF8) == 0xF0    ? 4
+                                       : 0;
+        const QString piece = length > 0 && i + length <= raw.size()
+            ? QString::fromUtf8(raw.constData() + i, length)
+            : QString();
+        if (!piece.isEmpty() && !piece.contains(QChar::ReplacementCharacter)) {
+            text += piece;
+            i += length;
+        } else {
+            text += QStringLiteral("\\x%1").arg(uint(lead), 2, 16, QLatin1Char('0'));
+            ++i;
+        }
+    }
+    return text;
+}
+
+QString errorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 bool isDotOrDotDot(const char* name)
@@ -62,11 +104,11 @@ public:
         m_folders.push_back(root);
     }
 
-    void work(std::vector<Entry>* entries)
+    void work(std::vector<Entry>* entries, std::vector<Unreadable>* unreadable)
     {
         QString folder;
         while (next(&folder)) {
-            read(folder, entries);
+            read(folder, entries, unreadable);
             std::lock_guard<std::mutex> lock(m_mutex);
             if (--m_pending == 0)
                 m_changed.notify_all();
@@ -99,42 +141,85 @@ private:
         m_changed.notify_one();
     }
 
-    void read(const QString& path, std::vector<Entry>* entries)
+    void read(const QString& path, std::vector<Entry>* entries,
+              std::vector<Unreadable>* unreadable)
     {
         // The root may be a link (a music folder kept on another disk).
         const int flags = path == m_root ? RootFlags : FolderFlags;
         const int folder = ::open(QFile::encodeName(path).constData(), flags);
         DIR* listing = folder >= 0 ? ::fdopendir(folder) : nullptr;
         if (!listing) {
+            const int error = errno;
             if (folder >= 0)
                 ::close(folder);
+            // Gone since it was listed: its entries went with it.
+            if (error != ENOENT)
+                unreadable->push_back({ path, unreadableFolder(error), true });
             return;
         }
         const QString prefix = path == QLatin1String("/") ? path : path + QLatin1Char('/');
+        errno = 0;
         while (const dirent* entry = ::readdir(listing)) {
             if (m_walk.m_cancelled())
                 break;
-            if (isDotOrDotDot(entry->d_name))
-                continue;
-            const unsigned char type = typeOf(folder, entry);
-            if (type == DT_DIR) {
-                push(prefix + QFile::decodeName(entry->d_name));
-                continue;
-            }
-            if (type != DT_REG && type != DT_LNK)
-                continue;
-            const QString name = QFile::decodeName(entry->d_name);
-            if (!m_walk.m_filter(name))
-                continue;
-            // Follows a link: what counts is the file it names.
-            struct stat info;
-            if (::fstatat(folder, entry->d_name, &info, 0) != 0 || !S_ISREG(info.st_mode))
-                continue;
-            QString path = prefix + name;
-            QString key = m_walk.m_key(path);
-            entries->push_back({ std::move(path), std::move(key), stampOf(info) });
+            if (!isDotOrDotDot(entry->d_name))
+                take(folder, prefix, entry, entries, unreadable);
+            errno = 0;
         }
+        if (errno != 0 && !m_walk.m_cancelled())
+            unreadable->push_back({ path, unreadableFolder(errno), true });
         ::closedir(listing);
+    }
+
+    // One entry of a folder being read.
+    void take(int folder, const QString& prefix, const dirent* entry,
+              std::vector<Entry>* entries, std::vector<Unreadable>* unreadable)
+    {
+        bool reachable = false;
+        const QString name = decoded(entry->d_name, &reachable);
+        const unsigned char type = typeOf(folder, entry);
+        if (type == DT_DIR) {
+            if (reachable)
+                push(prefix + name);
+            else
+                unreadable->push_back({ prefix + readableName(entry->d_name),
+                                        badName("folder", "what it holds"), true });
+            return;
+        }
+        if (type != DT_REG && type != DT_LNK)
+            return;
+        if (!m_walk.m_filter(name))
+            return;
+        if (!reachable) {
+            unreadable->push_back({ prefix + readableName(entry->d_name),
+                                    badName("file", "it"), false });
+            return;
+        }
+        // Follows a link: what counts is the file it names.
+        struct stat info;
+        QString path = prefix + name;
+        if (::fstatat(folder, entry->d_name, &info, 0) != 0) {
+            // A dangling link or a file gone since, or one that can't be seen.
+            if (errno != ENOENT)
+                unreadable->push_back({ std::move(path), errorText(errno), false });
+            return;
+        }
+        if (!S_ISREG(info.st_mode))
+            return;
+        QString key = m_walk.m_key(path);
+        entries->push_back({ std::move(path), std::move(key), stampOf(info) });
+    }
+
+    static QString unreadableFolder(int error)
+    {
+        return QStringLiteral("the folder can't be read (%1); what the index holds from it "
+                              "is kept").arg(errorText(error));
+    }
+
+    static QString badName(const char* kind, const char* what)
+    {
+        return QStringLiteral("the %1 name is not valid UTF-8; rename it to index %2")
+            .arg(QLatin1String(kind), QLatin1String(what));
     }
 
     const UlvoFolderWalk& m_walk;
@@ -153,7 +238,8 @@ UlvoFolderWalk::UlvoFolderWalk(Filter filter, Key key, Cancelled cancelled, int 
 {
 }
 
-bool UlvoFolderWalk::walk(const QString& root, std::vector<Entry>* entries)
+bool UlvoFolderWalk::walk(const QString& root, std::vector<Entry>* entries,
+                          std::vector<Unreadable>* unreadable)
 {
     const int probe = ::open(QFile::encodeName(root).constData(), RootFlags);
     if (probe < 0)
@@ -164,14 +250,20 @@ bool UlvoFolderWalk::walk(const QString& root, std::vector<Entry>* entries)
         path.chop(1);
     Run run(*this, path);
     std::vector<std::vector<Entry>> found(static_cast<size_t>(m_threads));
+    std::vector<std::vector<Unreadable>> failed(static_cast<size_t>(m_threads));
     std::vector<std::thread> threads;
     for (int t = 1; t < m_threads; ++t)
-        threads.emplace_back([&run, &found, t] { run.work(&found[size_t(t)]); });
-    run.work(&found[0]);
+        threads.emplace_back([&run, &found, &failed, t] {
+            run.work(&found[size_t(t)], &failed[size_t(t)]);
+        });
+    run.work(&found[0], &failed[0]);
     for (std::thread& thread : threads)
         thread.join();
     for (std::vector<Entry>& part : found)
         entries->insert(entries->end(), std::make_move_iterator(part.begin()),
                         std::make_move_iterator(part.end()));
+    for (std::vector<Unreadable>& part : failed)
+        unreadable->insert(unreadable->end(), std::make_move_iterator(part.begin()),
+                           std::make_move_iterator(part.end()));
     return true;
 }

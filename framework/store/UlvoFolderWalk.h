@@ -14,8 +14,11 @@
 // accepts is found with the modification time and size of a single stat.
 // Symbolic links to folders are not followed, so a link loop cannot trap the
 // walk and a folder linked in twice is not indexed twice; hidden files and
-// folders are walked like any other; a folder that cannot be opened is
-// passed over.
+// folders are walked like any other. What can't be read is named, never
+// passed over in silence: a folder that can't be opened or listed, a file
+// the filter takes that can't be looked at, and a name that is not valid in
+// the file names' encoding (UTF-8), which no path of the program's could
+// reach again.
 class UlvoFolderWalk
 {
 public:
@@ -24,6 +27,14 @@ public:
         QString path;
         QString key;
         UlvoFileStamp stamp;
+    };
+    // A folder (what it holds stays unknown) or a file the walk could not
+    // read, named as the user finds it (bytes that are not UTF-8 as \xNN).
+    struct Unreadable
+    {
+        QString path;
+        QString reason;
+        bool folder;
     };
     // Both are called on the walking threads at once and must not touch
     // shared state: the filter with a file's name, the key with its path
@@ -34,10 +45,11 @@ public:
 
     UlvoFolderWalk(Filter filter, Key key, Cancelled cancelled, int threads = 0);
 
-    // Blocks until the tree is walked (or the walk cancelled). The entries
-    // come in no particular order. False when `root` is not a folder that
-    // can be opened.
-    bool walk(const QString& root, std::vector<Entry>* entries);
+    // Blocks until the tree is walked (or the walk cancelled). Entries and
+    // what could not be read come in no particular order. False when `root`
+    // is not a folder that can be opened.
+    bool walk(const QString& root, std::vector<Entry>* entries,
+              std::vector<Unreadable>* unreadable);
 
 private:
     class Run;

@@ -61,6 +61,19 @@ QString folderUri(const QString& folder)
     return UlvoMediaStore::canonicalUri(path);
 }
 
+// What the index holds of a folder or file that could not be read stays
+// (play counts and favourites with it): it is not known to be gone.
+void keepUnread(QHash<QString, UlvoFileStamp>* unseen, const UlvoFolderWalk::Unreadable& what)
+{
+    if (!what.folder) {
+        unseen->remove(UlvoMediaStore::canonicalUri(what.path));
+        return;
+    }
+    const QString prefix = folderUri(what.path);
+    for (auto it = unseen->begin(); it != unseen->end();)
+        it = it.key().startsWith(prefix) ? unseen->erase(it) : std::next(it);
+}
+
 bool write(UlvoMediaStore& store, const UlvoMediaReadResult& result)
 {
     switch (result.kind) {
@@ -173,7 +186,7 @@ UlvoIndexReport UlvoIndexer::run()
     QElapsedTimer clock;
     clock.start();
     UlvoMediaStore store;
-    if (!store.open(m_storePath)) {
+    if (!store.open(m_storePath, UlvoMediaStore::Writer)) {
         report.storeError = store.lastError();
         return report;
     }
@@ -221,8 +234,13 @@ UlvoIndexer::WalkResult UlvoIndexer::walk(QHash<QString, UlvoFileStamp>* unseen,
     };
     UlvoFolderWalk walker(isMedia, &UlvoMediaStore::canonicalUri, [this] { return cancelled(); });
     std::vector<UlvoFolderWalk::Entry> entries;
+    std::vector<UlvoFolderWalk::Unreadable> unreadable;
     for (const QString& tree : outermost(report->folders))
-        walker.walk(tree, &entries);
+        walker.walk(tree, &entries, &unreadable);
+    for (const UlvoFolderWalk::Unreadable& what : unreadable) {
+        report->unreadable.append(what.path + QStringLiteral(": ") + what.reason);
+        keepUnread(unseen, what);
+    }
     for (UlvoFolderWalk::Entry& entry : entries) {
         ++report->found;
         const auto stored = unseen->find(entry.key);

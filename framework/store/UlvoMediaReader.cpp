@@ -2,7 +2,7 @@
 
 #include "UlvoMediaStore.h"
 #include "UlvoMpegFrameScan.h"
-#include "UlvoPlaylistFileCheck.h"
+#include "UlvoPlaylistFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,7 +17,6 @@
 #include <taglib/mpegproperties.h>
 #include <taglib/tag.h>
 #include <taglib/tpropertymap.h>
-#include <totem-pl-parser.h>
 
 namespace {
 
@@ -95,32 +94,18 @@ QString downloadsPrefix()
     return downloads.isEmpty() ? QString() : downloads + QLatin1Char('/');
 }
 
-// The parser's callbacks; `data` is the result being filled.
-void onPlaylistStarted(TotemPlParser*, const char*, GHashTable* metadata, gpointer data)
+// The index's form of a playlist file's entry; a note for one that names a
+// file not there.
+UlvoStoredPlaylist::Item storedItem(const UlvoPlaylistFile::Entry& entry, QStringList* notes)
 {
-    auto* result = static_cast<UlvoMediaReadResult*>(data);
-    const char* title = static_cast<const char*>(
-        g_hash_table_lookup(metadata, TOTEM_PL_PARSER_FIELD_TITLE));
-    if (title && *title && result->playlist.name.isEmpty())
-        result->playlist.name = QString::fromUtf8(title).trimmed();
-}
-
-void onEntryParsed(TotemPlParser*, const char* uri, GHashTable* metadata, gpointer data)
-{
-    auto* result = static_cast<UlvoMediaReadResult*>(data);
     UlvoStoredPlaylist::Item item;
-    item.uri = UlvoMediaStore::canonicalUri(QString::fromUtf8(uri));
-    const char* title = static_cast<const char*>(
-        g_hash_table_lookup(metadata, TOTEM_PL_PARSER_FIELD_TITLE));
-    item.title = title ? QString::fromUtf8(title).trimmed() : QString();
-    const char* duration = static_cast<const char*>(
-        g_hash_table_lookup(metadata, TOTEM_PL_PARSER_FIELD_DURATION));
-    if (duration)
-        item.duration = int(qMax<gint64>(0, totem_pl_parser_parse_duration(duration, FALSE)));
+    item.uri = UlvoMediaStore::canonicalUri(entry.uri.toString(QUrl::FullyEncoded));
+    item.title = entry.title;
+    item.duration = qMax(0, entry.seconds);
     const QUrl url(item.uri);
     if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile()))
-        result->notes.append(QStringLiteral("names a missing file: %1").arg(url.toLocalFile()));
-    result->playlist.items.append(item);
+        notes->append(QStringLiteral("names a missing file: %1").arg(url.toLocalFile()));
+    return item;
 }
 
 } // namespace
@@ -137,7 +122,7 @@ UlvoMediaReader::~UlvoMediaReader()
 {
     if (m_discoverer)
         g_object_unref(m_discoverer);
-    // Sources the parser may have left behind belong to this context.
+    // Sources the discoverer may have left behind belong to this context.
     while (g_main_context_iteration(m_context, FALSE)) {
     }
     g_main_context_pop_thread_default(m_context);
@@ -329,29 +314,22 @@ bool UlvoMediaReader::readWithDiscoverer(UlvoMediaReadResult* result, bool durat
 
 void UlvoMediaReader::readPlaylist(UlvoMediaReadResult* result)
 {
-    if (!UlvoPlaylistFileCheck::safeToParse(result->path)) {
-        result->error = QStringLiteral("a PLS file whose entries the parser could not walk");
+    const UlvoPlaylistFile::Result file = UlvoPlaylistFile::read(result->path);
+    if (file.outcome == UlvoPlaylistFile::Unreadable) {
+        result->error = file.problem;
         return;
     }
-    TotemPlParser* parser = totem_pl_parser_new();
-    g_object_set(parser, "recurse", FALSE, NULL);
-    g_signal_connect(parser, "playlist-started", G_CALLBACK(onPlaylistStarted), result);
-    g_signal_connect(parser, "entry-parsed", G_CALLBACK(onEntryParsed), result);
-    const QByteArray uri = result->uri.toUtf8();
-    const TotemPlParserResult status = totem_pl_parser_parse(parser, uri.constData(), FALSE);
-    // Entry signals the parser queued rather than emitted run here, on this
-    // thread's own context, before the result is handed on.
-    while (g_main_context_iteration(m_context, FALSE)) {
-    }
-    g_object_unref(parser);
-    if (status != TOTEM_PL_PARSER_RESULT_SUCCESS) {
+    if (file.outcome != UlvoPlaylistFile::Read) {
         result->error = QStringLiteral("not a playlist the parser can read");
-        result->playlist.items.clear();
-        result->notes.clear();
         return;
     }
+    if (!file.problem.isEmpty())
+        result->notes.append(file.problem);
     UlvoStoredPlaylist& playlist = result->playlist;
+    for (const UlvoPlaylistFile::Entry& entry : file.entries)
+        playlist.items.append(storedItem(entry, &result->notes));
     playlist.fileUri = result->uri;
+    playlist.name = file.title.trimmed();
     if (playlist.name.isEmpty())
         playlist.name = QFileInfo(result->path).completeBaseName();
     playlist.sourceUuid = QStringLiteral("UlvoTrackerSource");

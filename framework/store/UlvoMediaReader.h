@@ -9,10 +9,11 @@ typedef struct _GMainContext GMainContext;
 
 // Reads one media or playlist file at a time: tags and duration with TagLib,
 // GStreamer's discoverer for what TagLib can't read (video containers, a file
-// whose extension lies), playlist files with the playlist parser. An object
-// belongs to the thread that made it and must be destroyed there: it makes
-// that thread's GLib main context its own, so the parser's callbacks run
-// inside parse calls on this thread rather than on the GUI thread's loop.
+// whose extension lies), playlist files with UlvoPlaylistFile, as the
+// renderer reads them. An object belongs to the thread that made it and must
+// be destroyed there: it makes that thread's GLib main context its own, so
+// GLib callbacks run inside calls on this thread rather than on the GUI
+// thread's loop.
 class UlvoMediaReader
 {
 public:

@@ -15,18 +15,28 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
 #include <mutex>
+
+#include <sys/stat.h>
 
 namespace {
 
 // Opening and moving aside run one thread at a time in the process: two of
 // its connections that find garbage at once must not move each other's new
 // store aside, nor take the journals of one as left over.
-std::recursive_mutex g_openMutex;
+std::mutex g_openMutex;
 
 qint64 nowOr(qint64 when)
 {
     return when > 0 ? when : QDateTime::currentSecsSinceEpoch();
+}
+
+// Plain rename(2): QFile::rename falls back to copying, which opens the file.
+bool renameFile(const QString& from, const QString& to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 } // namespace
@@ -54,24 +64,44 @@ QString UlvoMediaStore::canonicalUri(const QString& location)
     return UlvoFileUri::canonical(location);
 }
 
-bool UlvoMediaStore::open(const QString& path)
+bool UlvoMediaStore::makeFolder(const QString& folder)
+{
+    const QString absolute = QDir::cleanPath(QDir(folder).absolutePath());
+    if (QFileInfo(absolute).isDir())
+        return true;
+    const int parent = absolute.lastIndexOf(QLatin1Char('/'));
+    if (parent > 0 && !makeFolder(absolute.left(parent)))
+        return false;
+    const QByteArray name = QFile::encodeName(absolute);
+    if (::mkdir(name.constData(), S_IRWXU) != 0)
+        return errno == EEXIST && QFileInfo(absolute).isDir();
+    // Whatever the umask says.
+    ::chmod(name.constData(), S_IRWXU);
+    return true;
+}
+
+bool UlvoMediaStore::open(const QString& path, Role role)
 {
     close();
     m_error.clear();
     m_path = path.isEmpty() ? defaultPath() : path;
-    if (openAt(m_path))
+    std::lock_guard<std::mutex> lock(g_openMutex);
+    if (openAt(m_path, role))
         return true;
     m_db.close();
     return false;
 }
 
-bool UlvoMediaStore::reopenIfReplaced(bool* reopened)
+bool UlvoMediaStore::ensureOpen(const QString& path, Role role, bool* reopened)
 {
     if (reopened)
         *reopened = false;
+    const QString wanted = path.isEmpty() ? defaultPath() : path;
+    if (isOpen() && m_path != wanted)
+        close();
     if (!isOpen())
-        return false;
-    std::lock_guard<std::recursive_mutex> lock(g_openMutex);
+        return open(wanted, role);
+    std::lock_guard<std::mutex> lock(g_openMutex);
     if (m_db.isFileCurrent())
         return true;
     qWarning().noquote() << "Media index" << m_path
@@ -82,8 +112,11 @@ bool UlvoMediaStore::reopenIfReplaced(bool* reopened)
     dropOrphanJournals(m_path);
     if (reopened)
         *reopened = true;
-    const QString path = m_path;
-    return open(path);
+    m_error.clear();
+    if (openAt(m_path, role))
+        return true;
+    m_db.close();
+    return false;
 }
 
 // With the database gone, journals at its path are the deleted file's, still
@@ -100,14 +133,20 @@ void UlvoMediaStore::dropOrphanJournals(const QString& path)
     }
 }
 
-bool UlvoMediaStore::openAt(const QString& path)
+bool UlvoMediaStore::openAt(const QString& path, Role role)
 {
-    std::lock_guard<std::recursive_mutex> lock(g_openMutex);
+    // An in-memory store has no file, hence no folder (and Qt would take the
+    // ':' of its name for its resource root).
     const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath()))
+    if (path != QLatin1String(":memory:") && !makeFolder(info.absolutePath()))
         return fail(QStringLiteral("cannot create the folder %1").arg(info.absolutePath()));
     UlvoDatabase::OpenResult result = m_db.open(path);
     if (result == UlvoDatabase::NotADatabase) {
+        if (role == Reader) {
+            return fail(QStringLiteral("%1 is not a database (%2); it is left where it is "
+                                       "(indexing moves it aside and makes a new index)")
+                            .arg(path, m_db.lastError()));
+        }
         if (!moveAside(path))
             return false;
         result = m_db.open(path);
@@ -143,15 +182,15 @@ bool UlvoMediaStore::moveAside(const QString& path)
     QString aside = path + QStringLiteral(".invalid-") + stamp;
     for (int n = 2; QFileInfo::exists(aside); ++n)
         aside = path + QStringLiteral(".invalid-%1-%2").arg(stamp).arg(n);
-    if (!QFile::rename(path, aside)) {
-        return fail(QStringLiteral("%1 is not a database and cannot be moved aside")
-                        .arg(path));
+    if (!renameFile(path, aside)) {
+        return fail(QStringLiteral("%1 is not a database and cannot be moved aside: %2")
+                        .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     }
     // Journal files of the old file belong to it, not to the new store.
     for (const char* suffix : { "-wal", "-shm" }) {
         const QString journal = path + QLatin1String(suffix);
         if (QFileInfo::exists(journal))
-            QFile::rename(journal, aside + QLatin1String(suffix));
+            renameFile(journal, aside + QLatin1String(suffix));
     }
     qWarning().noquote() << "Media index" << path << "is not a database; moved it to" << aside
                          << "and made a new one";
@@ -263,7 +302,7 @@ QVector<UlvoStoredPlaylist> UlvoMediaStore::publishedPlaylists(bool* ok)
     QVector<UlvoStoredPlaylist> result;
     QVector<qint64> ids;
     UlvoStatement lists = m_db.prepare(
-        "SELECT id, published_id, name, source_uuid FROM playlists"
+        "SELECT id, published_id, name, source_uuid, shuffled, repeat_mode FROM playlists"
         " WHERE published_id IS NOT NULL ORDER BY created, id");
     UlvoStatement items = m_db.prepare(
         "SELECT uri, title, duration, item_uuid FROM playlist_items"
@@ -274,6 +313,8 @@ QVector<UlvoStoredPlaylist> UlvoMediaStore::publishedPlaylists(bool* ok)
         playlist.publishedId = lists.text(1);
         playlist.name = lists.text(2);
         playlist.sourceUuid = lists.text(3);
+        playlist.shuffled = lists.integer(4) != 0;
+        playlist.repeat = lists.integer(5);
         items.bind(1, lists.int64(0));
         UlvoStatement::StepResult step;
         while ((step = items.step()) == UlvoStatement::Row)
@@ -292,24 +333,75 @@ QVector<UlvoStoredPlaylist> UlvoMediaStore::publishedPlaylists(bool* ok)
 
 bool UlvoMediaStore::savePublishedPlaylist(const UlvoStoredPlaylist& playlist)
 {
+    const QVector<UlvoStoredPlaylist::Item>& items = playlist.items;
+    return savePublishedPlaylist(playlist, items.size(), [&items](int at) { return items.at(at); });
+}
+
+bool UlvoMediaStore::savePublishedPlaylist(const UlvoStoredPlaylist& playlist, int count,
+                                           const ItemAt& itemAt)
+{
     if (playlist.publishedId.isEmpty())
         return fail(QStringLiteral("a published playlist needs an id"));
     UlvoTransaction transaction(m_db);
     if (!transaction.isActive())
         return fail(m_db.lastError());
     UlvoStatement upsert = m_db.prepare(
-        "INSERT INTO playlists(name, published_id, source_uuid, created) VALUES(?1, ?2, ?3, ?4)"
+        "INSERT INTO playlists(name, published_id, source_uuid, created, shuffled, repeat_mode)"
+        " VALUES(?1, ?2, ?3, ?4, ?5, ?6)"
         " ON CONFLICT(published_id) DO UPDATE SET name = excluded.name,"
-        " source_uuid = excluded.source_uuid");
+        " source_uuid = excluded.source_uuid, shuffled = excluded.shuffled,"
+        " repeat_mode = excluded.repeat_mode");
     upsert.bind(1, playlist.name).bind(2, playlist.publishedId).bind(3, playlist.sourceUuid);
-    upsert.bind(4, QDateTime::currentMSecsSinceEpoch());
+    upsert.bind(4, QDateTime::currentMSecsSinceEpoch()).bind(5, playlist.shuffled ? 1 : 0);
+    upsert.bind(6, playlist.repeat);
     if (!upsert.run())
         return fail(upsert.error());
     UlvoStatement find = m_db.prepare("SELECT id FROM playlists WHERE published_id = ?1");
     find.bind(1, playlist.publishedId);
     if (find.step() != UlvoStatement::Row)
         return fail(find.error());
-    if (!replaceItems(find.int64(0), playlist.items))
+    if (!replaceItems(find.int64(0), count, itemAt))
+        return false;
+    return transaction.commit() || fail(m_db.lastError());
+}
+
+bool UlvoMediaStore::changePublishedPlaylist(const UlvoStoredPlaylist& playlist, int from,
+                                             int removed, int count, const ItemAt& itemAt)
+{
+    UlvoTransaction transaction(m_db);
+    if (!transaction.isActive())
+        return fail(m_db.lastError());
+    UlvoStatement& find = cached(
+        "SELECT id, (SELECT COUNT(*) FROM playlist_items WHERE playlist_id = playlists.id)"
+        " FROM playlists WHERE published_id = ?1");
+    find.bind(1, playlist.publishedId);
+    const UlvoStatement::StepResult found = find.step();
+    const qint64 id = found == UlvoStatement::Row ? find.int64(0) : -1;
+    const qint64 stored = found == UlvoStatement::Row ? find.int64(1) : 0;
+    const QString findError = find.error();
+    find.reset();
+    if (id < 0)
+        return fail(found == UlvoStatement::Done
+                        ? QStringLiteral("no published playlist %1").arg(playlist.publishedId)
+                        : findError);
+    UlvoStatement& update = cached(
+        "UPDATE playlists SET name = ?1, source_uuid = ?2, shuffled = ?3, repeat_mode = ?4"
+        " WHERE id = ?5");
+    update.bind(1, playlist.name).bind(2, playlist.sourceUuid).bind(3, playlist.shuffled ? 1 : 0);
+    update.bind(4, playlist.repeat).bind(5, id);
+    if (!update.run())
+        return fail(update.error());
+    if (from < 0 || removed < 0 || from + removed > stored)
+        return fail(QStringLiteral("playlist %1 holds %2 items, not %3")
+                        .arg(playlist.publishedId)
+                        .arg(stored)
+                        .arg(from + removed));
+    UlvoStatement& drop = cached("DELETE FROM playlist_items"
+                                 " WHERE playlist_id = ?1 AND position >= ?2 AND position < ?3");
+    drop.bind(1, id).bind(2, from).bind(3, from + removed);
+    if (!drop.run())
+        return fail(drop.error());
+    if (!shiftItems(id, from + removed, count - removed) || !insertItems(id, from, count, itemAt))
         return false;
     return transaction.commit() || fail(m_db.lastError());
 }
@@ -329,21 +421,49 @@ bool UlvoMediaStore::removePublishedPlaylist(const QString& publishedId)
 bool UlvoMediaStore::replaceItems(qint64 playlistId,
                                   const QVector<UlvoStoredPlaylist::Item>& items)
 {
+    return replaceItems(playlistId, items.size(), [&items](int at) { return items.at(at); });
+}
+
+bool UlvoMediaStore::replaceItems(qint64 playlistId, int count, const ItemAt& itemAt)
+{
     UlvoStatement& clear = cached("DELETE FROM playlist_items WHERE playlist_id = ?1");
     clear.bind(1, playlistId);
     if (!clear.run())
         return fail(clear.error());
+    return insertItems(playlistId, 0, count, itemAt);
+}
+
+bool UlvoMediaStore::insertItems(qint64 playlistId, int from, int count, const ItemAt& itemAt)
+{
     UlvoStatement& insert = cached(
         "INSERT INTO playlist_items(playlist_id, position, uri, title, duration, item_uuid)"
         " VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
-    for (int position = 0; position < items.size(); ++position) {
-        const UlvoStoredPlaylist::Item& item = items.at(position);
-        insert.bind(1, playlistId).bind(2, position).bind(3, canonicalUri(item.uri));
+    for (int at = 0; at < count; ++at) {
+        const UlvoStoredPlaylist::Item item = itemAt(at);
+        insert.bind(1, playlistId).bind(2, from + at).bind(3, canonicalUri(item.uri));
         insert.bind(4, item.title).bind(5, item.duration).bind(6, item.uuid);
         if (!insert.run())
             return fail(insert.error());
     }
     return true;
+}
+
+// The items from `from` on move `by` places. Positions are the key, and
+// SQLite checks it row by row, so they pass through negative ones that no
+// item has.
+bool UlvoMediaStore::shiftItems(qint64 playlistId, int from, int by)
+{
+    if (by == 0)
+        return true;
+    UlvoStatement& away = cached("UPDATE playlist_items SET position = -1 - (position + ?3)"
+                                 " WHERE playlist_id = ?1 AND position >= ?2");
+    away.bind(1, playlistId).bind(2, from).bind(3, by);
+    if (!away.run())
+        return fail(away.error());
+    UlvoStatement& back = cached("UPDATE playlist_items SET position = -1 - position"
+                                 " WHERE playlist_id = ?1 AND position < 0");
+    back.bind(1, playlistId);
+    return back.run() || fail(back.error());
 }
 
 QHash<QString, UlvoFileStamp> UlvoMediaStore::fileStamps(bool* ok)

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -39,18 +40,26 @@ public:
     // a fully encoded file URL; other URLs stay as they are.
     static QString canonicalUri(const QString& location);
 
-    // Opens the store, creating the folder, the file and the schema when
-    // missing. A file that is not a database is moved aside (a warning names
-    // both paths) and a new store made in its place.
-    bool open(const QString& path = QString());
+    // Who opens the store. Both make a missing store (its folder and file
+    // private to the user). A file that is not a database is reported and
+    // left where it is by a Reader; a Writer, about to make a new index,
+    // moves it aside (a warning names both paths), but only once SQLite has
+    // found it is not one, and makes a new store in its place. A damaged
+    // database is never moved.
+    enum Role { Reader, Writer };
+
+    bool open(const QString& path = QString(), Role role = Reader);
     void close();
     bool isOpen() const;
-    // Makes sure the open store is still the file at path(): when that was
-    // deleted, renamed or overwritten while open, a warning names it, the
-    // connection is let go without writing into what is there now, and the
-    // store is opened again (a new one where the file is gone; garbage moved
-    // aside). False when it can't be; `reopened` tells whether it was.
-    bool reopenIfReplaced(bool* reopened = nullptr);
+    // Makes sure the store at `path` (the default path when empty) is open
+    // and is still the file there: one deleted, renamed or overwritten while
+    // open is reported with a warning, let go without writing into what is
+    // there now, and opened afresh (a new store where the file is gone).
+    // False when it can't be; `reopened` tells whether it was opened again.
+    bool ensureOpen(const QString& path, Role role, bool* reopened = nullptr);
+    // Creates `folder` and its missing parents, private to the user (0700);
+    // folders already there stay as they are.
+    static bool makeFolder(const QString& folder);
     QString path() const;
     QString lastError() const;
     UlvoDatabase& database();
@@ -68,9 +77,22 @@ public:
 
     // Playlists published by clients, in the order they were first stored.
     QVector<UlvoStoredPlaylist> publishedPlaylists(bool* ok = nullptr);
-    // Stores the playlist's name and its whole item list in one transaction,
-    // replacing what was stored under its published id.
+    // Stores the playlist's name, how it plays and its whole item list in one
+    // transaction, replacing what was stored under its published id.
     bool savePublishedPlaylist(const UlvoStoredPlaylist& playlist);
+    // The same with the items read one at a time (0 to count - 1), so that a
+    // long playlist is never copied whole first; `playlist.items` is unused.
+    using ItemAt = std::function<UlvoStoredPlaylist::Item(int position)>;
+    bool savePublishedPlaylist(const UlvoStoredPlaylist& playlist, int count,
+                               const ItemAt& itemAt);
+    // One edit of a stored published playlist, in one transaction: its name
+    // and how it plays, and from `from` on `removed` items replaced by
+    // `count` items read from `itemAt`; the items after them keep their
+    // order. What one edit of a long playlist writes is the edit, not the
+    // playlist. False, changing nothing, when no playlist is stored under the
+    // id or it holds fewer than from + removed items.
+    bool changePublishedPlaylist(const UlvoStoredPlaylist& playlist, int from, int removed,
+                                 int count, const ItemAt& itemAt);
     bool removePublishedPlaylist(const QString& publishedId);
 
     // --- the indexer's side; call inside a transaction ---
@@ -84,7 +106,7 @@ public:
     bool removeOrphans();
 
 private:
-    bool openAt(const QString& path);
+    bool openAt(const QString& path, Role role);
     bool moveAside(const QString& path);
     void dropOrphanJournals(const QString& path);
     UlvoStatement& cached(const char* sql);
@@ -94,6 +116,9 @@ private:
     qint64 insertAlbum(const QString& title, qint64 artistId);
     void forgetIds();
     bool replaceItems(qint64 playlistId, const QVector<UlvoStoredPlaylist::Item>& items);
+    bool replaceItems(qint64 playlistId, int count, const ItemAt& itemAt);
+    bool insertItems(qint64 playlistId, int from, int count, const ItemAt& itemAt);
+    bool shiftItems(qint64 playlistId, int from, int by);
     bool fail(const QString& error);
 
     UlvoDatabase m_db;

@@ -26,10 +26,8 @@ void UlvoPlayCounts::markPlayed(const QString& uri)
 {
     writer().post([uri](UlvoMediaStore& store) {
         // The store named now, so a changed ULVO_STORE (tests) is followed.
-        const QString path = UlvoMediaStore::defaultPath();
-        if (store.isOpen() && store.path() != path)
-            store.close();
-        if (store.isOpen() ? store.reopenIfReplaced() : store.open(path))
+        // A play is no reason to make a new index.
+        if (store.ensureOpen(UlvoMediaStore::defaultPath(), UlvoMediaStore::Reader))
             store.markPlayed(uri);
     });
 }

@@ -31,7 +31,7 @@ void UlvoQueryEngine::open()
 {
     const QString path = m_storePath;
     m_thread->post([this, path](UlvoMediaStore& store) {
-        const bool ok = store.isOpen() || store.open(path);
+        const bool ok = store.ensureOpen(path, UlvoMediaStore::Reader);
         Q_EMIT opened(ok, ok ? QString() : store.lastError());
     });
 }
@@ -74,7 +74,7 @@ void UlvoQueryEngine::cancel(quint64 ticket)
 bool UlvoQueryEngine::ensureOpen(UlvoMediaStore& store, quint64 ticket)
 {
     // Cursors of a connection let go stay readable until they finish.
-    if (store.isOpen() ? store.reopenIfReplaced() : store.open(m_storePath))
+    if (store.ensureOpen(m_storePath, UlvoMediaStore::Reader))
         return true;
     Q_EMIT failed(ticket, tr("The media index cannot be opened: %1").arg(store.lastError()));
     return false;

@@ -77,6 +77,10 @@ const char* const Migrations[] = {
     "  item_uuid TEXT NOT NULL DEFAULT '',"
     "  PRIMARY KEY (playlist_id, position));"
     "CREATE INDEX playlist_items_uri ON playlist_items(uri);",
+    // 2: a published playlist keeps how it plays; shuffling no longer
+    // rewrites its order.
+    "ALTER TABLE playlists ADD COLUMN shuffled INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE playlists ADD COLUMN repeat_mode INTEGER NOT NULL DEFAULT 1;",
 };
 
 } // namespace

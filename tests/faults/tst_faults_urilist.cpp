@@ -1,10 +1,13 @@
 // URI list files far beyond what a tester writes by hand: a million lines,
 // and one line of a megabyte. The window still builds, "Play uri..." opens
 // its dialog, the combo shows the entries, and the chosen line reaches the
-// renderer controller whole.
+// renderer controller whole. And files that are no lists at all, which are
+// refused with a log line: the window comes up with an empty combo.
 
+#include "SpecialFiles.h"
 #include "TestEnvironment.h"
 #include "UlvoGUIMain.h"
+#include "UlvoUriListFile.h"
 #include "UlvoMainWindow.h"
 #include "UlvoPlayUriDialog.h"
 #include "UlvoUriListModel.h"
@@ -50,8 +53,12 @@ private slots:
     void initTestCase();
     void hugeListStillOpens_data();
     void hugeListStillOpens();
+    void listThatIsNoListIsRefused_data();
+    void listThatIsNoListIsRefused();
 
 private:
+    UlvoMainWindow* startProgram(std::unique_ptr<UlvoGUIMain>* hub);
+
     QTemporaryDir m_home;
 };
 
@@ -87,14 +94,8 @@ void TestFaultUriList::hugeListStillOpens()
         QCOMPARE(file.write(contents), qint64(contents.size()));
     }
 
-    // The dialog, and so the read, is made with the window, which the hub
-    // builds and wires to its controllers.
-    std::unique_ptr<UlvoGUIMain> hub(new UlvoGUIMain(nullptr));
-    QPointer<UlvoMainWindow> window;
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (auto* candidate = qobject_cast<UlvoMainWindow*>(top))
-            window = candidate;
-    }
+    std::unique_ptr<UlvoGUIMain> hub;
+    QPointer<UlvoMainWindow> window = startProgram(&hub);
     QVERIFY(window);
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QSignalSpy played(window.data(), SIGNAL(playUri(QUrl, QString)));
@@ -150,6 +151,60 @@ void TestFaultUriList::hugeListStillOpens()
     // As at the program's end: the window goes first, then the hub.
     delete window;
     hub.reset();
+}
+
+// The dialog, and so the read, is made with the window, which the hub builds
+// and wires to its controllers.
+UlvoMainWindow* TestFaultUriList::startProgram(std::unique_ptr<UlvoGUIMain>* hub)
+{
+    hub->reset(new UlvoGUIMain(nullptr));
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<UlvoMainWindow*>(top))
+            return window;
+    }
+    return nullptr;
+}
+
+void TestFaultUriList::listThatIsNoListIsRefused_data()
+{
+    SpecialFiles::addRows(); // and -1 for too many lines
+    QTest::newRow("more lines than the most read") << -1;
+}
+
+// The window comes up (the program neither waits for a writer nor runs out
+// of memory at start) and the combo is empty. (The hub's logging takes over
+// Qt's messages: the play-URI dialog's suite checks the log line.)
+void TestFaultUriList::listThatIsNoListIsRefused()
+{
+    QFETCH(int, kind);
+    const QString path = UlvoPlayUriDialog::uriListFileName();
+    QString error;
+    if (kind >= 0) {
+        QVERIFY2(SpecialFiles::make(SpecialFiles::Kind(kind), path, &error), qPrintable(error));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(UlvoUriListFile::MaximumLines + 1, '\n'));
+    }
+    QVERIFY(PeakMemory::reset());
+    const qint64 before = PeakMemory::currentMegabytes();
+
+    std::unique_ptr<UlvoGUIMain> hub;
+    QPointer<UlvoMainWindow> window = startProgram(&hub);
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const qint64 grown = PeakMemory::peakMegabytes() - before;
+    window->findChild<QAction*>(QStringLiteral("m_actionPlayUri"))->trigger();
+    auto* dialog = window->findChild<UlvoPlayUriDialog*>();
+    QVERIFY(dialog);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), WaitMs);
+    auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("m_selectUriComboBox"));
+    QCOMPARE(qobject_cast<UlvoUriListModel*>(combo->model())->lineCount(), 0);
+    QVERIFY2(grown < 200, qPrintable(QStringLiteral("%1 MB more").arg(grown)));
+    dialog->reject();
+    delete window;
+    hub.reset();
+    QVERIFY(QFile::remove(path));
 }
 
 ULVO_TEST_MAIN(TestFaultUriList)

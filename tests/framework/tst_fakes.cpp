@@ -6,6 +6,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -51,6 +52,8 @@ private slots:
     void sourceAnswersOnlyKnownKeys();
     void playlistKeepsItemUuids();
     void nestedLogCapturesBothRecord();
+    void connectWarningsFailTheTest_data();
+    void connectWarningsFailTheTest();
 };
 
 void TestFakes::rendererRecordsAndAnswers()
@@ -140,6 +143,47 @@ void TestFakes::nestedLogCapturesBothRecord()
     }
     qInstallMessageHandler(original);
     QCOMPARE(passedOn, QStringList({"before", "inside", "after"}));
+}
+
+void TestFakes::connectWarningsFailTheTest_data()
+{
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<bool>("fails");
+    QTest::addColumn<QString>("verdict");
+
+    QTest::newRow("on the GUI thread")
+        << "warnsOnTheGuiThread" << true
+        << "FAIL!  : GuardProbe::warnsOnTheGuiThread() connect warning: QObject::connect: "
+           "No such signal QObject::nothing()";
+    QTest::newRow("from another thread")
+        << "warnsFromAnotherThread" << true
+        << "FAIL!  : GuardProbe::warnsFromAnotherThread() connect warning: (from another "
+           "thread) QMetaObject::invokeMethod: No such method GuardProbe::nothing()";
+    QTest::newRow("after the program's log took over")
+        << "warnsAfterTheProgramsLogTookOver" << true
+        << "FAIL!  : GuardProbe::warnsAfterTheProgramsLogTookOver() connect warning: "
+           "QObject::connect: No such signal QObject::nothing()";
+    QTest::newRow("under an allowance") << "warnsUnderAnAllowance" << false
+                                        << "PASS   : GuardProbe::warnsUnderAnAllowance()";
+    QTest::newRow("at exit") << "warnsAtExit" << true
+                             << "FAIL!  : connect warning outside any test function: "
+                                "QObject::connect: No such signal QObject::nothing()";
+}
+
+// Every suite's main runs its tests under the connect-warning guard.
+void TestFakes::connectWarningsFailTheTest()
+{
+    QFETCH(QString, function);
+    QFETCH(bool, fails);
+    QFETCH(QString, verdict);
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::MergedChannels);
+    probe.start(QStringLiteral(ULVO_GUARD_PROBE), { function });
+    QVERIFY(probe.waitForFinished(60000));
+    const QString output = QString::fromLocal8Bit(probe.readAll());
+    QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+    QVERIFY2((probe.exitCode() != 0) == fails, qPrintable(output));
+    QVERIFY2(output.contains(verdict), qPrintable(output));
 }
 
 ULVO_TEST_MAIN(TestFakes)

@@ -1,6 +1,8 @@
 // Playlist files met by the renderer: the first input byte picks .pls, .m3u
-// or .m3u8, the other bytes are the file, parsed on the renderer's own path
-// (the one a downloaded file takes too), entries checked as it plays them.
+// or .m3u8 (its low bits) and whether the file came from the network (bit
+// 2), the other bytes are the file, read on the renderer's own path: by name
+// from a local folder, or parsed as downloaded. Entries are checked as it
+// plays them; a downloaded file's are network addresses only.
 #include "UlvoFuzzSupport.h"
 #include "UlvoGstPlaylistParser.h"
 
@@ -16,6 +18,17 @@ QTemporaryDir& folder()
 {
     static QTemporaryDir made;
     return made;
+}
+
+UlvoGstPlaylistParser::Result readLocally(const QByteArray& content, const char* suffix)
+{
+    const QString path = folder().filePath(QStringLiteral("list.") + QLatin1String(suffix));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        UlvoFuzzSupport::fail("cannot write the playlist file");
+    file.write(content);
+    file.close();
+    return UlvoGstPlaylistParser::parseFile(path, QUrl::fromLocalFile(path));
 }
 
 } // namespace
@@ -34,20 +47,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     static const char* const suffixes[] = { "pls", "m3u", "m3u8" };
-    const QString path = folder().filePath(QStringLiteral("list.")
-                                           + QLatin1String(suffixes[data[0] % 3]));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        UlvoFuzzSupport::fail("cannot write the playlist file");
-    file.write(reinterpret_cast<const char*>(data + 1), qint64(size - 1));
-    file.close();
+    const char* suffix = suffixes[(data[0] & 3) % 3];
+    const bool downloaded = data[0] & 4;
+    const QByteArray content = UlvoFuzzSupport::bytes(data + 1, size - 1);
 
-    const QUrl url = QUrl::fromLocalFile(path);
-    const UlvoGstPlaylistParser::Result result = UlvoGstPlaylistParser::parse(url, QUrl(), url);
+    const QUrl source(QStringLiteral("http://127.0.0.1/music/list.") + QLatin1String(suffix));
+    const UlvoGstPlaylistParser::Result result = downloaded
+        ? UlvoGstPlaylistParser::parseDownload(content, source, QString(), source)
+        : readLocally(content, suffix);
     if (!result.error.isError() && result.entries.isEmpty())
         UlvoFuzzSupport::fail("no entries and no error");
     for (const UlvoContent& entry : result.entries) {
-        entry.uri().toString();
+        const QString uri = entry.uri().toString();
+        if (downloaded && !UlvoGstPlaylistParser::isNetworkScheme(entry.uri().scheme()))
+            UlvoFuzzSupport::fail("a downloaded playlist gave a local entry", uri);
         entry.title();
     }
     return 0;

@@ -18,7 +18,13 @@ bool UlvoTestHttpServer::start()
 void UlvoTestHttpServer::serve(const QString& path, const QByteArray& body,
                                const QByteArray& contentType)
 {
-    m_files.insert(path, { body, contentType });
+    m_files.insert(path, { body, contentType, false });
+}
+
+void UlvoTestHttpServer::serveAsStream(const QString& path, const QByteArray& body,
+                                       const QByteArray& contentType)
+{
+    m_files.insert(path, { body, contentType, true });
 }
 
 QUrl UlvoTestHttpServer::url(const QString& path) const
@@ -65,6 +71,12 @@ void UlvoTestHttpServer::respond(QTcpSocket* socket, const QByteArray& path,
     const auto file = m_files.constFind(QString::fromUtf8(path));
     if (file == m_files.constEnd()) {
         socket->write("HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        socket->disconnectFromHost();
+        return;
+    }
+    if (file->stream) {
+        socket->write("HTTP/1.0 200 OK\r\nContent-Type: " + file->contentType
+                      + "\r\nConnection: close\r\n\r\n" + file->body);
         socket->disconnectFromHost();
         return;
     }

@@ -18,6 +18,9 @@ public:
 
     bool start();
     void serve(const QString& path, const QByteArray& body, const QByteArray& contentType);
+    // As a radio station sends: no length, no byte ranges, so no seeking.
+    void serveAsStream(const QString& path, const QByteArray& body,
+                       const QByteArray& contentType);
     QUrl url(const QString& path) const;
     int requests() const;
 
@@ -31,6 +34,7 @@ private:
     struct File {
         QByteArray body;
         QByteArray contentType;
+        bool stream;
     };
     QHash<QString, File> m_files;
     int m_requests;

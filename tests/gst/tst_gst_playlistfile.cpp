@@ -1,3 +1,5 @@
+#include "GLibCriticalLog.h"
+#include "SpecialFiles.h"
 #include "TestEnvironment.h"
 #include "UlvoGstTestSupport.h"
 #include "UlvoRendererTestCase.h"
@@ -24,10 +26,14 @@ private slots:
     void plsWithMissingEntryReportsAndGoesOn();
     void kindIsToldByContent_data();
     void kindIsToldByContent();
+    void windowsPathsInAnM3u();
     void playlistAndSongsOverHttp();
+    void networkPlaylistPlaysOnlyNetworkEntries();
     void unreadablePlaylistFile_data();
     void unreadablePlaylistFile();
     void stopWhileReadingSilencesTheRead();
+    void specialFilesAreRefusedAtOnce_data();
+    void specialFilesAreRefusedAtOnce();
     void passwordInTheAddressIsNeverWrittenOut_data();
     void passwordInTheAddressIsNeverWrittenOut();
 
@@ -82,6 +88,19 @@ void TestGstPlaylistFile::kindIsToldByContent_data()
                           << "audio/x-scpls";
     QTest::newRow("pls without suffix") << "list" << "[playlist]\nFile1=" + a + "\n"
                                         << "audio/x-scpls";
+    // As editors on Windows save them: a byte-order mark first.
+    const QByteArray bom = "\xEF\xBB\xBF";
+    QTest::newRow("pls: byte-order mark, lower-case keys, relative path")
+        << "bom.pls" << bom + "[playlist]\r\nnumberofentries=1\r\nfile1=a.ogg\r\n"
+        << "audio/x-scpls";
+    QTest::newRow("m3u: byte-order mark before the header")
+        << "bom.m3u" << bom + "#EXTM3U\r\n#EXTINF:10,A\r\na.ogg\r\n" << "audio/x-scpls";
+    QTest::newRow("xspf: byte-order mark")
+        << "bom.xspf"
+        << bom + "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<playlist version=\"1\" "
+                 "xmlns=\"http://xspf.org/ns/0/\"><trackList><track><location>a.ogg</location>"
+                 "</track></trackList></playlist>\n"
+        << "audio/x-scpls";
 }
 
 void TestGstPlaylistFile::kindIsToldByContent()
@@ -89,12 +108,31 @@ void TestGstPlaylistFile::kindIsToldByContent()
     QFETCH(QString, file);
     QFETCH(QByteArray, contents);
     QFETCH(QString, contentType);
+    GLibCriticalLog glib;
     const QString path = m_media.writeText(file, contents);
     QVERIFY(m_renderer->playUriWithType(QUrl::fromLocalFile(path), contentType));
     QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Playing, WaitMs);
     QCOMPARE(m_watcher->uris(), QStringList{ m_media.url("a.ogg").toString() });
     QVERIFY(m_watcher->errors.isEmpty());
     QVERIFY(m_renderer->stop());
+    ULVO_VERIFY_NO_GLIB_CRITICALS(glib);
+}
+
+// A Windows path names nothing here and is reported as the missing file it
+// is; a relative one with backslashes is found beside the list.
+void TestGstPlaylistFile::windowsPathsInAnM3u()
+{
+    GLibCriticalLog glib;
+    const QString path = m_media.writeText(
+        "windows.m3u", "#EXTM3U\r\nC:\\Windows\\Path\\song.mp3\r\n.\\a.ogg\r\n");
+    QVERIFY(m_renderer->playUriWithType(QUrl::fromLocalFile(path), "audio/x-mpegurl"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Playing, WaitMs);
+    QCOMPARE(m_watcher->uris(), (QStringList{ "file:///C:/Windows/Path/song.mp3",
+                                         m_media.url("a.ogg").toString() }));
+    QCOMPARE(m_watcher->errors.size(), 1);
+    QCOMPARE(m_watcher->errors.first().code(), int(UlvoError::ResourceNotFound));
+    QVERIFY(m_renderer->stop());
+    ULVO_VERIFY_NO_GLIB_CRITICALS(glib);
 }
 
 void TestGstPlaylistFile::playlistAndSongsOverHttp()
@@ -119,6 +157,39 @@ void TestGstPlaylistFile::playlistAndSongsOverHttp()
     QCOMPARE(m_watcher->buffering.last(), 1.0f);
 }
 
+// A playlist fetched from the network never makes the renderer read a local
+// file: whatever is not a network address is named in the log and skipped.
+void TestGstPlaylistFile::networkPlaylistPlaysOnlyNetworkEntries()
+{
+    UlvoTestHttpServer server;
+    QVERIFY(server.start());
+    QFile song(m_b);
+    QVERIFY(song.open(QIODevice::ReadOnly));
+    server.serve("/music/b.ogg", song.readAll(), "audio/ogg");
+    const QStringList local = { "file:///etc/passwd", "/etc/hostname", m_a };
+    server.serve("/music/list.m3u",
+                 "#EXTM3U\n" + local.join('\n').toUtf8() + "\nb.ogg\n", "audio/x-mpegurl");
+
+    QVERIFY(m_renderer->playUriWithType(server.url("/music/list.m3u"), "audio/x-mpegurl"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Playing, WaitMs);
+    QCOMPARE(m_watcher->uris(), QStringList{ server.url("/music/b.ogg").toString() });
+    QVERIFY(m_watcher->errors.isEmpty());
+    for (const QString& entry : local) {
+        const QString uri = entry.startsWith('/') ? QUrl::fromLocalFile(entry).toString() : entry;
+        QCOMPARE(m_log->count("skipping " + uri + " in the network playlist "
+                              + server.url("/music/list.m3u").toString()), 1);
+    }
+    QVERIFY(m_renderer->stop());
+
+    // Listing nothing else, it is a playlist of nothing to play.
+    server.serve("/music/local.m3u", "#EXTM3U\n" + local.join('\n').toUtf8() + "\n",
+                 "audio/x-mpegurl");
+    QVERIFY(m_renderer->playUriWithType(server.url("/music/local.m3u"), "audio/x-mpegurl"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->errors.size(), 1, WaitMs);
+    QCOMPARE(m_watcher->lastErrorCode(), int(UlvoError::PlaylistFileEmpty));
+    QCOMPARE(m_watcher->uris().size(), 1);
+}
+
 void TestGstPlaylistFile::unreadablePlaylistFile_data()
 {
     QTest::addColumn<QString>("kind");
@@ -127,9 +198,7 @@ void TestGstPlaylistFile::unreadablePlaylistFile_data()
     QTest::newRow("empty file") << "empty" << int(UlvoError::PlaylistFileEmpty);
     QTest::newRow("pls of no entries") << "no entries" << int(UlvoError::PlaylistFileEmpty);
     QTest::newRow("text, not a playlist") << "text" << int(UlvoError::PlaylistFileUnreadable);
-    // The parser would look for "File1" for hours.
-    QTest::newRow("pls with only a File0 entry")
-        << "file0" << int(UlvoError::PlaylistFileUnreadable);
+    QTest::newRow("xspf cut short") << "broken xml" << int(UlvoError::PlaylistFileUnreadable);
     QTest::newRow("http not found") << "http 404" << int(UlvoError::PlaylistFileUnreadable);
     QTest::newRow("http refused") << "http refused" << int(UlvoError::NetworkError);
 }
@@ -148,9 +217,9 @@ void TestGstPlaylistFile::unreadablePlaylistFile()
             m_media.writeText("none.pls", "[playlist]\nNumberOfEntries=0\n"));
     else if (kind == "text")
         url = QUrl::fromLocalFile(m_media.writeText("words.pls", "Just some words.\n"));
-    else if (kind == "file0")
-        url = QUrl::fromLocalFile(
-            m_media.writeText("zero.pls", "[playlist]\nNumberOfEntries=1\nFile0=/a.ogg\n"));
+    else if (kind == "broken xml")
+        url = QUrl::fromLocalFile(m_media.writeText(
+            "cut.xspf", "<playlist><trackList><track><location>a.ogg</location>"));
     else if (kind == "http 404")
         url = server.url("/nothing.pls");
     if (kind == "http refused") {
@@ -183,6 +252,43 @@ void TestGstPlaylistFile::stopWhileReadingSilencesTheRead()
     QTest::qWait(300);
     QVERIFY(m_watcher->errors.isEmpty());
     QVERIFY(m_watcher->media.isEmpty());
+}
+
+void TestGstPlaylistFile::specialFilesAreRefusedAtOnce_data()
+{
+    SpecialFiles::addRows();
+}
+
+// As the command line's argument and the play-URI dialog give them: refused
+// without waiting on a writer and without reading, and the next file is read
+// at once; the renderer then goes (cleanup) without waiting on a reader.
+void TestGstPlaylistFile::specialFilesAreRefusedAtOnce()
+{
+    QFETCH(int, kind);
+    const QString path = m_media.path("special.pls");
+    QString error;
+    QVERIFY2(SpecialFiles::make(SpecialFiles::Kind(kind), path, &error), qPrintable(error));
+    QVERIFY(PeakMemory::reset());
+    const qint64 before = PeakMemory::currentMegabytes();
+
+    QVERIFY(m_renderer->playUriWithType(QUrl::fromLocalFile(path), "audio/x-scpls"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->errors.size(), 1, WaitMs);
+    const qint64 peak = PeakMemory::peakMegabytes();
+    QCOMPARE(m_watcher->lastErrorCode(), int(UlvoError::PlaylistFileUnreadable));
+    const QString message = m_watcher->errors.first().message();
+    QVERIFY2(message.contains(path), qPrintable(message));
+    QVERIFY2(message.contains(SpecialFiles::refusalText(SpecialFiles::Kind(kind))),
+             qPrintable(message));
+    QCOMPARE(m_log->count("not reading " + path), 1);
+    QCOMPARE(m_watcher->state(), UlvoRenderer::Stopped);
+    QVERIFY2(peak - before < 64, qPrintable(QStringLiteral("%1 MB more").arg(peak - before)));
+
+    const QString list = m_media.writeText("after.pls", "[playlist]\nFile1=a.ogg\n");
+    QVERIFY(m_renderer->playUriWithType(QUrl::fromLocalFile(list), "audio/x-scpls"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Playing, WaitMs);
+    QCOMPARE(m_watcher->uris(), QStringList{ m_media.url("a.ogg").toString() });
+    QVERIFY(m_renderer->stop());
+    QVERIFY(QFile::remove(path));
 }
 
 void TestGstPlaylistFile::passwordInTheAddressIsNeverWrittenOut_data()

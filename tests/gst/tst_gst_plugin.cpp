@@ -1,13 +1,17 @@
 #include "LogCapture.h"
 #include "TestEnvironment.h"
 #include "UlvoGstTestSupport.h"
+#include "UlvoGuiWaitingSink.h"
 #include "UlvoRegistry.h"
 #include "UlvoRenderer.h"
+#include "UlvoStallingHttpServer.h"
 #include "UlvoTestMedia.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 // The plug-in as the registry loads it: one renderer announced under its
@@ -19,6 +23,7 @@ class TestGstPlugin : public QObject
 private slots:
     void initTestCase();
     void loadAnnouncesAndUnloadWithdraws();
+    void unloadLeavesTheEventLoopTurning();
 
 private:
     QString m_plugin;
@@ -67,6 +72,53 @@ void TestGstPlugin::loadAnnouncesAndUnloadWithdraws()
         QVERIFY(!registry->renderer("UlvoGstRenderer-0"));
         QTRY_VERIFY_WITH_TIMEOUT(!renderer, WaitMs);
     }
+    ULVO_VERIFY_NO_CONNECT_WARNINGS(log);
+}
+
+// A tester stops a network stream whose server has stopped sending, then
+// unloads the plug-in. The stopped pipeline's teardown waits on the GUI
+// thread (its sink does, as GStreamer's own threads now and then do), so it
+// ends only once the event loop turns again: unloading must not wait for it.
+void TestGstPlugin::unloadLeavesTheEventLoopTurning()
+{
+    LogCapture log;
+    QVERIFY(UlvoGuiWaitingSink::registerElement());
+    const QByteArray fakeSink = qgetenv("ULVO_GST_AUDIO_SINK");
+    qputenv("ULVO_GST_AUDIO_SINK", UlvoGuiWaitingSink::Name);
+    QFile song(m_media.song("stream.mp3", UlvoTestMedia::Mp3, "Stream", 100));
+    QVERIFY(song.open(QIODevice::ReadOnly));
+    const QByteArray body = song.readAll();
+    UlvoStallingHttpServer server(body, "audio/mpeg", body.size() / 2);
+    QVERIFY(server.start());
+
+    UlvoRegistry* registry = UlvoRegistry::instance();
+    QVERIFY(registry->loadPlugin(m_plugin));
+    QPointer<UlvoRenderer> renderer;
+    QTRY_VERIFY_WITH_TIMEOUT(renderer = registry->renderer("UlvoGstRenderer-0"), WaitMs);
+    QSignalSpy states(renderer.data(), &UlvoRenderer::stateChanged);
+    QVERIFY(renderer->playUri(server.url(), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !states.isEmpty()
+            && states.last().first().value<UlvoRenderer::State>() == UlvoRenderer::Playing,
+        WaitMs);
+    qputenv("ULVO_GST_AUDIO_SINK", fakeSink);
+
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&ticks]() { ++ticks; });
+    timer.start(10);
+    const int servedBefore = UlvoGuiWaitingSink::served();
+    QVERIFY(renderer->stop());
+    QVERIFY(registry->unloadPlugin(m_plugin));
+    const int ticksAtUnload = ticks;
+
+    // The teardown's request is served by the event loop after unloading
+    // returned, while the timer goes on firing, and nothing gave up waiting.
+    QTRY_VERIFY_WITH_TIMEOUT(UlvoGuiWaitingSink::served() > servedBefore && !renderer
+                                 && ticks > ticksAtUnload,
+                             WaitMs);
+    QVERIFY2(log.texts(QtWarningMsg).filter(QStringLiteral("still pending")).isEmpty(),
+             qPrintable(log.texts(QtWarningMsg).join(QLatin1Char('\n'))));
     ULVO_VERIFY_NO_CONNECT_WARNINGS(log);
 }
 

@@ -1,10 +1,12 @@
 #include "TestEnvironment.h"
 #include "UlvoGstTestSupport.h"
 #include "UlvoRendererTestCase.h"
+#include "UlvoTestHttpServer.h"
 #include "UlvoTestMedia.h"
 #include "UlvoTestPlaylist.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QScopedPointer>
 #include <QtTest>
 
@@ -25,6 +27,8 @@ private slots:
     void rectangleIsRememberedPerWindow();
     void playbackSpeedIsARateSeek_data();
     void playbackSpeedIsARateSeek();
+    void speedAStreamCannotPlayIsAnError_data();
+    void speedAStreamCannotPlayIsAnError();
     void newItemPlaysAtNormalSpeed();
     void rewindPastStartPlaysOn();
     void statusAnswersLater();
@@ -33,9 +37,12 @@ private slots:
 private:
     QVariant readBack(const QString& name);
     double segmentRate() const;
+    double playedPerSecond() const;
 
     UlvoTestMedia m_media;
     QString m_ogg;
+    QString m_longSong;
+    QString m_clip;
 };
 
 void TestGstProperties::initTestCase()
@@ -43,6 +50,10 @@ void TestGstProperties::initTestCase()
     useFakeSinks();
     m_ogg = m_media.song("song.ogg", UlvoTestMedia::Ogg, "Song");
     QVERIFY2(!m_ogg.isEmpty(), qPrintable(m_media.error()));
+    // Long enough to play a stretch at twice the speed either way.
+    m_longSong = m_media.song("long.ogg", UlvoTestMedia::Ogg, "Long", 120);
+    m_clip = m_media.video("clip.webm", 12);
+    QVERIFY2(!m_longSong.isEmpty() && !m_clip.isEmpty(), qPrintable(m_media.error()));
 }
 
 // The answer must come from the event loop, not from inside the request.
@@ -61,6 +72,17 @@ QVariant TestGstProperties::readBack(const QString& name)
     if (m_watcher->answers.size() == before || m_watcher->answers.last().first != name)
         return QVariant();
     return m_watcher->answers.last().second;
+}
+
+// Seconds of media played per second of the clock, over a short stretch.
+double TestGstProperties::playedPerSecond() const
+{
+    QElapsedTimer clock;
+    const double from = pipelineSeconds(m_renderer->playbin());
+    clock.start();
+    QTest::qWait(800);
+    const double to = pipelineSeconds(m_renderer->playbin());
+    return (to - from) / (double(clock.nsecsElapsed()) / 1e9);
 }
 
 double TestGstProperties::segmentRate() const
@@ -180,31 +202,71 @@ void TestGstProperties::rectangleIsRememberedPerWindow()
 
 void TestGstProperties::playbackSpeedIsARateSeek_data()
 {
+    QTest::addColumn<bool>("video");
     QTest::addColumn<double>("speed");
-    QTest::newRow("fast forward") << 2.0;
-    QTest::newRow("fast rewind") << -2.0;
+    QTest::newRow("song forward") << false << 2.0;
+    QTest::newRow("song reverse") << false << -2.0;
+    QTest::newRow("clip forward") << true << 2.0;
+    QTest::newRow("clip reverse") << true << -2.0;
 }
 
-// Reverse playback is the stream's to allow; whatever the renderer reports
-// must be the rate the pipeline really plays at.
+// The speed taken is the rate the pipeline plays at: the position moves that
+// many seconds per second of the clock, backwards for a negative one.
 void TestGstProperties::playbackSpeedIsARateSeek()
 {
+    QFETCH(bool, video);
     QFETCH(double, speed);
-    QVERIFY(m_renderer->playUri(QUrl::fromLocalFile(m_ogg), 0));
-    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Playing, WaitMs);
-    QVERIFY(m_renderer->seek(2, UlvoRenderer::SeekAbsolute));
+    QVERIFY(playAndWait(video ? m_clip : m_longSong));
+    QVERIFY(m_renderer->seek(speed > 0 ? 2 : 10, UlvoRenderer::SeekAbsolute));
 
     QVERIFY(m_renderer->setRendererProperty("playback-speed", speed));
-    const double reported = m_watcher->lastProperty("playback-speed").toDouble();
-    QVERIFY(reported == speed || reported == 1.0);
-    QVERIFY(waitUntilSteady([this, reported]() { return segmentRate() == reported; }));
-    QCOMPARE(readBack("playback-speed").toDouble(), reported);
-    QCOMPARE(m_watcher->state(), UlvoRenderer::Playing);
+    QCOMPARE(m_watcher->lastProperty("playback-speed"), QVariant(speed));
+    QVERIFY(waitUntilSteady([this, speed]() { return segmentRate() == speed; }));
+    QCOMPARE(readBack("playback-speed").toDouble(), speed);
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Playing, WaitMs);
+    const double played = playedPerSecond();
+    QVERIFY2(played / speed > 0.6 && played / speed < 1.5,
+             qPrintable(QStringLiteral("%1 s played per second").arg(played)));
 
     QVERIFY(m_renderer->setRendererProperty("playback-speed", 1.0));
     QVERIFY(waitUntilSteady([this]() { return segmentRate() == 1.0; }));
     QCOMPARE(m_watcher->state(), UlvoRenderer::Playing);
     QVERIFY(m_watcher->errors.isEmpty());
+}
+
+void TestGstProperties::speedAStreamCannotPlayIsAnError_data()
+{
+    QTest::addColumn<double>("speed");
+    QTest::newRow("forward") << 2.0;
+    QTest::newRow("reverse") << -2.0;
+}
+
+// A stream sent without a length or byte ranges cannot seek, so no rate seek:
+// playback goes on at normal speed, and the refusal is an error with a name of
+// its own, not a log line only.
+void TestGstProperties::speedAStreamCannotPlayIsAnError()
+{
+    QFETCH(double, speed);
+    QFile song(m_longSong);
+    QVERIFY(song.open(QIODevice::ReadOnly));
+    UlvoTestHttpServer server;
+    QVERIFY(server.start());
+    server.serveAsStream(QStringLiteral("/radio.ogg"), song.readAll(), "audio/ogg");
+    QVERIFY(m_renderer->playUri(server.url(QStringLiteral("/radio.ogg")), 0));
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Playing, WaitMs);
+
+    QVERIFY(m_renderer->setRendererProperty("playback-speed", speed));
+    QCOMPARE(m_watcher->lastProperty("playback-speed"), QVariant(1.0));
+    QVERIFY(m_watcher->errors.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->errors.size(), 1, WaitMs);
+    const UlvoError error = m_watcher->errors.last();
+    QCOMPARE(error.code(), int(UlvoError::PlaybackSpeedNotSupported));
+    QCOMPARE(UlvoError::codeToString(error.code()), QStringLiteral("Playback speed not supported"));
+    QVERIFY2(error.message().contains(QStringLiteral("speed %1").arg(speed)),
+             qPrintable(error.message()));
+    QCOMPARE(m_watcher->state(), UlvoRenderer::Playing);
+    QCOMPARE(segmentRate(), 1.0);
+    QVERIFY(m_renderer->stop());
 }
 
 void TestGstProperties::newItemPlaysAtNormalSpeed()

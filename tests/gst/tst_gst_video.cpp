@@ -91,8 +91,8 @@ void TestGstVideo::drawsInsideTheRectangleOnly()
     LogCapture log;
     QScopedPointer<QWidget> main(makeWindow(QPoint(0, 0)));
     QScopedPointer<QWidget> full(makeWindow(QPoint(600, 0)));
-    QVERIFY(QTest::qWaitForWindowExposed(main.data()));
-    QVERIFY(QTest::qWaitForWindowExposed(full.data()));
+    QVERIFY(QTest::qWaitForWindowExposed(main.data(), ExposeMs));
+    QVERIFY(QTest::qWaitForWindowExposed(full.data(), ExposeMs));
 
     UlvoGstRenderer renderer;
     UlvoRendererWatcher watcher(&renderer);

@@ -116,6 +116,8 @@ void CommandLineTest::commandLine()
     QCOMPARE(program.exitCode(), 0);
 
     const QString log = QString::fromLocal8Bit(program.readAllStandardError());
+    const QStringList connectWarnings = ConnectWarningGuard::connectWarningsIn(log);
+    QVERIFY2(connectWarnings.isEmpty(), qPrintable(connectWarnings.join(QLatin1Char('\n'))));
     if (!secret.isEmpty())
         QVERIFY2(!log.contains(secret), qPrintable(log));
     const QStringList lines = log.split('\n');

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -208,12 +209,19 @@ void WindowWiringTest::controlsReachTheirControllers_data()
     const char* const transport[][2] = {
         {"playButton", "handlePlay"}, {"stopButton", "stop"}, {"nextButton", "next"},
         {"prevButton", "prev"}, {"seekBackButton", "seekBack"}, {"seekForwButton", "seekForw"}};
+    // A seek button's press and release reach the hold slots, then its click steps.
+    const QHash<QString, QString> holdStart{{"seekBackButton", "startFastRewind"},
+                                            {"seekForwButton", "startFastForward"}};
     for (const char* tab : {"m_music_", "m_video_"}) {
         for (const auto& button : transport) {
             const QByteArray control = QByteArray(tab) + button[0];
-            const QByteArray slot = QByteArray("UlvoRendererController::") + button[1];
-            QTest::newRow(control.constData())
-                << Gesture::Click << QString(control) << QStringList{QString(slot)} << 1;
+            QStringList reached{QString(button[1])};
+            if (holdStart.contains(button[0]))
+                reached = QStringList{holdStart.value(button[0]), "stopFastPlayback", button[1]};
+            for (QString& slot : reached)
+                slot.prepend(QLatin1String("UlvoRendererController::"));
+            QTest::newRow(control.constData()) << Gesture::Click << QString(control) << reached
+                                               << 1;
         }
     }
     row(Gesture::AddRenderer, "m_music_rendererCombo", "UlvoRendererController::rendererChanged");

@@ -8,6 +8,9 @@
 // action log. `run` may open a modal dialog and so return only when it closes.
 struct MonkeyAction
 {
+    // The kind of thing done ("menu", "row", ...), for the slowest answer
+    // per kind.
+    QString kind;
     QString description;
     std::function<void()> run;
     // A press held this long before `release` lifts it (0: no hold).

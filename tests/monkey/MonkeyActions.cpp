@@ -115,6 +115,7 @@ QString MonkeyActions::randomText()
 void MonkeyActions::add(Kind kind, const QString& description, std::function<void()> run)
 {
     MonkeyAction action;
+    action.kind = kindName(kind);
     action.description = description;
     action.run = std::move(run);
     m_byKind[kind].append(action);
@@ -127,6 +128,14 @@ int MonkeyActions::weight(Kind kind, bool modal)
     static const int window[KindCount] = { 30, 1, 22, 10, 8, 12, 4, 6, 2, 3, 1, 2 };
     static const int dialog[KindCount] = { 30, 0, 0, 10, 0, 10, 5, 20, 4, 25, 0, 1 };
     return modal ? dialog[kind] : window[kind];
+}
+
+QString MonkeyActions::kindName(Kind kind)
+{
+    static const char* const Names[KindCount] = { "button",  "hold",  "menu",  "combo",
+                                                  "tab",     "row",   "slider", "typing",
+                                                  "key",     "close", "video tap", "idle" };
+    return QLatin1String(Names[kind]);
 }
 
 MonkeyAction MonkeyActions::pick()

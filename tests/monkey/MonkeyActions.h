@@ -49,6 +49,7 @@ private:
     void add(Kind kind, const QString& description, std::function<void()> run);
 
     static int weight(Kind kind, bool modal);
+    static QString kindName(Kind kind);
     int below(int n);
     QString randomText();
 

@@ -12,15 +12,21 @@
 
 namespace {
 
-constexpr quint32 DefaultSeed = 20261218;
-constexpr int DefaultActions = 20000;
-constexpr int DefaultSeconds = 8 * 60;
-// A liveness limit, not a speed figure: a zero timer waits only for what is
-// already queued, so a second means a stuck or flooded event loop. It holds
-// in the sanitizer build too.
-constexpr int AnswerMs = 1000;
-// Far beyond any answer: only a GUI thread that has stopped for good.
+// The counts come from tests/monkey/CMakeLists.txt, which also sets the
+// suite's time-out from them.
+constexpr int DefaultActions = ULVO_MONKEY_DEFAULT_ACTIONS;
+constexpr int DefaultSeconds = ULVO_MONKEY_DEFAULT_SECONDS;
+// Hang detectors, not speed figures (the bench measures the answers): a zero
+// timer waits only for what is already queued, so only a stuck or flooded
+// event loop takes this long, on however busy a machine. The instrumented
+// build runs several times slower.
+#ifdef ULVO_MONKEY_SANITIZED
+constexpr int AnswerMs = 30000;
+constexpr int StallSeconds = 180;
+#else
+constexpr int AnswerMs = 10000;
 constexpr int StallSeconds = 90;
+#endif
 constexpr int HeldPollMs = 20;
 constexpr int CloserIntervalMs = 10;
 
@@ -36,9 +42,14 @@ int fromEnvironment(const char* name, int fallback)
 MonkeyRun::Settings MonkeyRun::settingsFromEnvironment()
 {
     Settings settings;
+    const QString seedText = qEnvironmentVariable("ULVO_MONKEY_SEED");
     bool ok = false;
-    const quint32 seed = qEnvironmentVariable("ULVO_MONKEY_SEED").toUInt(&ok);
-    settings.seed = ok ? seed : DefaultSeed;
+    const quint32 seed = seedText.toUInt(&ok);
+    settings.freshSeed = seedText == QLatin1String("fresh");
+    if (settings.freshSeed)
+        settings.seed = std::random_device()();
+    else
+        settings.seed = ok ? seed : FixedSeed;
     settings.actions = fromEnvironment("ULVO_MONKEY_ACTIONS", DefaultActions);
     settings.seconds = fromEnvironment("ULVO_MONKEY_SECONDS", DefaultSeconds);
     settings.answerMs = AnswerMs;
@@ -82,6 +93,11 @@ qint64 MonkeyRun::slowestAnswerMs() const
     return m_slowestAnswer;
 }
 
+QMap<QString, MonkeyRun::Answer> MonkeyRun::slowestByKind() const
+{
+    return m_slowestByKind;
+}
+
 QString MonkeyRun::failure() const
 {
     return m_failure;
@@ -89,11 +105,16 @@ QString MonkeyRun::failure() const
 
 void MonkeyRun::exec()
 {
-    std::printf("monkey seed: %u\n", m_settings.seed);
+    const QString seed = QStringLiteral("monkey seed: %1 (%2)")
+                             .arg(m_settings.seed)
+                             .arg(m_settings.freshSeed
+                                      ? QStringLiteral("fresh; the fixed seed is %1").arg(FixedSeed)
+                                      : QStringLiteral("fixed"));
+    std::printf("%s\n", qPrintable(seed));
     std::fflush(stdout);
     m_log.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
-    logLine(QStringLiteral("monkey seed: %1, up to %2 actions in %3 s")
-                .arg(m_settings.seed)
+    logLine(QStringLiteral("%1, %2 actions within %3 s")
+                .arg(seed)
                 .arg(m_settings.actions)
                 .arg(m_settings.seconds));
     m_clock.start();
@@ -120,8 +141,15 @@ void MonkeyRun::step()
         releaseHeldButton();
         return;
     }
-    if (m_count >= m_settings.actions || m_clock.elapsed() >= m_settings.seconds * 1000LL) {
+    if (m_count >= m_settings.actions) {
         finish();
+        return;
+    }
+    if (m_clock.elapsed() >= m_settings.seconds * 1000LL) {
+        fail(QStringLiteral("only %1 of %2 actions within the %3 s allowed")
+                 .arg(m_count)
+                 .arg(m_settings.actions)
+                 .arg(m_settings.seconds));
         return;
     }
     perform(m_actions.pick());
@@ -131,6 +159,7 @@ void MonkeyRun::perform(const MonkeyAction& action)
 {
     ++m_count;
     m_current = QStringLiteral("%1: %2").arg(m_count).arg(action.description);
+    m_currentKind = action.kind;
     logLine(m_current);
     // Also into the program's log, between the lines the action causes.
     qDebug().noquote() << "monkey action" << m_current;
@@ -170,6 +199,9 @@ void MonkeyRun::answered()
         m_slowestAnswer = answer;
         m_slowestAction = m_current;
     }
+    Answer& slowestOfKind = m_slowestByKind[m_currentKind];
+    if (answer >= slowestOfKind.ms)
+        slowestOfKind = { answer, m_current };
     m_watchdog.beat(m_current);
     if (answer > m_settings.answerMs) {
         fail(QStringLiteral("the event loop took %1 ms to answer after action %2")

@@ -3,6 +3,7 @@
 #include "UlvoMediaStore.h"
 #include "UlvoTransaction.h"
 
+#include <QFile>
 #include <QUrl>
 
 namespace {
@@ -34,6 +35,25 @@ const Song Songs[] = {
 };
 
 } // namespace
+
+QByteArray StoreFixture::damagedDatabase(const QString& path)
+{
+    {
+        UlvoMediaStore store;
+        if (!store.open(path))
+            return QByteArray();
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return QByteArray();
+    QByteArray bytes = file.readAll();
+    constexpr int FileHeader = 100;
+    for (int i = FileHeader; i < 4096 && i < bytes.size(); ++i)
+        bytes[i] = char(0x5A);
+    if (!file.seek(0) || file.write(bytes) != bytes.size())
+        return QByteArray();
+    return bytes;
+}
 
 QString StoreFixture::songUri(const QString& title)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -19,4 +20,9 @@ public:
     static bool build(const QString& path, qint64 now, QString* error);
 
     static QString songUri(const QString& title);
+
+    // A database at `path` (new) whose schema page is garbage past the file
+    // header, as a torn write leaves it: SQLite calls it malformed, not "no
+    // database". Its bytes, or empty on failure.
+    static QByteArray damagedDatabase(const QString& path);
 };

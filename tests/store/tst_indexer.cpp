@@ -1,17 +1,27 @@
+#include "GLibCriticalLog.h"
+#include "LogCapture.h"
 #include "MediaFixtures.h"
+#include "PlainUser.h"
+#include "SpecialFiles.h"
+#include "StoreFixture.h"
 #include "TestEnvironment.h"
 
 #include "UlvoIndexer.h"
+#include "UlvoMediaReader.h"
 #include "UlvoMediaStore.h"
 #include "UlvoQueryCatalog.h"
 #include "UlvoStoreCursor.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -50,6 +60,45 @@ QStringList rows(const QString& storePath, int type, int column = 1, qint64 id =
     return texts;
 }
 
+// Runs ulvo-index; its exit code.
+int runTool(const QStringList& args, QString* out, QString* err)
+{
+    QProcess process;
+    process.start(QStringLiteral(ULVO_INDEX_TOOL), args);
+    if (!process.waitForFinished(Timeout))
+        process.kill();
+    process.waitForFinished();
+    *out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    *err = QString::fromLocal8Bit(process.readAllStandardError());
+    return process.exitCode();
+}
+
+enum StoreFile { NoStore, NotADatabase, DamagedDatabase, UnreadableFile };
+
+QString placeStore(StoreFile kind, const QString& path, QByteArray* bytes)
+{
+    if (kind == NoStore)
+        return QString();
+    if (kind == DamagedDatabase) {
+        *bytes = StoreFixture::damagedDatabase(path);
+        return bytes->isEmpty() ? QStringLiteral("no damaged database made") : QString();
+    }
+    if (kind == UnreadableFile) {
+        QString error;
+        if (!StoreFixture::build(path, QDateTime::currentSecsSinceEpoch(), &error))
+            return error;
+        QFile file(path);
+        *bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        file.close();
+        return QFile::setPermissions(path, QFile::Permissions()) ? QString()
+                                                                 : QStringLiteral("chmod");
+    }
+    *bytes = QByteArray(8192, 'g');
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(*bytes) == bytes->size()
+        ? QString() : file.errorString();
+}
+
 QString plsFor(const QStringList& paths)
 {
     QString text = QStringLiteral("[playlist]\nNumberOfEntries=%1\n").arg(paths.size());
@@ -59,6 +108,8 @@ QString plsFor(const QStringList& paths)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(StoreFile)
 
 class TestIndexer : public QObject
 {
@@ -74,7 +125,16 @@ private slots:
     void folderVanishingDuringIndexing();
     void eachFileIsFoundOnce();
     void nothingToDoIsReported();
+    void unreadableFoldersAndNamesAreNamedAndKept();
     void commandLineTool();
+    void commandLineAnswers_data();
+    void commandLineAnswers();
+    void storeTheToolCannotRead_data();
+    void storeTheToolCannotRead();
+    void playlistFilesAsPeopleWriteThem_data();
+    void playlistFilesAsPeopleWriteThem();
+    void specialPlaylistFilesAreRefused_data();
+    void specialPlaylistFilesAreRefused();
 
 private:
     MediaFixtures::Tags tags(const QString& title, const QString& artist = QString(),
@@ -208,8 +268,7 @@ void TestIndexer::badInput_data()
     QTest::newRow("non-UTF-8 title bytes") << "bytes.mp3" << 1 << "bytes";
     QTest::newRow("spaces, quotes, non-ASCII") << "it's \"quoted\" Åsa ünï.ogg" << 1 << "Odd";
     QTest::newRow("playlist naming missing files") << "gone.pls" << 3 << QString();
-    // The parser would look for "File1" for hours: refused unparsed instead.
-    QTest::newRow("PLS with only a File0 entry") << "zero.pls" << 0 << QString();
+    QTest::newRow("PLS numbered from File0") << "zero.pls" << 3 << QString();
 }
 
 void TestIndexer::badInput()
@@ -244,7 +303,7 @@ void TestIndexer::badInput()
     } else if (name == QLatin1String("gone.pls")) {
         made = media.bytes(name, plsFor({ "/nowhere/a.ogg", "relative missing.ogg" }).toUtf8());
     } else if (name == QLatin1String("zero.pls")) {
-        made = media.bytes(name, "[playlist]\nNumberOfEntries=1\nFile0=/a.ogg\n");
+        made = media.bytes(name, "[playlist]\nFile0=/nowhere/a.ogg\nFile1=/nowhere/b.ogg\n");
     } else {
         made = media.audio(name, tags(title));
     }
@@ -351,6 +410,56 @@ void TestIndexer::nothingToDoIsReported()
     QVERIFY(!report.anythingDone());
 }
 
+// A folder that can't be read (mode 000) and names that are not UTF-8 (a
+// song, a folder holding one) are named among the unreadable files, and what
+// the index holds from the folder stays, its play count and favourite too.
+// Run as an ordinary user: root reads any folder.
+void TestIndexer::unreadableFoldersAndNamesAreNamedAndKept()
+{
+    if (PlainUser::delegate())
+        return;
+    QTemporaryDir dir;
+    MediaFixtures media(dir.filePath(QStringLiteral("in")));
+    QVERIFY2(media.audio("open.ogg", tags("Open")), qPrintable(media.lastError()));
+    QVERIFY2(media.audio("locked/kept.ogg", tags("Kept")), qPrintable(media.lastError()));
+    const QString store = dir.filePath(QStringLiteral("media.db"));
+    QCOMPARE(index(store, { media.path(QString()) }).added, 2);
+    {
+        UlvoMediaStore writer;
+        QVERIFY(writer.open(store));
+        const QString kept = UlvoMediaStore::canonicalUri(media.path("locked/kept.ogg"));
+        QVERIFY(writer.markPlayed(kept));
+        QVERIFY(writer.setFavourite(kept, true));
+    }
+    const QByteArray in = QFile::encodeName(media.path(QString()));
+    const QByteArray song = in + "/open.ogg";
+    QCOMPARE(::link(song.constData(), (in + "/caf\xe9.ogg").constData()), 0);
+    QCOMPARE(::mkdir((in + "/d\xe9j\xe0").constData(), 0700), 0);
+    QCOMPARE(::link(song.constData(), (in + "/d\xe9j\xe0/inside.ogg").constData()), 0);
+    const QString locked = media.path(QStringLiteral("locked"));
+    QVERIFY(QFile::setPermissions(locked, QFile::Permissions()));
+    const auto readable = qScopeGuard([&] {
+        QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+
+    const UlvoIndexReport report = index(store, { media.path(QString()) });
+    QCOMPARE(report.removed, 0);
+    QCOMPARE(report.unchanged, 1);
+    QCOMPARE(rows(store, 0), (QStringList{ "Kept", "Open" }));
+    QCOMPARE(rows(store, 6), QStringList{ "Kept" });
+    QCOMPARE(rows(store, 5), QStringList{ "Kept" });
+    const QString named = report.unreadable.join(QLatin1Char('\n'));
+    QCOMPARE(report.unreadable.size(), 3);
+    QVERIFY2(named.contains(locked + QStringLiteral(": the folder can't be read (Permission")),
+             qPrintable(named));
+    QVERIFY2(named.contains(media.path(QStringLiteral("caf\\xe9.ogg: the file name is not "
+                                                      "valid UTF-8"))),
+             qPrintable(named));
+    QVERIFY2(named.contains(media.path(QStringLiteral("d\\xe9j\\xe0: the folder name is not "
+                                                      "valid UTF-8"))),
+             qPrintable(named));
+}
+
 void TestIndexer::commandLineTool()
 {
     QTemporaryDir dir;
@@ -358,16 +467,7 @@ void TestIndexer::commandLineTool()
     QVERIFY(media.audio("good.ogg", tags("Good")));
     QVERIFY(media.bytes("broken.ogg", "not audio"));
     const QString store = dir.filePath(QStringLiteral("media.db"));
-    auto run = [&](const QStringList& args, QString* out, QString* err) {
-        QProcess process;
-        process.start(QStringLiteral(ULVO_INDEX_TOOL), args);
-        if (!process.waitForFinished(Timeout))
-            process.kill();
-        process.waitForFinished();
-        *out = QString::fromLocal8Bit(process.readAllStandardOutput());
-        *err = QString::fromLocal8Bit(process.readAllStandardError());
-        return process.exitCode();
-    };
+    const auto run = runTool;
     QString out;
     QString err;
     QCOMPARE(run({ "--store", store, dir.filePath("in") }, &out, &err), 0);
@@ -379,6 +479,221 @@ void TestIndexer::commandLineTool()
     QCOMPARE(out.trimmed(), QStringLiteral("1"));
     QCOMPARE(run({ "--store", store, dir.filePath("nothing here") }, &out, &err), 1);
     QVERIFY(err.contains(QLatin1String("nothing here")));
+}
+
+void TestIndexer::commandLineAnswers_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    const QString tryHelp = QStringLiteral("Try 'ulvo-index --help'");
+    QTest::newRow("--help") << QStringList{ "--help" } << 0
+                            << "ulvo-index [options] [DIR...]" << QString();
+    QTest::newRow("-h names the exit status")
+        << QStringList{ "-h" } << 0 << "Exit status: 0 when anything could be done" << QString();
+    QTest::newRow("--version") << QStringList{ "--version" } << 0
+                               << "ulvo-index " ULVO_VERSION "\n" << QString();
+    QTest::newRow("unknown option") << QStringList{ "--help-all" } << 2 << QString()
+                                    << "ulvo-index: Unknown option 'help-all'.\n" + tryHelp;
+    QTest::newRow("option without its value") << QStringList{ "--store" } << 2 << QString()
+                                              << "Missing value after '--store'";
+    QTest::newRow("threads not a number") << QStringList{ "--threads", "many", "/" } << 2
+                                          << QString() << "not 'many'\n" + tryHelp;
+    QTest::newRow("no threads") << QStringList{ "--threads", "0", "/" } << 2 << QString()
+                                << "--threads wants a number of 1 or more, not '0'";
+}
+
+// Help and version on standard output with status 0; a command line it does
+// not understand is named on standard error with status 2, and nothing runs.
+void TestIndexer::commandLineAnswers()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QTemporaryDir dir;
+    QString printed;
+    QString complained;
+    QCOMPARE(runTool(QStringList{ "--store", dir.filePath("media.db") } + args, &printed,
+                     &complained), status);
+    QVERIFY2(printed.contains(out), qPrintable(printed));
+    QVERIFY2(complained.contains(err), qPrintable(complained));
+    if (status != 0)
+        QVERIFY(printed.isEmpty());
+    QVERIFY(!QFile::exists(dir.filePath("media.db")));
+}
+
+void TestIndexer::storeTheToolCannotRead_data()
+{
+    QTest::addColumn<StoreFile>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no store yet") << NoStore << QString();
+    QTest::newRow("not a database") << NotADatabase << "not a database";
+    QTest::newRow("damaged database") << DamagedDatabase << "malformed";
+    QTest::newRow("file without read permission") << UnreadableFile << "Permission denied";
+}
+
+// Counting only reads: a store it can't read is named with the reason, the
+// exit status is 1, and the file stays where it is, as it is. Indexing then
+// moves aside only what SQLite finds is no database; anything else it can't
+// open stays too. A missing store counts nothing and is not made.
+void TestIndexer::storeTheToolCannotRead()
+{
+    QFETCH(StoreFile, kind);
+    QFETCH(QString, reason);
+    if (kind == UnreadableFile && PlainUser::delegate())
+        return;
+    QTemporaryDir dir;
+    MediaFixtures media(dir.filePath(QStringLiteral("in")));
+    QVERIFY2(media.audio("good.ogg", tags("Good")), qPrintable(media.lastError()));
+    const QString store = dir.filePath(QStringLiteral("media.db"));
+    QByteArray bytes;
+    const QString placed = placeStore(kind, store, &bytes);
+    QVERIFY2(placed.isEmpty(), qPrintable(placed));
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+    const auto asItWas = [&] {
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), before);
+        if (kind == NoStore)
+            return;
+        if (kind == UnreadableFile)
+            QVERIFY(QFile::setPermissions(store, QFile::ReadOwner | QFile::WriteOwner));
+        QFile file(store);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bytes);
+        if (kind == UnreadableFile)
+            QVERIFY(QFile::setPermissions(store, QFile::Permissions()));
+    };
+
+    QString out;
+    QString err;
+    const int counted = runTool({ "--store", store, "--count" }, &out, &err);
+    asItWas();
+    if (QTest::currentTestFailed())
+        return;
+    if (kind == NoStore) {
+        QCOMPARE(counted, 0);
+        QCOMPARE(out.trimmed(), QStringLiteral("0"));
+    } else {
+        QCOMPARE(counted, 1);
+        QVERIFY2(err.contains(store) && err.contains(reason), qPrintable(err));
+    }
+
+    const int indexed = runTool({ "--store", store, media.path(QString()) }, &out, &err);
+    if (kind == NoStore || kind == NotADatabase) {
+        QCOMPARE(indexed, 0);
+        QVERIFY2(out.contains(QLatin1String("1 added")), qPrintable(out + err));
+    } else {
+        QCOMPARE(indexed, 1);
+        QVERIFY2(err.contains(store) && err.contains(reason), qPrintable(err));
+        asItWas();
+        return;
+    }
+    if (kind == NotADatabase) {
+        const QStringList aside = QDir(dir.path()).entryList({ "media.db.invalid-*" });
+        QCOMPARE(aside.size(), 1);
+        QVERIFY2(err.contains(dir.filePath(aside.first())), qPrintable(err));
+        QFile moved(dir.filePath(aside.first()));
+        QVERIFY(moved.open(QIODevice::ReadOnly));
+        QCOMPARE(moved.readAll(), bytes);
+    }
+}
+
+void TestIndexer::playlistFilesAsPeopleWriteThem_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("items"); // paths under the folder, or URIs
+    QTest::addColumn<QStringList>("missing");
+
+    const QByteArray bom = "\xEF\xBB\xBF";
+    QTest::newRow("pls: byte-order mark, lower-case keys, relative path")
+        << "bom.pls" << bom + "[playlist]\r\nnumberofentries=1\r\nfile1=Album/song.ogg\r\n"
+        << QStringList{ "Album/song.ogg" } << QStringList();
+    QTest::newRow("m3u: byte-order mark before the header")
+        << "bom.m3u" << bom + "#EXTM3U\r\nAlbum/song.ogg\r\n" << QStringList{ "Album/song.ogg" }
+        << QStringList();
+    QTest::newRow("m3u: Windows paths")
+        << "windows.m3u" << QByteArray("#EXTM3U\r\nC:\\Windows\\Path\\song.mp3\r\n"
+                                       "Album\\song.ogg\r\n")
+        << QStringList{ "file:///C:/Windows/Path/song.mp3", "Album/song.ogg" }
+        << QStringList{ "/C:/Windows/Path/song.mp3" };
+}
+
+// Read as the renderer reads them; the entry a Windows path names is kept
+// and noted as missing, as any other missing entry is.
+void TestIndexer::playlistFilesAsPeopleWriteThem()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, items);
+    QFETCH(QStringList, missing);
+    GLibCriticalLog glib;
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("in"));
+    MediaFixtures media(folder);
+    QVERIFY2(media.audio("Album/song.ogg", tags(QStringLiteral("Song"))),
+             qPrintable(media.lastError()));
+    QVERIFY(media.bytes(name, content));
+
+    const QString path = media.path(name);
+    UlvoMediaReader reader;
+    const UlvoMediaReadResult result = reader.read(path, { 1, content.size() });
+    QCOMPARE(result.kind, UlvoMediaReadResult::Playlist);
+    QStringList uris;
+    for (const UlvoStoredPlaylist::Item& item : result.playlist.items)
+        uris << item.uri;
+    QStringList expected;
+    for (const QString& item : items)
+        expected << (item.contains(':') ? item : UlvoMediaStore::canonicalUri(media.path(item)));
+    QCOMPARE(uris, expected);
+    QStringList notes;
+    for (const QString& file : missing)
+        notes << QStringLiteral("names a missing file: ") + file;
+    QCOMPARE(result.notes, notes);
+
+    const UlvoIndexReport report = index(dir.filePath(QStringLiteral("media.db")), { folder });
+    QVERIFY2(report.unreadable.isEmpty(), qPrintable(report.unreadable.join('\n')));
+    QCOMPARE(report.playlists, 1);
+    ULVO_VERIFY_NO_GLIB_CRITICALS(glib);
+}
+
+void TestIndexer::specialPlaylistFilesAreRefused_data()
+{
+    SpecialFiles::addRows();
+}
+
+// The walk passes over what is not a regular file, but one can take a
+// playlist's place before it is read; a huge one the walk finds.
+void TestIndexer::specialPlaylistFilesAreRefused()
+{
+    QFETCH(int, kind);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("in"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/list.m3u");
+    QString error;
+    QVERIFY2(SpecialFiles::make(SpecialFiles::Kind(kind), path, &error), qPrintable(error));
+    const QString why = SpecialFiles::refusalText(SpecialFiles::Kind(kind));
+    LogCapture log;
+    QVERIFY(PeakMemory::reset());
+    const qint64 before = PeakMemory::currentMegabytes();
+
+    UlvoMediaReader reader;
+    const UlvoMediaReadResult result = reader.read(path, UlvoFileStamp());
+    QCOMPARE(result.kind, UlvoMediaReadResult::Unreadable);
+    QVERIFY2(result.error.contains(why), qPrintable(result.error));
+    QCOMPARE(log.count(QStringLiteral("not reading ") + path), 1);
+    if (kind == SpecialFiles::Sparse10GB) {
+        const UlvoIndexReport report = index(dir.filePath(QStringLiteral("media.db")), { folder });
+        QCOMPARE(report.found, 1);
+        QCOMPARE(report.unreadable.size(), 1);
+        QVERIFY2(report.unreadable.first().startsWith(path + QStringLiteral(": "))
+                     && report.unreadable.first().contains(why),
+                 qPrintable(report.unreadable.first()));
+    }
+    const qint64 grown = PeakMemory::peakMegabytes() - before;
+    QVERIFY2(grown < 64, qPrintable(QStringLiteral("%1 MB more").arg(grown)));
 }
 
 ULVO_TEST_MAIN(TestIndexer)

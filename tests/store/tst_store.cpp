@@ -1,3 +1,4 @@
+#include "PlainUser.h"
 #include "StoreFixture.h"
 
 #include "LogCapture.h"
@@ -7,6 +8,7 @@
 #include "UlvoPlayCounts.h"
 #include "UlvoQueryCatalog.h"
 #include "UlvoSchema.h"
+#include "UlvoStatement.h"
 #include "UlvoStoreCursor.h"
 #include "UlvoTransaction.h"
 
@@ -17,7 +19,8 @@
 #include <QUrl>
 #include <QtTest>
 
-#include <unistd.h>
+#include <sys/stat.h>
+
 
 namespace {
 
@@ -61,6 +64,8 @@ qint64 idOf(UlvoMediaStore& store, const char* sql, const QString& name)
 
 } // namespace
 
+Q_DECLARE_METATYPE(UlvoMediaStore::Role)
+
 class TestStore : public QObject
 {
     Q_OBJECT
@@ -74,7 +79,9 @@ private slots:
     void unknownTypeFails();
     void cursorReadsInBlocksAndLooksAhead();
     void freshStoreHasCurrentSchemaInWal();
-    void notADatabaseIsMovedAside();
+    void newStoreIsPrivate();
+    void fileThatIsNoStore_data();
+    void fileThatIsNoStore();
     void unusableFolderFails_data();
     void unusableFolderFails();
     void newerSchemaIsRefused();
@@ -83,6 +90,9 @@ private slots:
     void canonicalUriIsQUrlsForm_data();
     void canonicalUriIsQUrlsForm();
     void publishedPlaylistsRoundTrip();
+    void playlistsFromBeforePlayModesKeepTheirItems();
+    void publishedPlaylistEdits_data();
+    void publishedPlaylistEdits();
     void markPlayedCountsAndFindsOnlyKnownSongs();
 
 private:
@@ -253,26 +263,80 @@ void TestStore::freshStoreHasCurrentSchemaInWal()
     QCOMPARE(store.mediaCount(), qint64(0));
 }
 
-void TestStore::notADatabaseIsMovedAside()
+// The index names the user's files and playlists: a new store, its journals
+// and the folders made for it are the user's alone, whatever the umask.
+void TestStore::newStoreIsPrivate()
 {
     QTemporaryDir dir;
+    const mode_t umaskBefore = ::umask(022);
+    const auto restore = qScopeGuard([umaskBefore] { ::umask(umaskBefore); });
+    const QString path = dir.filePath(QStringLiteral("made/for it/media.db"));
+    UlvoMediaStore store;
+    QVERIFY2(store.open(path), qPrintable(store.lastError()));
+    UlvoStoredPlaylist playlist;
+    playlist.publishedId = playlist.name = QStringLiteral("p");
+    QVERIFY(store.savePublishedPlaylist(playlist));
+    const auto mode = [](const QString& file) {
+        struct stat info;
+        return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? info.st_mode & 07777
+                                                                      : 01;
+    };
+    QCOMPARE(mode(dir.filePath(QStringLiteral("made"))), mode_t(0700));
+    QCOMPARE(mode(dir.filePath(QStringLiteral("made/for it"))), mode_t(0700));
+    for (const QString& file : { path, path + "-wal", path + "-shm" }) {
+        QVERIFY2(mode(file) == 0600,
+                 qPrintable(QStringLiteral("%1: %2").arg(file).arg(mode(file), 0, 8)));
+    }
+}
+
+void TestStore::fileThatIsNoStore_data()
+{
+    QTest::addColumn<bool>("damagedDatabase");
+    QTest::addColumn<UlvoMediaStore::Role>("role");
+    QTest::addColumn<bool>("movedAside");
+    QTest::newRow("garbage, opened by a reader") << false << UlvoMediaStore::Reader << false;
+    QTest::newRow("garbage, opened by a writer") << false << UlvoMediaStore::Writer << true;
+    QTest::newRow("damaged database, reader") << true << UlvoMediaStore::Reader << false;
+    QTest::newRow("damaged database, writer") << true << UlvoMediaStore::Writer << false;
+}
+
+// Only a writer, about to make a new index, moves a file aside, and only one
+// that SQLite finds is no database; whatever else it can't open stays as it
+// is, named in the error.
+void TestStore::fileThatIsNoStore()
+{
+    QFETCH(bool, damagedDatabase);
+    QFETCH(UlvoMediaStore::Role, role);
+    QFETCH(bool, movedAside);
+    QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("media.db"));
-    const QByteArray garbage(4096, 'x');
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(garbage);
-    file.close();
+    QByteArray content(4096, 'x');
+    if (damagedDatabase) {
+        content = StoreFixture::damagedDatabase(path);
+        QVERIFY(!content.isEmpty());
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
 
     LogCapture log;
     UlvoMediaStore store;
-    QVERIFY2(store.open(path), qPrintable(store.lastError()));
-    QCOMPARE(store.mediaCount(), qint64(0));
+    const bool opened = store.open(path, role);
     const QStringList aside = QDir(dir.path()).entryList({ "media.db.invalid-*" });
-    QCOMPARE(aside.size(), 1);
+    QCOMPARE(opened, movedAside);
+    QCOMPARE(aside.size(), movedAside ? 1 : 0);
+    QFile kept(movedAside ? dir.filePath(aside.value(0)) : path);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), content);
+    if (!movedAside) {
+        QVERIFY2(store.lastError().contains(path), qPrintable(store.lastError()));
+        const QString says = damagedDatabase ? "malformed" : "not a database";
+        QVERIFY2(store.lastError().contains(says), qPrintable(store.lastError()));
+        return;
+    }
+    QCOMPARE(store.mediaCount(), qint64(0));
     const QString asidePath = dir.filePath(aside.first());
-    QFile moved(asidePath);
-    QVERIFY(moved.open(QIODevice::ReadOnly));
-    QCOMPARE(moved.readAll(), garbage);
     const QStringList warnings = log.texts(QtWarningMsg);
     QVERIFY2(std::any_of(warnings.cbegin(), warnings.cend(),
                          [&](const QString& line) {
@@ -294,8 +358,8 @@ void TestStore::unusableFolderFails()
     QTemporaryDir dir;
     QString path;
     if (readOnly) {
-        if (geteuid() == 0)
-            QSKIP("root writes into read-only folders");
+        if (PlainUser::delegate())
+            return;
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("ro")));
         QFile::setPermissions(dir.filePath(QStringLiteral("ro")),
                               QFile::ReadOwner | QFile::ExeOwner);
@@ -415,6 +479,8 @@ void TestStore::publishedPlaylistsRoundTrip()
     first.name = QStringLiteral("First");
     first.sourceUuid = QStringLiteral("UlvoTrackerSource");
     first.items = { { "/music/a.ogg", "A", 10, "u-a" }, { "http://127.0.0.1/s", "S", 0, "u-s" } };
+    first.shuffled = true;
+    first.repeat = 2;
     UlvoStoredPlaylist second;
     second.publishedId = QStringLiteral("p-2");
     second.name = QStringLiteral("Second");
@@ -439,11 +505,122 @@ void TestStore::publishedPlaylistsRoundTrip()
     QCOMPARE(stored.at(0).items.size(), 1);
     QCOMPARE(stored.at(0).items.at(0).uri, QStringLiteral("http://127.0.0.1/s"));
     QCOMPARE(stored.at(0).items.at(0).uuid, QStringLiteral("u-s"));
+    QVERIFY(stored.at(0).shuffled);
+    QCOMPARE(stored.at(0).repeat, 2);
     QCOMPARE(stored.at(1).items.size(), 0);
+    QVERIFY(!stored.at(1).shuffled);
+    QCOMPARE(stored.at(1).repeat, 1);
     QVERIFY(store.removePublishedPlaylist(QStringLiteral("p-1")));
     stored = store.publishedPlaylists();
     QCOMPARE(stored.size(), 1);
     QCOMPARE(stored.at(0).publishedId, QStringLiteral("p-2"));
+}
+
+QStringList storedTitles(UlvoMediaStore& store, const QString& publishedId)
+{
+    QStringList titles;
+    for (const UlvoStoredPlaylist& playlist : store.publishedPlaylists()) {
+        if (playlist.publishedId != publishedId)
+            continue;
+        for (const UlvoStoredPlaylist::Item& item : playlist.items)
+            titles << item.title;
+    }
+    return titles;
+}
+
+void TestStore::publishedPlaylistEdits_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<QStringList>("added");
+    QTest::addColumn<QStringList>("expected"); // empty: refused, nothing changed
+    const QStringList none;
+    QTest::newRow("remove in the middle") << 2 << 1 << none << QStringList{ "a", "b", "d", "e" };
+    QTest::newRow("insert first") << 0 << 0 << QStringList{ "x", "y" }
+                                  << QStringList{ "x", "y", "a", "b", "c", "d", "e" };
+    QTest::newRow("append") << 5 << 0 << QStringList{ "x" }
+                            << QStringList{ "a", "b", "c", "d", "e", "x" };
+    QTest::newRow("replace a stretch") << 1 << 3 << QStringList{ "x" }
+                                       << QStringList{ "a", "x", "e" };
+    QTest::newRow("replace all") << 0 << 5 << QStringList{ "e", "d", "c", "b", "a" }
+                                 << QStringList{ "e", "d", "c", "b", "a" };
+    QTest::newRow("only how it plays") << 0 << 0 << none
+                                       << QStringList{ "a", "b", "c", "d", "e" };
+    QTest::newRow("past the end") << 4 << 2 << none << none;
+}
+
+// What the writer of published playlists sends for one edit of a playlist
+// the store already holds.
+void TestStore::publishedPlaylistEdits()
+{
+    QFETCH(int, from);
+    QFETCH(int, removed);
+    QFETCH(QStringList, added);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    UlvoMediaStore store;
+    QVERIFY(store.open(dir.filePath(QStringLiteral("media.db"))));
+    UlvoStoredPlaylist playlist;
+    playlist.publishedId = QStringLiteral("p-1");
+    playlist.name = QStringLiteral("Edited");
+    for (const char* title : { "a", "b", "c", "d", "e" })
+        playlist.items.append({ QStringLiteral("/music/%1.ogg").arg(title), title, 1, title });
+    QVERIFY(store.savePublishedPlaylist(playlist));
+    playlist.shuffled = true;
+    playlist.repeat = 0;
+    auto item = [&added](int at) {
+        return UlvoStoredPlaylist::Item{ QStringLiteral("/music/%1.ogg").arg(added.at(at)),
+                                         added.at(at), 2, added.at(at) };
+    };
+    const bool changed =
+        store.changePublishedPlaylist(playlist, from, removed, added.size(), item);
+    QCOMPARE(changed, !expected.isEmpty());
+    const QStringList titles = storedTitles(store, playlist.publishedId);
+    const QStringList unchanged = { "a", "b", "c", "d", "e" };
+    QCOMPARE(titles, expected.isEmpty() ? unchanged : expected);
+    QCOMPARE(store.publishedPlaylists().value(0).shuffled, changed);
+    // Positions stay 0 to n - 1, so the next edit finds its place.
+    UlvoStatement positions = store.database().prepare(
+        "SELECT COUNT(*), COALESCE(MAX(position), -1), MIN(position) FROM playlist_items");
+    QCOMPARE(positions.step(), UlvoStatement::Row);
+    QCOMPARE(positions.int64(1) + 1, positions.int64(0));
+    QCOMPARE(positions.int64(2), qint64(0));
+    playlist.publishedId = QStringLiteral("unknown");
+    QVERIFY(!store.changePublishedPlaylist(playlist, 0, 0, 0, item));
+}
+
+// A store from before playlists kept how they play: the migration adds the
+// columns, and what was stored comes back as it was, in its own order and
+// unshuffled with repeat off.
+void TestStore::playlistsFromBeforePlayModesKeepTheirItems()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("media.db"));
+    UlvoStoredPlaylist old;
+    old.publishedId = QStringLiteral("p-old");
+    old.name = QStringLiteral("Old");
+    old.items = { { "/music/b.ogg", "B", 1, "u-b" }, { "/music/a.ogg", "A", 2, "u-a" } };
+    {
+        UlvoMediaStore store;
+        QVERIFY(store.open(path));
+        QVERIFY(store.savePublishedPlaylist(old));
+        const QByteArray earlier = "PRAGMA user_version = "
+            + QByteArray::number(UlvoSchema::currentVersion() - 1);
+        QVERIFY(store.database().exec("ALTER TABLE playlists DROP COLUMN shuffled;"
+                                      "ALTER TABLE playlists DROP COLUMN repeat_mode;"));
+        QVERIFY(store.database().exec(earlier.constData()));
+    }
+    UlvoMediaStore store;
+    QVERIFY2(store.open(path), qPrintable(store.lastError()));
+    QCOMPARE(store.database().userVersion(), UlvoSchema::currentVersion());
+    bool ok = false;
+    const QVector<UlvoStoredPlaylist> stored = store.publishedPlaylists(&ok);
+    QVERIFY(ok);
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.at(0).items.size(), 2);
+    QCOMPARE(stored.at(0).items.at(0).title, QStringLiteral("B"));
+    QVERIFY(!stored.at(0).shuffled);
+    QCOMPARE(stored.at(0).repeat, 1);
 }
 
 void TestStore::markPlayedCountsAndFindsOnlyKnownSongs()

@@ -9,6 +9,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QSignalSpy>
@@ -110,19 +111,32 @@ void TestTrackerModels::barrier(UlvoTrackerModelFactory& factory)
 void TestTrackerModels::initCompletes_data()
 {
     QTest::addColumn<bool>("usable");
-    QTest::newRow("store opens") << true;
-    QTest::newRow("data folder unusable") << false;
+    QTest::addColumn<bool>("garbage");
+    QTest::newRow("store opens") << true << false;
+    QTest::newRow("data folder unusable") << false << false;
+    QTest::newRow("not a database") << false << true;
 }
 
+// The query side only reads: a file that is not a database is named and left
+// where it is, as it is.
 void TestTrackerModels::initCompletes()
 {
     QFETCH(bool, usable);
+    QFETCH(bool, garbage);
     QTemporaryDir dir;
-    if (!usable) {
+    const QString garbagePath = dir.filePath(QStringLiteral("media.db"));
+    const QByteArray bytes(8192, 'g');
+    if (garbage) {
+        QFile file(garbagePath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        qputenv("ULVO_STORE", garbagePath.toUtf8());
+    } else if (!usable) {
         QFile blocker(dir.filePath(QStringLiteral("data")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         qputenv("ULVO_STORE", dir.filePath(QStringLiteral("data/ulvo/media.db")).toUtf8());
     }
+    LogCapture log;
     UlvoTrackerModelFactory factory(StoreFixture::UnknownAlbum, StoreFixture::UnknownArtist, 2);
     QSignalSpy done(&factory, &UlvoTrackerModelFactory::initCompleted);
     factory.init();
@@ -130,6 +144,15 @@ void TestTrackerModels::initCompletes()
     QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, Timeout);
     QCOMPARE(done.first().first().toBool(), usable);
     QCOMPARE(factory.isReady(), usable);
+    if (!garbage)
+        return;
+    const QString warning = log.texts(QtWarningMsg).join(QLatin1Char('\n'));
+    QVERIFY2(warning.contains(garbagePath) && warning.contains(QLatin1String("not a database")),
+             qPrintable(warning));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{ "media.db" });
+    QFile file(garbagePath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), bytes);
 }
 
 void TestTrackerModels::firstBlockThenTheRestInStreamingBlocks()

@@ -15,13 +15,8 @@ bool openStore(UlvoMediaStore& store, const QString& path, QString* error)
     return false;
 }
 
-} // namespace
-
-QStringList StoreSnapshot::published(const QString& path, QString* error)
+QStringList publishedIn(UlvoMediaStore& store, QString* error)
 {
-    UlvoMediaStore store;
-    if (!openStore(store, path, error))
-        return {};
     bool ok = false;
     const QVector<UlvoStoredPlaylist> playlists = store.publishedPlaylists(&ok);
     if (!ok) {
@@ -29,7 +24,43 @@ QStringList StoreSnapshot::published(const QString& path, QString* error)
             *error = store.lastError();
         return {};
     }
-    return lines(playlists);
+    return StoreSnapshot::lines(playlists);
+}
+
+} // namespace
+
+QStringList StoreSnapshot::published(const QString& path, QString* error)
+{
+    UlvoMediaStore store;
+    if (!openStore(store, path, error))
+        return {};
+    return publishedIn(store, error);
+}
+
+QStringList StoreSnapshot::observed(const QString& path, QString* error)
+{
+    UlvoMediaStore store;
+    if (!openStore(store, path, error))
+        return {};
+    const QStringList lines = publishedIn(store, error);
+    store.database().abandon();
+    return lines;
+}
+
+QString StoreSnapshot::integrity(const QString& path)
+{
+    UlvoMediaStore store;
+    QString error;
+    if (!openStore(store, path, &error))
+        return error;
+    UlvoStatement check = store.database().prepare("PRAGMA integrity_check");
+    QStringList lines;
+    UlvoStatement::StepResult step;
+    while ((step = check.step()) == UlvoStatement::Row)
+        lines << check.text(0);
+    if (step != UlvoStatement::Done)
+        lines << check.error();
+    return lines.join(QLatin1Char('\n'));
 }
 
 QStringList StoreSnapshot::lines(const QVector<UlvoStoredPlaylist>& playlists)

@@ -15,6 +15,12 @@ class StoreSnapshot
 public:
     static QStringList published(const QString& path, QString* error = nullptr);
     static QStringList imported(const QString& path, QString* error = nullptr);
+    // As published(), over a connection let go without the checkpoint and
+    // clean-up of a closing last user: a test that looks at a store other
+    // processes use changes nothing by looking.
+    static QStringList observed(const QString& path, QString* error = nullptr);
+    // What "PRAGMA integrity_check" says, lines joined ("ok" when whole).
+    static QString integrity(const QString& path);
     // The lines of published playlists read already.
     static QStringList lines(const QVector<UlvoStoredPlaylist>& playlists);
 };

@@ -1,11 +1,11 @@
 // A store that can be read but not written: the file or its folder without
-// write permission (only meaningful when not running as root, who writes
-// anyway), or every connection refusing writes (SQLite's query_only, which
-// holds for root too). Queries still work or fail with a clear message, the
+// write permission (run as an ordinary user: root writes anyway), or every
+// connection refusing writes (SQLite's query_only, which holds for root too). Queries still work or fail with a clear message, the
 // published playlists are either refused at opening or their writes fail with
 // a message naming the store, and what was stored stays.
 
 #include "ConnectionFault.h"
+#include "PlainUser.h"
 #include "PlaylistMaker.h"
 #include "StoreFixture.h"
 #include "StoreSnapshot.h"
@@ -27,7 +27,6 @@
 #include <QtTest>
 
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -68,8 +67,8 @@ void TestStoreFaultsReadOnly::readOnlyStore_data()
 void TestStoreFaultsReadOnly::readOnlyStore()
 {
     QFETCH(Mode, mode);
-    if (mode != QueryOnly && geteuid() == 0)
-        QSKIP("root writes whatever the permissions say");
+    if (mode != QueryOnly && PlainUser::delegate())
+        return;
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("data"));
     const QString path = folder + QStringLiteral("/media.db");

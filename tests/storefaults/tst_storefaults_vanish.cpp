@@ -183,9 +183,10 @@ void TestStoreFaultsVanish::storeGoesWhileOpen()
                            PlaylistMaker::line("road-id", "Road", { "a", "b", "c" }) }));
 }
 
-// At start-up the tracker models' reader and the playlists' writer open the
-// store at the same moment. Garbage there is moved aside once, and both end
-// up in the one new store: neither moves the other's new store aside.
+// Two writers of one process (the playlists' writer and an indexing run)
+// open the store at the same moment. Garbage there is moved aside once, and
+// both end up in the one new store: neither moves the other's new store
+// aside.
 void TestStoreFaultsVanish::garbageFoundByTwoConnectionsAtOnce()
 {
     constexpr int Rounds = 30;
@@ -206,7 +207,8 @@ void TestStoreFaultsVanish::garbageFoundByTwoConnectionsAtOnce()
             UlvoStoredPlaylist playlist;
             playlist.publishedId = QStringLiteral("id-%1").arg(n);
             playlist.name = playlist.publishedId;
-            if (!store.open(path) || !store.savePublishedPlaylist(playlist))
+            if (!store.open(path, UlvoMediaStore::Writer)
+                || !store.savePublishedPlaylist(playlist))
                 errors[n] << store.lastError();
         };
         std::thread first(openAndWrite, 0);
@@ -223,7 +225,8 @@ void TestStoreFaultsVanish::garbageFoundByTwoConnectionsAtOnce()
 
 // A program that died leaves its write-ahead log, which can hold the first
 // page; garbage copied over the store afterwards must not pass for a
-// database with that page (and fail every query later): it is moved aside.
+// database with that page (and fail every query later): the next writer
+// moves it aside.
 void TestStoreFaultsVanish::garbageOverAJournalLeftByACrash()
 {
     QTemporaryDir dir;
@@ -249,7 +252,7 @@ void TestStoreFaultsVanish::garbageOverAJournalLeftByACrash()
     }
     LogCapture log;
     UlvoMediaStore next;
-    QVERIFY2(next.open(path), qPrintable(next.lastError()));
+    QVERIFY2(next.open(path, UlvoMediaStore::Writer), qPrintable(next.lastError()));
     const QStringList aside = QDir(dir.path()).entryList({ "media.db.invalid-*" });
     QVERIFY2(!aside.isEmpty(), qPrintable(QDir(dir.path()).entryList().join(' ')));
     QVERIFY(!lineWith(log.texts(QtWarningMsg), { path, dir.filePath(aside.first()) }).isEmpty());

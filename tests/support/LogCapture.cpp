@@ -1,5 +1,7 @@
 #include "LogCapture.h"
 
+#include "ConnectWarningGuard.h"
+
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -8,45 +10,35 @@ namespace {
 LogCapture* g_current = nullptr;
 QMutex g_mutex;
 
-bool isConnectWarning(const QString& text)
-{
-    return text.contains(QLatin1String("QObject::connect"))
-        || text.contains(QLatin1String("QMetaObject::invokeMethod"))
-        || text.contains(QLatin1String("QObject::disconnect: No such"));
-}
-
 } // namespace
 
 LogCapture::LogCapture()
 {
+    ConnectWarningGuard::keepOnTop();
     QMutexLocker lock(&g_mutex);
     m_outer = g_current;
     g_current = this;
-    m_previous = qInstallMessageHandler(&LogCapture::handler);
 }
 
 LogCapture::~LogCapture()
 {
     QMutexLocker lock(&g_mutex);
-    qInstallMessageHandler(m_previous);
-    g_current = m_outer;
-}
-
-void LogCapture::handler(QtMsgType type, const QMessageLogContext& context, const QString& msg)
-{
-    QtMessageHandler previous = nullptr;
-    {
-        // Messages may come from worker threads; only the lists need the lock.
-        QMutexLocker lock(&g_mutex);
-        // Nested captures each record the line. Only the outermost one's
-        // previous handler is not this one, and it gets the line once.
-        for (LogCapture* capture = g_current; capture; capture = capture->m_outer) {
-            capture->m_lines.append({type, msg});
-            previous = capture->m_previous;
+    // Unlinked wherever it sits: one replaced by a new capture
+    // (reset(new LogCapture)) ends after the new one began.
+    for (LogCapture** link = &g_current; *link; link = &(*link)->m_outer) {
+        if (*link == this) {
+            *link = m_outer;
+            break;
         }
     }
-    if (previous)
-        previous(type, context, msg);
+}
+
+void LogCapture::record(QtMsgType type, const QString& text)
+{
+    // Messages may come from worker threads; only the lists need the lock.
+    QMutexLocker lock(&g_mutex);
+    for (LogCapture* capture = g_current; capture; capture = capture->m_outer)
+        capture->m_lines.append({type, text});
 }
 
 QList<LogCapture::Line> LogCapture::lines() const
@@ -120,7 +112,7 @@ QStringList LogCapture::connectWarnings() const
 {
     QStringList out;
     for (const Line& line : lines()) {
-        if (line.type != QtDebugMsg && isConnectWarning(line.text))
+        if (line.type != QtDebugMsg && ConnectWarningGuard::isConnectWarning(line.text))
             out << line.text;
     }
     return out;

@@ -5,12 +5,13 @@
 #include <QStringList>
 #include <QtGlobal>
 
-// Records every Qt message while alive (and still passes it on to the handler
-// that was installed before), so a test can assert the log lines the program
-// documents. Any "QObject::connect" or "QMetaObject::invokeMethod" warning is
-// a failure of the test: string-based connections otherwise fail silently.
-// Install one per test function (or in init()), on the GUI thread; one made
-// inside another records alongside it.
+// Records every Qt message while alive (they still reach the handler
+// installed before: QtTest's, or the program's log), so a test can assert the
+// log lines the program documents. It records through the connect-warning
+// guard's handler (ConnectWarningGuard.h), which fails the test on any
+// "QObject::connect" or "QMetaObject::invokeMethod" warning whether or not a
+// capture is alive. Make one per test function (or in init()), on the GUI
+// thread; one made inside another records alongside it.
 class LogCapture
 {
 public:
@@ -41,12 +42,11 @@ public:
 
     // Lines of the currently active capture, for helpers that have none at hand.
     static LogCapture* current();
+    // Adds a message to every capture alive (the guard's handler, any thread).
+    static void record(QtMsgType type, const QString& text);
 
 private:
-    static void handler(QtMsgType type, const QMessageLogContext& context, const QString& msg);
-
     QList<Line> m_lines;
-    QtMessageHandler m_previous;
     LogCapture* m_outer;
 };
 

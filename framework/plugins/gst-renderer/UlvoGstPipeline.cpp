@@ -350,7 +350,7 @@ bool UlvoGstPipeline::setRate(double rate)
         reload(from, rate);
         return true;
     }
-    return doSeek(from, rate);
+    return seekAtRate(from, rate);
 }
 
 void UlvoGstPipeline::reload(qint64 position, double rate)
@@ -548,7 +548,7 @@ bool UlvoGstPipeline::applyPendingSeek()
     }
     m_pendingSeek = NoSeek;
     m_pendingRate = NoRate;
-    return doSeek(target, rate);
+    return seekAtRate(target, rate);
 }
 
 void UlvoGstPipeline::handleBuffering(GstMessage* message)
@@ -618,6 +618,16 @@ bool UlvoGstPipeline::doSeek(qint64 position, double rate)
     m_seekAsyncDone = false;
     m_seekTarget = position;
     return true;
+}
+
+bool UlvoGstPipeline::seekAtRate(qint64 position, double rate)
+{
+    const double before = m_rate;
+    if (doSeek(position, rate))
+        return true;
+    if (rate != before)
+        emit rateRefused(rate);
+    return false;
 }
 
 void UlvoGstPipeline::startNewGeneration()

@@ -89,7 +89,9 @@ public:
     qint64 duration() const;   // nanoseconds; -1 when unknown
     bool seek(qint64 position);
     // A rate seek from the current position. Returns false when the stream
-    // refused the rate (reverse playback, mostly); the old rate then stays.
+    // refused the rate (one that cannot seek: a radio stream, a pipe); the
+    // old rate then stays, and rateRefused tells so, also for a rate asked
+    // for before the item had prerolled.
     bool setRate(double rate);
     double rate() const;
     // Loads the item again and plays on from `position` at `rate`, in the
@@ -121,6 +123,7 @@ signals:
     void tagsReceived(const QMap<QString, QList<QVariant>>& tags);
     void durationChanged();
     void bufferingChanged(int percent);
+    void rateRefused(double rate);
 
 protected:
     bool event(QEvent* event) override;
@@ -148,6 +151,7 @@ private:
     void handleBuffering(GstMessage* message);
     void handleStateChanged(GstMessage* message);
     bool doSeek(qint64 position, double rate);
+    bool seekAtRate(qint64 position, double rate);
     void finishSeekIfSettled();
     void applyPlayingTarget();
     void startNewGeneration();

@@ -1,29 +1,67 @@
 #include "UlvoGstPlaylistFileReader.h"
 
-#include "UlvoGstErrorMapper.h"
+#include "UlvoGstHttpDownload.h"
 #include "UlvoGstPlaylistParser.h"
+#include "UlvoPlaylistFile.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTemporaryFile>
+#include <QDebug>
+#include <QMutex>
+#include <QThreadPool>
+
+#include <vector>
+
+namespace {
+
+constexpr int WorkerThreads = 2;
+
+// Pools whose workers did not end in time: kept, never deleted (deleting a
+// pool waits for its workers), and kept reachable so that they count as
+// used, not leaked.
+std::vector<QThreadPool*>& abandonedPools()
+{
+    static auto* pools = new std::vector<QThreadPool*>();
+    return *pools;
+}
+
+} // namespace
+
+// Shared with the workers, so that one that ends after the reader is gone
+// finds out under the lock instead of posting to a deleted object.
+struct UlvoGstPlaylistFileReader::Mailbox
+{
+    QMutex mutex;
+    UlvoGstPlaylistFileReader* reader = nullptr;
+};
 
 UlvoGstPlaylistFileReader::UlvoGstPlaylistFileReader(QObject* parent)
     : QObject(parent)
-    , m_network(nullptr)
+    , m_workers(new QThreadPool)
+    , m_mailbox(std::make_shared<Mailbox>())
+    , m_download(new UlvoGstHttpDownload(UlvoPlaylistFile::MaximumSize, this))
     , m_request(0)
     , m_reading(false)
 {
-    m_worker.setMaxThreadCount(1);
+    // More than one: a read held up by its file system must not hold up the next.
+    m_workers->setMaxThreadCount(WorkerThreads);
+    m_mailbox->reader = this;
+    connect(m_download, &UlvoGstHttpDownload::finished, this, &UlvoGstPlaylistFileReader::downloaded);
+    connect(m_download, &UlvoGstHttpDownload::failed, this, &UlvoGstPlaylistFileReader::downloadFailed);
 }
 
 UlvoGstPlaylistFileReader::~UlvoGstPlaylistFileReader()
 {
     cancel();
-    m_worker.waitForDone();
+    {
+        QMutexLocker lock(&m_mailbox->mutex);
+        m_mailbox->reader = nullptr;
+    }
+    if (m_workers->waitForDone(ShutdownWaitMs)) {
+        delete m_workers;
+        return;
+    }
+    qWarning() << "UlvoGstPlaylistFileReader: a playlist file is still being read;"
+                  " left to end on its own";
+    abandonedPools().push_back(m_workers);
 }
 
 void UlvoGstPlaylistFileReader::read(const QUrl& url)
@@ -32,23 +70,39 @@ void UlvoGstPlaylistFileReader::read(const QUrl& url)
     m_reading = true;
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
-        download(url);
+        m_downloading = url;
+        m_download->start(url);
         return;
     }
-    const QUrl file = scheme.isEmpty() ? QUrl::fromLocalFile(url.path()) : url;
-    parseLater(file, QUrl(), url, false);
+    if (!scheme.isEmpty() && !url.isLocalFile()) {
+        const quint64 request = m_request;
+        const UlvoError error(UlvoError::PlaylistFileUnreadable,
+                              QStringLiteral("Cannot read the playlist file %1: only local files "
+                                             "and http or https addresses are read")
+                                  .arg(url.toDisplayString()));
+        QMetaObject::invokeMethod(
+            this, [this, request, error]() { deliver(request, {}, error); },
+            Qt::QueuedConnection);
+        return;
+    }
+    parseLater(url, QByteArray(), QUrl(), QString());
 }
 
 void UlvoGstPlaylistFileReader::cancel()
 {
     ++m_request;
     m_reading = false;
-    abortDownload();
+    m_download->abort();
 }
 
 bool UlvoGstPlaylistFileReader::isReading() const
 {
     return m_reading;
+}
+
+void UlvoGstPlaylistFileReader::setDownloadTimeout(int ms)
+{
+    m_download->setTimeout(ms);
 }
 
 bool UlvoGstPlaylistFileReader::isPlaylistType(const QString& contentType)
@@ -66,72 +120,46 @@ bool UlvoGstPlaylistFileReader::isPlaylistType(const QString& contentType)
     return false;
 }
 
-void UlvoGstPlaylistFileReader::downloadProgress(qint64 received, qint64)
+void UlvoGstPlaylistFileReader::downloaded(const QByteArray& body, const QUrl& source,
+                                           const QString& contentType)
 {
-    if (received <= MaximumDownload)
-        return;
-    const QUrl url = m_reply ? m_reply->request().url() : QUrl();
-    abortDownload();
-    deliver(m_request, {}, UlvoError(UlvoError::PlaylistFileUnreadable,
-                                     QStringLiteral("The playlist file %1 is too large")
-                                         .arg(url.toDisplayString())));
+    parseLater(m_downloading, body, source, contentType);
 }
 
-void UlvoGstPlaylistFileReader::downloadFinished()
+void UlvoGstPlaylistFileReader::downloadFailed(int failure, const QString& reason)
 {
-    QNetworkReply* reply = m_reply;
-    if (!reply || reply != sender())
-        return;
-    m_reply = nullptr;
-    reply->deleteLater();
-    const QUrl url = reply->request().url();
-    if (reply->error() != QNetworkReply::NoError) {
-        deliver(m_request, {}, downloadError(reply, url));
-        return;
-    }
-    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/ulvo-playlist-XXXXXX.")
-                        + QFileInfo(url.path()).suffix());
-    file.setAutoRemove(false);
-    if (!file.open() || file.write(reply->readAll()) < 0) {
-        file.remove();
-        deliver(m_request, {}, UlvoError(UlvoError::PlaylistFileUnreadable,
-                                         QStringLiteral("Cannot store the playlist file %1")
-                                             .arg(url.toDisplayString())));
-        return;
-    }
-    file.close();
-    const QUrl base = reply->url().adjusted(QUrl::RemoveFilename | QUrl::RemoveQuery
-                                            | QUrl::RemoveFragment);
-    parseLater(QUrl::fromLocalFile(file.fileName()), base, url, true);
+    const QString name = m_downloading.toDisplayString();
+    const UlvoError error =
+        failure == UlvoGstHttpDownload::TooLarge
+        ? UlvoError(UlvoError::PlaylistFileUnreadable,
+                    QStringLiteral("The playlist file %1 is %2").arg(name, reason))
+        : UlvoError(failure == UlvoGstHttpDownload::NetworkFailure ? UlvoError::NetworkError
+                                                                   : UlvoError::PlaylistFileUnreadable,
+                    QStringLiteral("Cannot download the playlist file %1: %2").arg(name, reason));
+    deliver(m_request, {}, error);
 }
 
-void UlvoGstPlaylistFileReader::download(const QUrl& url)
-{
-    if (!m_network)
-        m_network = new QNetworkAccessManager(this);
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(TransferTimeoutMs);
-    m_reply = m_network->get(request);
-    connect(m_reply, &QNetworkReply::downloadProgress,
-            this, &UlvoGstPlaylistFileReader::downloadProgress);
-    connect(m_reply, &QNetworkReply::finished, this, &UlvoGstPlaylistFileReader::downloadFinished);
-}
-
-// Worker thread for the parse; the reader outlives it (its destructor waits),
-// so the queued delivery always has a receiver.
-void UlvoGstPlaylistFileReader::parseLater(const QUrl& file, const QUrl& base,
-                                           const QUrl& shownAs, bool removeFile)
+// A local file (no `source`) is read by name on the worker; a downloaded one
+// is parsed there from its bytes.
+void UlvoGstPlaylistFileReader::parseLater(const QUrl& shownAs, const QByteArray& body,
+                                           const QUrl& source, const QString& contentType)
 {
     const quint64 request = m_request;
-    m_worker.start([this, request, file, base, shownAs, removeFile]() {
-        const UlvoGstPlaylistParser::Result result =
-            UlvoGstPlaylistParser::parse(file, base, shownAs);
-        if (removeFile)
-            QFile::remove(file.toLocalFile());
+    const std::shared_ptr<Mailbox> mailbox = m_mailbox;
+    m_workers->start([mailbox, request, shownAs, body, source, contentType]() {
+        const UlvoGstPlaylistParser::Result result = source.isEmpty()
+            ? UlvoGstPlaylistParser::parseFile(shownAs.isLocalFile() ? shownAs.toLocalFile()
+                                                                     : shownAs.path(),
+                                               shownAs)
+            : UlvoGstPlaylistParser::parseDownload(body, source, contentType, shownAs);
+        QMutexLocker lock(&mailbox->mutex);
+        UlvoGstPlaylistFileReader* reader = mailbox->reader;
+        if (!reader)
+            return;
         QMetaObject::invokeMethod(
-            this, [this, request, result]() { deliver(request, result.entries, result.error); },
+            reader, [reader, request, result]() {
+                reader->deliver(request, result.entries, result.error);
+            },
             Qt::QueuedConnection);
     });
 }
@@ -147,25 +175,4 @@ void UlvoGstPlaylistFileReader::deliver(quint64 request, const QList<UlvoContent
         emit failed(error);
     else
         emit finished(entries);
-}
-
-void UlvoGstPlaylistFileReader::abortDownload()
-{
-    QNetworkReply* reply = m_reply;
-    m_reply = nullptr;
-    if (!reply)
-        return;
-    disconnect(reply, nullptr, this, nullptr);
-    reply->abort();
-    reply->deleteLater();
-}
-
-UlvoError UlvoGstPlaylistFileReader::downloadError(QNetworkReply* reply, const QUrl& url)
-{
-    const int code = reply->error();
-    const bool network = code < QNetworkReply::ContentAccessDenied;
-    return UlvoError(network ? UlvoError::NetworkError : UlvoError::PlaylistFileUnreadable,
-                     QStringLiteral("Cannot download the playlist file %1: %2")
-                         .arg(url.toDisplayString(),
-                              UlvoGstErrorMapper::withoutPassword(reply->errorString(), url)));
 }

@@ -1,61 +1,95 @@
-// First: GIO's headers use "signals" as a member name, which Qt's headers
-// turn into a keyword.
-#include <totem-pl-parser.h>
-
 #include "UlvoGstPlaylistParser.h"
-#include "UlvoPlaylistFileCheck.h"
 
+#include "UlvoPlaylistFile.h"
+
+#include <QDebug>
+#include <QSet>
 #include <QUuid>
 
 namespace {
-void onEntryParsed(TotemPlParser*, const gchar* uri, GHashTable* metadata, gpointer data)
+
+UlvoGstPlaylistParser::Result failure(int code, const QString& message)
 {
-    auto* entries = static_cast<QList<QPair<QByteArray, QString>>*>(data);
-    const auto* title =
-        static_cast<const gchar*>(g_hash_table_lookup(metadata, TOTEM_PL_PARSER_FIELD_TITLE));
-    entries->append({ QByteArray(uri), QString::fromUtf8(title ? title : "") });
-}
+    UlvoGstPlaylistParser::Result result;
+    result.error = UlvoError(code, message);
+    return result;
 }
 
-UlvoGstPlaylistParser::Result UlvoGstPlaylistParser::parse(const QUrl& file, const QUrl& base,
-                                                           const QUrl& shownAs)
+UlvoGstPlaylistParser::Result converted(const UlvoPlaylistFile::Result& file, const QUrl& shownAs)
 {
-    Result result;
     const QString name = shownAs.toDisplayString();
-    if (file.isLocalFile() && !UlvoPlaylistFileCheck::safeToParse(file.toLocalFile())) {
-        result.error = UlvoError(UlvoError::PlaylistFileUnreadable,
-                                 QStringLiteral("Malformed playlist file: %1").arg(name));
-        return result;
+    switch (file.outcome) {
+    case UlvoPlaylistFile::Unreadable:
+        return failure(UlvoError::PlaylistFileUnreadable,
+                       QStringLiteral("Cannot read the playlist file %1: %2").arg(name, file.problem));
+    case UlvoPlaylistFile::NotAPlaylist:
+        return failure(UlvoError::PlaylistFileUnreadable,
+                       QStringLiteral("Not a playlist file: %1").arg(name));
+    case UlvoPlaylistFile::Malformed:
+        return failure(UlvoError::PlaylistFileUnreadable,
+                       QStringLiteral("Malformed playlist file: %1 (%2)").arg(name, file.problem));
+    case UlvoPlaylistFile::Read:
+        break;
     }
-    QList<QPair<QByteArray, QString>> parsed;
-    TotemPlParser* parser = totem_pl_parser_new();
-    g_object_set(parser, "recurse", FALSE, nullptr);
-    g_signal_connect(parser, "entry-parsed", G_CALLBACK(onEntryParsed), &parsed);
-    const QByteArray fileUri = file.toEncoded();
-    const QByteArray baseUri = base.toEncoded();
-    const TotemPlParserResult outcome = base.isEmpty()
-        ? totem_pl_parser_parse(parser, fileUri.constData(), FALSE)
-        : totem_pl_parser_parse_with_base(parser, fileUri.constData(), baseUri.constData(),
-                                          FALSE);
-    g_object_unref(parser);
-
-    if (outcome == TOTEM_PL_PARSER_RESULT_UNHANDLED) {
-        result.error = UlvoError(UlvoError::PlaylistFileUnreadable,
-                                 QStringLiteral("Not a playlist file: %1").arg(name));
-    } else if (outcome != TOTEM_PL_PARSER_RESULT_SUCCESS) {
-        result.error = UlvoError(UlvoError::PlaylistFileUnreadable,
-                                 QStringLiteral("Cannot read the playlist file %1").arg(name));
-    } else if (parsed.isEmpty()) {
+    if (!file.problem.isEmpty())
+        qWarning().noquote() << "UlvoGstPlaylistParser:" << name + QLatin1Char(':') << file.problem;
+    UlvoGstPlaylistParser::Result result;
+    for (const UlvoPlaylistFile::Entry& entry : file.entries) {
+        result.entries.append(UlvoContent(QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                          entry.uri, entry.title));
+    }
+    if (result.entries.isEmpty()) {
         result.error = UlvoError(UlvoError::PlaylistFileEmpty,
                                  QStringLiteral("The playlist file %1 lists nothing").arg(name));
     }
-    for (const auto& item : parsed) {
-        QUrl uri = QUrl::fromEncoded(item.first);
-        // M3U lines may be bare paths, which the parser passes on unchanged.
-        if (uri.scheme().isEmpty() && item.first.startsWith('/'))
-            uri = QUrl::fromLocalFile(QString::fromLocal8Bit(item.first));
-        result.entries.append(
-            UlvoContent(QUuid::createUuid().toString(QUuid::WithoutBraces), uri, item.second));
-    }
     return result;
+}
+
+} // namespace
+
+UlvoGstPlaylistParser::Result UlvoGstPlaylistParser::parseFile(const QString& path,
+                                                               const QUrl& shownAs)
+{
+    return converted(UlvoPlaylistFile::read(path), shownAs);
+}
+
+UlvoGstPlaylistParser::Result UlvoGstPlaylistParser::parseDownload(const QByteArray& bytes,
+                                                                   const QUrl& source,
+                                                                   const QString& contentType,
+                                                                   const QUrl& shownAs)
+{
+    const QUrl folder = source.adjusted(QUrl::RemoveFilename | QUrl::RemoveQuery
+                                        | QUrl::RemoveFragment);
+    UlvoPlaylistFile::Result file =
+        UlvoPlaylistFile::parse(bytes, folder, source.path(), contentType);
+    const QString name = shownAs.toDisplayString();
+    const int listed = file.entries.size();
+    QVector<UlvoPlaylistFile::Entry> kept;
+    for (const UlvoPlaylistFile::Entry& entry : qAsConst(file.entries)) {
+        if (isNetworkScheme(entry.uri.scheme())) {
+            kept.append(entry);
+            continue;
+        }
+        qWarning().noquote() << "UlvoGstPlaylistParser: skipping" << entry.uri.toDisplayString()
+                             << "in the network playlist" << name
+                             << "(only network addresses play from it)";
+    }
+    file.entries = kept;
+    if (listed > 0 && file.entries.isEmpty()) {
+        return failure(UlvoError::PlaylistFileEmpty,
+                       QStringLiteral("The playlist file %1 lists no network address").arg(name));
+    }
+    return converted(file, shownAs);
+}
+
+bool UlvoGstPlaylistParser::isNetworkScheme(const QString& scheme)
+{
+    static const QSet<QString> schemes = {
+        "http", "https", "icy", "icyx",
+        "rtsp", "rtspu", "rtspt", "rtsph", "rtsps", "rtspsu", "rtspst", "rtspsh",
+        "mms", "mmsh", "mmst", "mmsu",
+        "rtmp", "rtmpt", "rtmps", "rtmpe", "rtmfp", "rtmpte", "rtmpts",
+        "rtp", "srtp", "srt", "udp",
+    };
+    return schemes.contains(scheme.toLower());
 }

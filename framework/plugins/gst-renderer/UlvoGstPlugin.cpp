@@ -1,6 +1,5 @@
 #include "UlvoGstPlugin.h"
 
-#include "UlvoGstPipelineReaper.h"
 #include "UlvoGstRenderer.h"
 #include "UlvoGstWarmUp.h"
 #include "UlvoMediaStore.h"
@@ -57,6 +56,8 @@ void UlvoGstPlugin::unload(UlvoRegistry* registry)
         return;
     registry->removeRenderer(m_rendererUuid);
     m_rendererUuid.clear();
-    // Network pipelines the renderer let go may still be on their way down.
-    UlvoGstPipelineReaper::instance().waitForIdle(UlvoGstPipelineReaper::ExitWaitMs);
+    // No wait here for the network pipelines still on their way down: the
+    // GUI thread would stand still while a stalled stream lets go. The module
+    // stays mapped (linked nodelete), and the reaper waits for them, bounded,
+    // when the process ends.
 }

@@ -173,8 +173,9 @@ UlvoGstProperties::Result UlvoGstProperties::setSpeed(const QVariant& value, QVa
     double rate = 0.0;
     if (!UlvoGstPropertyValue::toDouble(value, &rate) || rate == 0.0)
         return Refused;
-    if (m_pipeline->isLoaded() && !m_pipeline->setRate(rate))
-        qWarning() << "UlvoGstRenderer: the stream does not play at rate" << rate;
+    // A rate the stream refuses comes back from the pipeline as rateRefused.
+    if (m_pipeline->isLoaded())
+        m_pipeline->setRate(rate);
     *applied = speed();
     return Applied;
 }

@@ -70,6 +70,7 @@ UlvoGstRenderer::UlvoGstRenderer(const QString& uuid, const QString& name, QObje
             this, &UlvoGstRenderer::reportDuration);
     connect(m_pipeline, &UlvoGstPipeline::bufferingChanged,
             this, &UlvoGstRenderer::reportBuffering);
+    connect(m_pipeline, &UlvoGstPipeline::rateRefused, this, &UlvoGstRenderer::speedRefused);
     connect(m_reader, &UlvoGstPlaylistFileReader::finished,
             this, &UlvoGstRenderer::playlistFileRead);
     connect(m_reader, &UlvoGstPlaylistFileReader::failed,
@@ -108,7 +109,8 @@ bool UlvoGstRenderer::play()
     if (m_intent == IntentPlaying)
         return true;
     if (!m_queue.usePlaylist() && !m_queue.hasUris()) {
-        failLater(UlvoError(UlvoError::InvalidArgument, QStringLiteral("No playlist assigned")));
+        failLater(UlvoError(UlvoError::NoPlaylistAssigned,
+                            QStringLiteral("No playlist assigned")));
         return false;
     }
     if (m_queue.size() == 0) {
@@ -438,6 +440,23 @@ void UlvoGstRenderer::playlistDestroyed()
     emit playlistChanged(nullptr);
 }
 
+// Playback goes on at the speed it had. A refusal of a speed asked for before
+// the item prerolled comes after the speed was reported as taken.
+void UlvoGstRenderer::speedRefused(double rate)
+{
+    const UlvoError error(UlvoError::PlaybackSpeedNotSupported,
+                          QStringLiteral("The stream does not play at speed %1 (%2)")
+                              .arg(rate)
+                              .arg(m_pipeline->uri().toDisplayString()));
+    qWarning().noquote() << "UlvoGstRenderer:" << error.message();
+    const double speed = m_pipeline->rate();
+    if (speed != m_reportedSpeed) {
+        m_reportedSpeed = speed;
+        emit ulvoPropertyChanged(SpeedProperty, speed);
+    }
+    failLater(error);
+}
+
 void UlvoGstRenderer::startItem(int index, Intent intent)
 {
     m_reader->cancel();
@@ -486,7 +505,7 @@ void UlvoGstRenderer::finishList(bool completed)
 {
     m_pipeline->unload();
     if (completed)
-        m_queue.setCurrentIndex(0);
+        m_queue.rewind();
     setIntent(IntentStopped);
     if (completed)
         emit playbackCompleted();

@@ -77,6 +77,7 @@ private slots:
     void playlistFileFailed(const UlvoError& error);
     void currentIndexMoved(int index);
     void playlistDestroyed();
+    void speedRefused(double rate);
 
 private:
     enum Intent { IntentStopped, IntentPaused, IntentPlaying };

@@ -1,6 +1,8 @@
 #include "LogCapture.h"
+#include "SpecialFiles.h"
 #include "TestEnvironment.h"
 #include "UlvoPlayUriDialog.h"
+#include "UlvoUriListFile.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -60,6 +62,8 @@ private slots:
     void loadFileAppendsAndMissingFileKeepsEntries();
     void hugeFilesLoadWhole_data();
     void hugeFilesLoadWhole();
+    void listThatIsNoListIsRefused_data();
+    void listThatIsNoListIsRefused();
 
     void addUriButtonSkipsEmptyAndRepeats();
     void playWithoutClickedEntryStaysOpen();
@@ -219,6 +223,40 @@ void TestPlayUriDialog::hugeFilesLoadWhole()
         model->fetchMore(QModelIndex());
     QCOMPARE(combo->count(), lines);
     QCOMPARE(combo->itemData(lines - 1, Qt::UserRole).toString().size(), lineLength);
+}
+
+void TestPlayUriDialog::listThatIsNoListIsRefused_data()
+{
+    SpecialFiles::addRows(); // and -1 for too many lines
+    QTest::newRow("more lines than the most read") << -1;
+}
+
+// Read as if it were a list, a FIFO would hold the window back until some
+// writer came, /dev/zero or a sparse file would fill the memory. The combo
+// keeps what it had, and the log names the file and the reason.
+void TestPlayUriDialog::listThatIsNoListIsRefused()
+{
+    QFETCH(int, kind);
+    const QString path = m_home.filePath(QStringLiteral("special.txt"));
+    QString error;
+    QString why = QStringLiteral("more than %1 lines").arg(UlvoUriListFile::MaximumLines);
+    if (kind >= 0) {
+        QVERIFY2(SpecialFiles::make(SpecialFiles::Kind(kind), path, &error), qPrintable(error));
+        why = SpecialFiles::refusalText(SpecialFiles::Kind(kind));
+    } else {
+        writeFile(path, QByteArray(UlvoUriListFile::MaximumLines + 1, '\n'));
+    }
+    UlvoPlayUriDialog dialog(nullptr);
+    dialog.ensureForm();
+    const QStringList fromHome = comboEntries(dialog);
+
+    LogCapture log;
+    QVERIFY(!dialog.loadFile(path));
+    QCOMPARE(comboEntries(dialog), fromHome);
+    const int refusal = log.indexOf(QStringLiteral("not reading ") + path);
+    QVERIFY2(refusal >= 0 && log.texts().at(refusal).contains(why),
+             qPrintable(log.texts().join('\n')));
+    QVERIFY(QFile::remove(path));
 }
 
 void TestPlayUriDialog::addUriButtonSkipsEmptyAndRepeats()

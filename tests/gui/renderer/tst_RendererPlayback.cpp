@@ -370,23 +370,22 @@ void TestRendererPlayback::progressIsShown()
 void TestRendererPlayback::errorsReachTheErrorLog()
 {
     FakeRenderer* renderer = m_h->startWithRenderer();
-    const int unnamed = 99;
-    // The framework names most codes; where it has no name the message shows.
-    const QString unnamedText = UlvoError::codeToString(unnamed).isEmpty()
-                                    ? QStringLiteral("the renderer's own words")
-                                    : UlvoError::codeToString(unnamed);
-
+    // A code the framework names shows its name; one it has no name for
+    // shows the renderer's own message.
     renderer->emitError(UlvoError(UlvoError::DecodeError, QStringLiteral("not shown")));
-    renderer->emitError(UlvoError(unnamed, QStringLiteral("the renderer's own words")));
+    renderer->emitError(UlvoError(99, QStringLiteral("the renderer's own words")));
+    renderer->emitError(UlvoError(-7, QString()));
 
     auto* dialog = m_h->window()->findChild<QDialog*>(QStringLiteral("RendererErrorLogDialog"));
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
     const QString log = dialog->findChild<QTextEdit*>(QStringLiteral("m_errorLogField"))
                             ->toPlainText();
-    QCOMPARE(log, QStringLiteral("Code 4, Decode error\nCode 99, %1").arg(unnamedText));
+    QCOMPARE(log, QStringLiteral("Code 4, Decode error\n"
+                                 "Code 99, the renderer's own words\n"
+                                 "Code -7, "));
     QCOMPARE(m_h->log().count(QStringLiteral("UlvoRendererController::rendererOperationFailed")),
-             2);
+             3);
     dialog->accept();
 }
 

@@ -32,9 +32,15 @@ private slots:
     void statusAnswerShowsThePlaylistPlaying();
     void mediaChangeClearsMetadataOnlyForAnotherItem_data();
     void mediaChangeClearsMetadataOnlyForAnotherItem();
+    void metadataShowsTheItemPlayingOnce_data();
+    void metadataShowsTheItemPlayingOnce();
+    void metadataChangedForTheSameItemIsShownOnce();
 
 private:
     FakePlaylist* announcePlaylist(const QString& id, const QStringList& titles);
+    // Reports an item as the renderer does when it loads one: the item, then
+    // its URI, its tags and its duration.
+    static void loadItem(FakeRenderer* renderer, int index, const QString& name);
     QString metadata() const;
 
     std::unique_ptr<RendererHarness> m_h;
@@ -146,6 +152,68 @@ void TestRendererPlaylists::mediaChangeClearsMetadataOnlyForAnotherItem()
     QCOMPARE(m_h->widget<QListView>("m_music_playlistView")->currentIndex().row(), selectedRow);
     QVERIFY(m_h->log().contains(
         QStringLiteral("UlvoRendererController::rendererMediaChanged, index %1").arg(index)));
+}
+
+void TestRendererPlaylists::loadItem(FakeRenderer* renderer, int index, const QString& name)
+{
+    const QUrl uri(QStringLiteral("file:///music/%1.ogg").arg(name));
+    renderer->emitMediaChanged(index, UlvoContent(QStringLiteral("uuid-") + name, uri, name));
+    renderer->emitMetadataChanged(QStringLiteral("uri"), {uri.toString()});
+    renderer->emitStateChanged(UlvoRenderer::Transitioning);
+    renderer->emitMetadataChanged(QStringLiteral("title"), {name});
+    renderer->emitMetadataChanged(QStringLiteral("duration"), {5});
+}
+
+void TestRendererPlaylists::metadataShowsTheItemPlayingOnce_data()
+{
+    QTest::addColumn<bool>("withPlaylist");
+    QTest::addColumn<QList<int>>("indexes"); // the items loaded in turn
+    QTest::addColumn<QStringList>("names");
+    const QList<int> uris{-1, -1, -1};
+    const QStringList uriNames{"one", "two", "three"};
+
+    QTest::newRow("URIs in turn") << false << uris << uriNames;
+    QTest::newRow("URIs in turn beside a playlist") << true << uris << uriNames;
+    // A Pause At from stopped, then Resume, loads the item again.
+    QTest::newRow("URI loaded again") << false << QList<int>{-1, -1}
+                                      << QStringList{"three", "three"};
+    QTest::newRow("playlist items in turn") << true << QList<int>{0, 2} << QStringList{"a", "c"};
+    QTest::newRow("playlist item loaded again") << true << QList<int>{2, 2}
+                                                << QStringList{"c", "c"};
+}
+
+// Whatever came before, the field ends with the last item's lines, each once.
+void TestRendererPlaylists::metadataShowsTheItemPlayingOnce()
+{
+    QFETCH(bool, withPlaylist);
+    QFETCH(QList<int>, indexes);
+    QFETCH(QStringList, names);
+
+    if (withPlaylist)
+        announcePlaylist(QStringLiteral("pl-1"), {"a", "b", "c"});
+    FakeRenderer* renderer = m_h->startWithRenderer();
+    for (int i = 0; i < indexes.size(); ++i) {
+        loadItem(renderer, indexes.at(i), names.at(i));
+        renderer->emitStateChanged(i + 1 < indexes.size() ? UlvoRenderer::Stopped
+                                                          : UlvoRenderer::Playing);
+    }
+
+    const QString last = names.last();
+    const QString expected = QStringLiteral("uri: file:///music/%1.ogg\ntitle: %1\nduration: 5")
+                                 .arg(last);
+    QCOMPARE(metadata(), expected);
+    QCOMPARE(m_h->widget<QTextEdit>("m_video_metadataField")->toPlainText(), expected);
+}
+
+void TestRendererPlaylists::metadataChangedForTheSameItemIsShownOnce()
+{
+    FakeRenderer* renderer = m_h->startWithRenderer();
+    loadItem(renderer, -1, QStringLiteral("live"));
+    renderer->emitMetadataChanged(QStringLiteral("title"), {QStringLiteral("Next song")});
+    renderer->emitMetadataChanged(QStringLiteral("artist"), {QStringLiteral("Band")});
+
+    QCOMPARE(metadata(), QStringLiteral("uri: file:///music/live.ogg\ntitle: Next song\n"
+                                        "duration: 5\nartist: Band"));
 }
 
 ULVO_TEST_MAIN(TestRendererPlaylists)

@@ -262,10 +262,16 @@ void TestRendererTracking::removingTheLastLeavesCommandsIdle()
         m_h->widget<QToolButton>(name)->click();
     }
     // Each command logs itself and goes no further: no play(), no display reset.
+    // A seek button's press and release reach the hold slots before its click.
     QCOMPARE(m_h->log().texts(), (QStringList{
         "UlvoRendererController::handlePlay", "UlvoRendererController::stop",
         "UlvoRendererController::next", "UlvoRendererController::prev",
-        "void UlvoRendererController::seekBack()", "void UlvoRendererController::seekForw()"}));
+        "void UlvoRendererController::startFastRewind()",
+        "void UlvoRendererController::stopFastPlayback()",
+        "void UlvoRendererController::seekBack()",
+        "void UlvoRendererController::startFastForward()",
+        "void UlvoRendererController::stopFastPlayback()",
+        "void UlvoRendererController::seekForw()"}));
 }
 
 void TestRendererTracking::destroyedCurrentRendererIsNeverTouched()
