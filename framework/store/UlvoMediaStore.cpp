@@ -1,5 +1,6 @@
 #include "UlvoMediaStore.h"
 
+#include "UlvoEncodedSong.h"
 #include "UlvoFileUri.h"
 #include "UlvoQueryCatalog.h"
 #include "UlvoSchema.h"
@@ -466,83 +467,84 @@ bool UlvoMediaStore::shiftItems(qint64 playlistId, int from, int by)
     return back.run() || fail(back.error());
 }
 
-QHash<QString, UlvoFileStamp> UlvoMediaStore::fileStamps(bool* ok)
+bool UlvoMediaStore::visitFileStamps(const StampVisitor& visit)
 {
-    QHash<QString, UlvoFileStamp> stamps;
     UlvoStatement all = m_db.prepare(
         "SELECT uri, file_mtime, file_size FROM songs"
         " UNION ALL SELECT uri, file_mtime, size FROM videos"
         " UNION ALL SELECT uri, file_mtime, file_size FROM playlists WHERE uri IS NOT NULL");
     UlvoStatement::StepResult step = UlvoStatement::Failed;
-    while ((step = all.step()) == UlvoStatement::Row)
-        stamps.insert(all.text(0), { all.int64(1), all.int64(2) });
-    if (step != UlvoStatement::Done)
-        m_error = all.error();
-    if (ok)
-        *ok = step == UlvoStatement::Done;
-    return stamps;
+    while ((step = all.step()) == UlvoStatement::Row) {
+        int size = 0;
+        const char* uri = all.textData(0, &size);
+        visit(uri ? uri : "", size, { all.int64(1), all.int64(2) });
+    }
+    return step == UlvoStatement::Done || fail(all.error());
 }
 
-qint64 UlvoMediaStore::artistId(const QString& name)
+qint64 UlvoMediaStore::artistId(const UlvoEncodedSong& song, int text)
 {
+    const auto which = UlvoEncodedSong::Text(text);
+    const QByteArray name = QByteArray::fromRawData(song.data(which), song.size(which));
     const auto known = m_artistIds.constFind(name);
     if (known != m_artistIds.constEnd())
         return *known;
     UlvoStatement& find = cached("SELECT id FROM artists WHERE name = ?1");
-    find.bind(1, name);
+    find.bindText(1, name.constData(), name.size());
     qint64 id = find.step() == UlvoStatement::Row ? find.int64(0) : -1;
     find.reset();
     if (id < 0)
-        id = insertArtist(name);
+        id = insertArtist(name.constData(), name.size());
     if (id >= 0)
-        m_artistIds.insert(name, id);
+        m_artistIds.insert(QByteArray(name.constData(), name.size()), id);
     return id;
 }
 
-qint64 UlvoMediaStore::insertArtist(const QString& name)
+qint64 UlvoMediaStore::insertArtist(const char* name, int size)
 {
     UlvoStatement& insert = cached("INSERT INTO artists(name) VALUES(?1)"
                                    " ON CONFLICT(name) DO NOTHING");
-    insert.bind(1, name);
+    insert.bindText(1, name, size);
     if (!insert.run()) {
         fail(insert.error());
         return -1;
     }
     UlvoStatement& find = cached("SELECT id FROM artists WHERE name = ?1");
-    find.bind(1, name);
+    find.bindText(1, name, size);
     const qint64 id = find.step() == UlvoStatement::Row ? find.int64(0) : -1;
     find.reset();
     return id;
 }
 
-qint64 UlvoMediaStore::albumId(const QString& title, qint64 artistId)
+qint64 UlvoMediaStore::albumId(const UlvoEncodedSong& song, qint64 artistId)
 {
-    const QPair<qint64, QString> key(artistId, title);
-    const auto known = m_albumIds.constFind(key);
+    const QByteArray title = QByteArray::fromRawData(song.data(UlvoEncodedSong::Album),
+                                                     song.size(UlvoEncodedSong::Album));
+    const auto known = m_albumIds.constFind(qMakePair(artistId, title));
     if (known != m_albumIds.constEnd())
         return *known;
     UlvoStatement& find = cached("SELECT id FROM albums WHERE artist_id = ?1 AND title = ?2");
-    find.bind(1, artistId).bind(2, title);
+    find.bind(1, artistId).bindText(2, title.constData(), title.size());
     qint64 id = find.step() == UlvoStatement::Row ? find.int64(0) : -1;
     find.reset();
     if (id < 0)
-        id = insertAlbum(title, artistId);
+        id = insertAlbum(title.constData(), title.size(), artistId);
     if (id >= 0)
-        m_albumIds.insert(key, id);
+        m_albumIds.insert(qMakePair(artistId, QByteArray(title.constData(), title.size())), id);
     return id;
 }
 
-qint64 UlvoMediaStore::insertAlbum(const QString& title, qint64 artistId)
+qint64 UlvoMediaStore::insertAlbum(const char* title, int size, qint64 artistId)
 {
     UlvoStatement& insert = cached("INSERT INTO albums(title, artist_id) VALUES(?1, ?2)"
                                    " ON CONFLICT(artist_id, title) DO NOTHING");
-    insert.bind(1, title).bind(2, artistId);
+    insert.bindText(1, title, size).bind(2, artistId);
     if (!insert.run()) {
         fail(insert.error());
         return -1;
     }
     UlvoStatement& find = cached("SELECT id FROM albums WHERE artist_id = ?1 AND title = ?2");
-    find.bind(1, artistId).bind(2, title);
+    find.bind(1, artistId).bindText(2, title, size);
     const qint64 id = find.step() == UlvoStatement::Row ? find.int64(0) : -1;
     find.reset();
     return id;
@@ -550,13 +552,18 @@ qint64 UlvoMediaStore::insertAlbum(const QString& title, qint64 artistId)
 
 bool UlvoMediaStore::putSong(const UlvoSongRecord& song)
 {
-    const QString uri = canonicalUri(song.uri);
-    const qint64 artist = artistId(song.artist);
-    const QString owner = song.albumArtist.isEmpty() ? song.artist : song.albumArtist;
-    const qint64 albumArtist = owner == song.artist ? artist : artistId(owner);
+    return putSong(UlvoEncodedSong(song), true);
+}
+
+bool UlvoMediaStore::putSong(const UlvoEncodedSong& song, bool known)
+{
+    using S = UlvoEncodedSong;
+    const qint64 artist = artistId(song, S::Artist);
+    const qint64 albumArtist =
+        song.same(S::AlbumArtist, S::Artist) ? artist : artistId(song, S::AlbumArtist);
     if (artist < 0 || albumArtist < 0)
         return false;
-    const qint64 album = albumId(song.album, albumArtist);
+    const qint64 album = albumId(song, albumArtist);
     if (album < 0)
         return false;
     // Insert, and update only what is there already: an upsert's update
@@ -565,24 +572,32 @@ bool UlvoMediaStore::putSong(const UlvoSongRecord& song)
     // values; the update keeps the time the song was first added.
     UlvoStatement& insert = cached(
         "INSERT INTO songs(uri, title, artist_id, album_id, track, duration, genre, added,"
-        " downloaded, file_mtime, file_size) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)"
+        " downloaded, file_mtime, file_size, artist_name, album_title)"
+        " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)"
         " ON CONFLICT(uri) DO NOTHING");
     UlvoStatement& update = cached(
         "UPDATE songs SET title = ?2, artist_id = ?3, album_id = ?4, track = ?5, duration = ?6,"
-        " genre = ?7, downloaded = ?9, file_mtime = ?10, file_size = ?11 WHERE uri = ?1");
+        " genre = ?7, downloaded = ?9, file_mtime = ?10, file_size = ?11, artist_name = ?12,"
+        " album_title = ?13 WHERE uri = ?1");
     for (UlvoStatement* statement : { &insert, &update }) {
-        statement->bind(1, uri).bind(2, song.title).bind(3, artist).bind(4, album);
-        statement->bind(5, song.track).bind(6, song.duration).bind(7, song.genre);
+        statement->bindText(1, song.data(S::Uri), song.size(S::Uri));
+        statement->bindText(2, song.data(S::Title), song.size(S::Title));
+        statement->bind(3, artist).bind(4, album).bind(5, song.track).bind(6, song.duration);
+        statement->bindText(7, song.data(S::Genre), song.size(S::Genre));
         statement->bind(8, nowOr(song.added)).bind(9, song.downloaded ? 1 : 0);
         statement->bind(10, song.stamp.mtime).bind(11, song.stamp.size);
+        statement->bindText(12, song.data(S::Artist), song.size(S::Artist));
+        statement->bindText(13, song.data(S::Album), song.size(S::Album));
         if (!statement->run())
             return fail(statement->error());
         if (m_db.changes() > 0)
             break;
     }
+    if (!known)
+        return true;
     // A file is one kind of media: a former video entry of it goes.
     UlvoStatement& drop = cached("DELETE FROM videos WHERE uri = ?1");
-    drop.bind(1, uri);
+    drop.bindText(1, song.data(S::Uri), song.size(S::Uri));
     return drop.run() || fail(drop.error());
 }
 

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 
+class UlvoEncodedSong;
 class UlvoStoreCursor;
 
 // The media index: one connection to the SQLite store and the operations the
@@ -96,9 +97,16 @@ public:
     bool removePublishedPlaylist(const QString& publishedId);
 
     // --- the indexer's side; call inside a transaction ---
-    // Songs, videos and imported playlist files by URI.
-    QHash<QString, UlvoFileStamp> fileStamps(bool* ok = nullptr);
+    // Every song, video and imported playlist file: its URI (UTF-8, valid
+    // during the call only) and stamp. False, with lastError(), on failure.
+    using StampVisitor =
+        std::function<void(const char* uri, int size, const UlvoFileStamp& stamp)>;
+    bool visitFileStamps(const StampVisitor& visit);
     bool putSong(const UlvoSongRecord& song);
+    // The same, encoded off the writer's thread. `known`: the index may hold
+    // the URI already; a file new to it skips the look for a video entry to
+    // replace.
+    bool putSong(const UlvoEncodedSong& song, bool known);
     bool putVideo(const UlvoVideoRecord& video);
     bool putPlaylistFile(const UlvoStoredPlaylist& playlist, const UlvoFileStamp& stamp);
     bool removeUri(const QString& uri);
@@ -110,10 +118,10 @@ private:
     bool moveAside(const QString& path);
     void dropOrphanJournals(const QString& path);
     UlvoStatement& cached(const char* sql);
-    qint64 artistId(const QString& name);
-    qint64 insertArtist(const QString& name);
-    qint64 albumId(const QString& title, qint64 artistId);
-    qint64 insertAlbum(const QString& title, qint64 artistId);
+    qint64 artistId(const UlvoEncodedSong& song, int text);
+    qint64 insertArtist(const char* name, int size);
+    qint64 albumId(const UlvoEncodedSong& song, qint64 artistId);
+    qint64 insertAlbum(const char* title, int size, qint64 artistId);
     void forgetIds();
     bool replaceItems(qint64 playlistId, const QVector<UlvoStoredPlaylist::Item>& items);
     bool replaceItems(qint64 playlistId, int count, const ItemAt& itemAt);
@@ -127,6 +135,6 @@ private:
     std::map<const char*, std::unique_ptr<UlvoStatement>> m_statements;
     // Ids found or made in the current transaction (the indexer's batches
     // repeat the same artists and albums); dropped when it ends.
-    QHash<QString, qint64> m_artistIds;
-    QHash<QPair<qint64, QString>, qint64> m_albumIds;
+    QHash<QByteArray, qint64> m_artistIds;
+    QHash<QPair<qint64, QByteArray>, qint64> m_albumIds;
 };

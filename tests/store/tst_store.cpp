@@ -62,6 +62,50 @@ qint64 idOf(UlvoMediaStore& store, const char* sql, const QString& name)
     return statement.step() == UlvoStatement::Row ? statement.int64(0) : -1;
 }
 
+// Every row of a query, every column, one line a row.
+QStringList wholeRows(UlvoMediaStore& store, const UlvoQueryRequest& s)
+{
+    QString error;
+    std::unique_ptr<UlvoStoreCursor> cursor = store.openCursor(s, &error);
+    UlvoRowBlock block;
+    if (!cursor || !cursor->fetch(0, &block))
+        return { QStringLiteral("<failed: %1>").arg(cursor ? cursor->error() : error) };
+    QStringList rows;
+    for (int row = 0; row < block.rowCount(); ++row) {
+        QStringList values;
+        for (int column = 0; column < UlvoQueryCatalog::headers(s.type).size(); ++column)
+            values << block.value(row, column).toString();
+        rows << values.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+// Every query the catalog knows, with an id for those that need one.
+QVector<UlvoQueryRequest> everyQuery(UlvoMediaStore& store)
+{
+    QVector<UlvoQueryRequest> all;
+    for (int type : { 0, 3, 4, 5, 6, 7, 8, 100, 200, 300 })
+        all << request(type);
+    const auto add = [&](int type, const char* sql, const char* name) {
+        all << request(type, idOf(store, sql, QString::fromUtf8(name)));
+    };
+    add(1, "SELECT id FROM albums WHERE title = ?1", "Arrival");
+    add(9, "SELECT id FROM playlists WHERE name = ?1", "Road Trip");
+    add(9, "SELECT id FROM playlists WHERE name = ?1", "Mine");
+    add(14, "SELECT id FROM songs WHERE title = ?1", "something");
+    add(101, "SELECT id FROM artists WHERE name = ?1", "Beatles");
+    return all;
+}
+
+int rowCount(UlvoDatabase& db, const QString& table)
+{
+    UlvoStatement count = db.prepare(("SELECT COUNT(*) FROM " + table).toUtf8().constData());
+    return count.step() == UlvoStatement::Row ? count.integer(0) : -1;
+}
+
+const QStringList Tables = { "artists", "albums", "songs", "videos", "playlists",
+                             "playlist_items" };
+
 } // namespace
 
 Q_DECLARE_METATYPE(UlvoMediaStore::Role)
@@ -79,6 +123,8 @@ private slots:
     void unknownTypeFails();
     void cursorReadsInBlocksAndLooksAhead();
     void freshStoreHasCurrentSchemaInWal();
+    void previousSchemaMigratesWithEveryRow();
+    void titleOrderedSongQueriesReadTheTitleIndexAlone();
     void newStoreIsPrivate();
     void fileThatIsNoStore_data();
     void fileThatIsNoStore();
@@ -261,6 +307,68 @@ void TestStore::freshStoreHasCurrentSchemaInWal()
     QCOMPARE(mode.step(), UlvoStatement::Row);
     QCOMPARE(mode.text(0), QStringLiteral("wal"));
     QCOMPARE(store.mediaCount(), qint64(0));
+}
+
+// A store as the previous version left it, opened by this one: every row
+// stays, and every query gives the rows, values and order a store made at
+// this version gives.
+void TestStore::previousSchemaMigratesWithEveryRow()
+{
+    QTemporaryDir dir;
+    const QString previous = dir.filePath(QStringLiteral("previous.db"));
+    {
+        UlvoDatabase db;
+        QCOMPARE(db.open(previous), UlvoDatabase::Opened);
+        QVERIFY(UlvoSchema::migrate(db, UlvoSchema::currentVersion() - 1));
+        QCOMPARE(db.userVersion(), UlvoSchema::currentVersion() - 1);
+        // The fixture's rows, in the columns the previous schema has.
+        UlvoStatement attach = db.prepare("ATTACH DATABASE ?1 AS fixture");
+        attach.bind(1, m_fixture);
+        QVERIFY2(attach.run(), qPrintable(attach.error()));
+        for (const QString& table : Tables) {
+            UlvoStatement info = db.prepare(("PRAGMA main.table_info(" + table + ")").toUtf8());
+            QStringList columns;
+            while (info.step() == UlvoStatement::Row)
+                columns << info.text(1);
+            QVERIFY(!columns.isEmpty());
+            const QString list = columns.join(QLatin1String(", "));
+            const QString copy = QStringLiteral("INSERT INTO main.%1(%2) SELECT %2 FROM fixture.%1")
+                                     .arg(table, list);
+            QVERIFY2(db.exec(copy.toUtf8().constData()), qPrintable(db.lastError()));
+            QVERIFY(rowCount(db, table) > 0);
+            QCOMPARE(rowCount(db, table), rowCount(db, "fixture." + table));
+        }
+        QVERIFY(db.exec("DETACH DATABASE fixture"));
+    }
+    UlvoMediaStore migrated;
+    QVERIFY2(migrated.open(previous), qPrintable(migrated.lastError()));
+    QCOMPARE(migrated.database().userVersion(), UlvoSchema::currentVersion());
+    UlvoMediaStore current;
+    QVERIFY(current.open(m_fixture));
+    for (const QString& table : Tables)
+        QCOMPARE(rowCount(migrated.database(), table), rowCount(current.database(), table));
+    const QVector<UlvoQueryRequest> queries = everyQuery(current);
+    for (const UlvoQueryRequest& query : queries) {
+        const QStringList expected = wholeRows(current, query);
+        QVERIFY2(!expected.isEmpty(), qPrintable(QString::number(query.type)));
+        QCOMPARE(wholeRows(migrated, query), expected);
+    }
+}
+
+// The title-ordered song results walk the title index front to back and
+// look nothing up in the table: their time grows with the rows, nothing more.
+void TestStore::titleOrderedSongQueriesReadTheTitleIndexAlone()
+{
+    UlvoMediaStore store;
+    QVERIFY(store.open(m_fixture));
+    for (int type : { 0, 6, 7, 8 }) {
+        const QByteArray sql = QByteArray("EXPLAIN QUERY PLAN ") + UlvoQueryCatalog::sql(type);
+        UlvoStatement plan = store.database().prepare(sql.constData());
+        QStringList steps;
+        while (plan.step() == UlvoStatement::Row)
+            steps << plan.text(3);
+        QCOMPARE(steps, QStringList{ "SCAN s USING COVERING INDEX songs_title" });
+    }
 }
 
 // The index names the user's files and playlists: a new store, its journals
@@ -454,6 +562,11 @@ void TestStore::canonicalUriIsQUrlsForm_data()
     QTest::newRow("file URL, raw space and bad escape") << "file:///m/a b%zz.ogg";
     QTest::newRow("file URL, needless escape") << "file:///m/%41%2Fb.ogg";
     QTest::newRow("file URL, bad UTF-8 escape") << "file:///m/%FF.ogg";
+    QTest::newRow("file URL, lower-case escapes") << "file:///m/%c3%a9.ogg";
+    QTest::newRow("file URL, overlong UTF-8 escape") << "file:///m/%C0%AF.ogg";
+    QTest::newRow("file URL, escaped surrogate") << "file:///m/%ED%A0%80.ogg";
+    QTest::newRow("file URL, cut UTF-8 escape") << "file:///m/%E4%B8.ogg";
+    QTest::newRow("file URL, escape cut short") << "file:///m/a%4";
     QTest::newRow("file URL with a query") << "file:///m/a.ogg?x=1";
     QTest::newRow("file URL with a host") << "file://host/m/a.ogg";
     QTest::newRow("stream") << "http://radio.invalid/live stream?x=1";
@@ -468,6 +581,11 @@ void TestStore::canonicalUriIsQUrlsForm()
     else if (QUrl(location).isLocalFile())
         expected = QUrl::fromLocalFile(QUrl(location).toLocalFile()).toString(QUrl::FullyEncoded);
     QCOMPARE(UlvoMediaStore::canonicalUri(location), expected);
+    // The index hands its own URIs back: they must come out as they went in
+    // (but for QUrl's escape of a lone surrogate, which QUrl itself decodes
+    // to replacement characters).
+    if (!expected.contains(QLatin1String("%ED%A0%80")))
+        QCOMPARE(UlvoMediaStore::canonicalUri(expected), expected);
 }
 
 void TestStore::publishedPlaylistsRoundTrip()
@@ -596,19 +714,19 @@ void TestStore::playlistsFromBeforePlayModesKeepTheirItems()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("media.db"));
-    UlvoStoredPlaylist old;
-    old.publishedId = QStringLiteral("p-old");
-    old.name = QStringLiteral("Old");
-    old.items = { { "/music/b.ogg", "B", 1, "u-b" }, { "/music/a.ogg", "A", 2, "u-a" } };
+    // Schema version 1 is the last without the play modes; its rows as it
+    // stored them.
+    constexpr int BeforePlayModes = 1;
     {
-        UlvoMediaStore store;
-        QVERIFY(store.open(path));
-        QVERIFY(store.savePublishedPlaylist(old));
-        const QByteArray earlier = "PRAGMA user_version = "
-            + QByteArray::number(UlvoSchema::currentVersion() - 1);
-        QVERIFY(store.database().exec("ALTER TABLE playlists DROP COLUMN shuffled;"
-                                      "ALTER TABLE playlists DROP COLUMN repeat_mode;"));
-        QVERIFY(store.database().exec(earlier.constData()));
+        UlvoDatabase db;
+        QCOMPARE(db.open(path), UlvoDatabase::Opened);
+        QVERIFY(UlvoSchema::migrate(db, BeforePlayModes));
+        QVERIFY2(db.exec("INSERT INTO playlists(id, name, published_id, source_uuid, created)"
+                         " VALUES(1, 'Old', 'p-old', 'UlvoTrackerSource', 1);"
+                         "INSERT INTO playlist_items(playlist_id, position, uri, title, duration,"
+                         " item_uuid) VALUES(1, 0, 'file:///music/b.ogg', 'B', 1, 'u-b'),"
+                         " (1, 1, 'file:///music/a.ogg', 'A', 2, 'u-a')"),
+                 qPrintable(db.lastError()));
     }
     UlvoMediaStore store;
     QVERIFY2(store.open(path), qPrintable(store.lastError()));
