@@ -12,8 +12,11 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/deps.sh" bench
 build="$here/build-bench"
-"$here/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=Release -DULVO_BUILD_BENCH=ON \
-    -DULVO_BUILD_TESTS=OFF -DULVO_SANITIZE=OFF
+# The test tree is configured (the responsiveness bench runs the monkey's
+# classes) but only the bench programs and what they start are built.
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DULVO_BUILD_BENCH=ON \
+    -DULVO_BUILD_TESTS=ON -DULVO_SANITIZE=OFF >/dev/null
+cmake --build "$build" --parallel "$(nproc)" --target ulvo-benches
 
 runtime=$(mktemp -d)
 chmod 0700 "$runtime"

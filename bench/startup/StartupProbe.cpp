@@ -39,6 +39,26 @@ qint64 firstPaintMark(const QByteArray& output)
     return end < 0 ? -1 : output.mid(at + key.size(), end - at - key.size()).toLongLong();
 }
 
+bool holdsAll(const QByteArray& line, const QList<QByteArray>& parts)
+{
+    for (const QByteArray& part : parts) {
+        if (!line.contains(part))
+            return false;
+    }
+    return true;
+}
+
+// Whether a complete line of `output` holds every one of `parts`.
+bool logged(const QByteArray& output, const QList<QByteArray>& parts)
+{
+    const int end = output.lastIndexOf('\n');
+    for (const QByteArray& line : output.left(end + 1).split('\n')) {
+        if (holdsAll(line, parts))
+            return true;
+    }
+    return false;
+}
+
 void finish(QProcess& child)
 {
     child.kill();
@@ -71,6 +91,31 @@ double StartupProbe::run(QString* error) const
         return -1;
     }
     return (firstPaintMark(output) - spawned) / 1e6;
+}
+
+double StartupProbe::timeToLogLine(const QList<QByteArray>& parts, QString* error) const
+{
+    QProcess child;
+    child.setProcessEnvironment(m_environment);
+    child.setStandardOutputFile(QProcess::nullDevice());
+    child.setReadChannel(QProcess::StandardError);
+    const qint64 spawned = monotonicNs();
+    child.start(m_program, QStringList());
+    QByteArray output;
+    qint64 arrived = -1;
+    // Stamped as the piece of the log that completes the line arrives.
+    const bool found = readUntil(child, &output, [&](const QByteArray& seen) {
+        if (arrived < 0 && logged(seen, parts))
+            arrived = monotonicNs();
+        return arrived >= 0;
+    });
+    finish(child);
+    if (!found) {
+        *error = QStringLiteral("%1 did not log a line with \"%2\": %3")
+                     .arg(m_program, QString::fromUtf8(parts.value(0)), child.errorString());
+        return -1;
+    }
+    return (arrived - spawned) / 1e6;
 }
 
 bool StartupProbe::runUntilLogged(const QByteArray& logLine, int count, QString* error) const

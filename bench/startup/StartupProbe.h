@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QProcessEnvironment>
 #include <QString>
 
@@ -14,6 +16,10 @@ public:
 
     // Milliseconds to the first paint; negative, with `error` set, on failure.
     double run(QString* error) const;
+    // Milliseconds to the moment a debug log line (standard error) that
+    // holds every one of `parts` reaches this process; negative, with `error`
+    // set, on failure.
+    double timeToLogLine(const QList<QByteArray>& parts, QString* error) const;
     // One start whose debug log (standard error) is read on after the first
     // paint until `logLine` appeared `count` times; false on time-out.
     bool runUntilLogged(const QByteArray& logLine, int count, QString* error) const;

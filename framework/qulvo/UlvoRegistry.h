@@ -38,7 +38,8 @@ public:
     QStringList availablePlugins() const;
 
     // The folders searched for plug-ins: ULVO_PLUGIN_PATH (colon-separated),
-    // then the build's and the install's plug-in folders.
+    // then the framework's own plug-in folder, ulvo/plugins beside the core
+    // library (in the build tree as in an installed prefix).
     QStringList pluginPath() const;
 
     // Framework-internal announcements. The registry takes the object (it is
@@ -63,6 +64,9 @@ signals:
     void playlistRemoved(const QString& uuid, const QString& name);
     void pluginLoaded(const QString& name);
     void pluginUnloaded(const QString& name);
+    // Once, from the event loop, when every default plug-in has been loaded
+    // (or has failed to): none is announced later by itself.
+    void defaultPluginsLoaded();
 
 private:
     explicit UlvoRegistry(QObject* parent = nullptr);

@@ -1,6 +1,7 @@
 #include "E2eSession.h"
 
 #include "MediaFixtures.h"
+#include "TestEnvironment.h"
 #include "UlvoGUIMain.h"
 #include "UlvoIndexer.h"
 #include "UlvoMainWindow.h"
@@ -226,7 +227,7 @@ bool E2eSession::startAndWait(int startMs, QString* error, bool waitForPlugins)
         *error = QStringLiteral("the hub showed no main window");
         return false;
     }
-    if (!QTest::qWaitForWindowExposed(shown)) {
+    if (!QTest::qWaitForWindowExposed(shown, ExposeMs)) {
         *error = QStringLiteral("the main window was never exposed");
         return false;
     }

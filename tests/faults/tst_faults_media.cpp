@@ -165,8 +165,12 @@ QString TestFaultMedia::endedWith(const QList<int>& codes)
         [this] { return m_watcher->state() == UlvoRenderer::Stopped; }, 3 * WaitMs);
     if (!stopped)
         return QStringLiteral("still in state %1").arg(int(m_watcher->state()));
-    // An error report comes from a turn of its own; let it arrive.
-    QTest::qWait(100);
+    // An error report or the completion comes from a turn of its own; let it
+    // arrive however busy the machine.
+    const bool reported = QTest::qWaitFor(
+        [this] { return !m_watcher->errors.isEmpty() || m_watcher->completed > 0; }, WaitMs);
+    if (!reported)
+        return QStringLiteral("stopped with neither an error nor a completion");
     for (const UlvoError& error : m_watcher->errors) {
         if (!codes.contains(error.code()))
             return QStringLiteral("unexpected error: ") + errorText(m_watcher->errors);

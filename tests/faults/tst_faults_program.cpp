@@ -164,7 +164,7 @@ void TestFaultProgram::initTestCase()
     m_hub = m_session.startHub();
     m_window = m_session.window();
     QVERIFY(m_window);
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window, ExposeMs));
     QVERIFY(E2e::waitForStartUp(StartMs));
     QVERIFY(!rendererPlugin().isEmpty() && !sourcePlugin().isEmpty());
 }

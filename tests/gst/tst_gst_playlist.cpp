@@ -1,16 +1,23 @@
 #include "TestEnvironment.h"
+#include "UlvoBlockingSink.h"
+#include "UlvoGstRenderer.h"
 #include "UlvoGstTestSupport.h"
 #include "UlvoRendererTestCase.h"
 #include "UlvoTestMedia.h"
 #include "UlvoTestPlaylist.h"
 
+#include "UlvoGeneralSourcePlaylist.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <QScopedPointer>
+#include <QStandardItemModel>
 #include <QtTest>
 
-// An assigned playlist: its order, repeat modes, auto-advance, the end of the
-// list, edits while it plays, and playlists replaced or deleted.
+// An assigned playlist: its order, its shuffled play order, repeat modes,
+// auto-advance, the end of the list, edits while it plays, the first Play of a
+// playlist that filled after it was assigned, and playlists replaced or
+// deleted.
 class TestGstPlaylist : public UlvoRendererTestCase
 {
     Q_OBJECT
@@ -25,6 +32,9 @@ private slots:
     void endOfItem();
     void editsKeepTheCurrentItem();
     void removedCurrentItemPlaysOnThenItsSuccessor();
+    void shuffledPlaylistPlaysItsPlayOrder();
+    void firstPlayOfAFilledPlaylistPlaysItsFirstItem_data();
+    void firstPlayOfAFilledPlaylistPlaysItsFirstItem();
     void assigningTheSamePlaylistChangesNothing();
     void assigningAnotherStops();
     void deletedPlaylistIsLetGo();
@@ -34,11 +44,14 @@ private slots:
     void pauseAtAnItemWithoutUriLoadsNothing();
     void commandDuringErrorReportWins();
     void everyStartedItemIsRecordedOnce();
+    void switchingItemsLeavesTheGuiThreadFree();
 
 private:
     // Three items of `songs` ("long" three seconds, "short" one second).
     void fill(UlvoTestPlaylist* playlist, const QStringList& songs);
     static QStringList urls(const QStringList& paths);
+    // `count` rows as the GUI's append makes them, over the six songs in turn.
+    void appendRows(QStandardItemModel* model, int count) const;
 
     UlvoTestMedia m_media;
     QStringList m_long;
@@ -142,6 +155,8 @@ void TestGstPlaylist::endOfItem()
                              WaitMs * 2);
     if (completed > 0 || !autoAdvance) {
         QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Stopped, WaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_watcher->completed, completed, WaitMs);
+        // Nothing more may follow.
         QTest::qWait(300);
     }
     QCOMPARE(m_watcher->mediaIndexes.mid(0, indexes.size()), indexes);
@@ -166,9 +181,9 @@ void TestGstPlaylist::editsKeepTheCurrentItem()
     m_playlist->insert(0, QUrl::fromLocalFile(m_long[0]));
     m_playlist->insert(0, QUrl::fromLocalFile(m_long[0]));
     QCOMPARE(m_watcher->mediaIndexes.last(), 2);
-    m_playlist->shuffle();
+    m_playlist->sort(QStringLiteral("title"), UlvoPlaylist::ZtoA);
     QCOMPARE(m_watcher->mediaIndexes.last(), 3);
-    m_playlist->unshuffle();
+    m_playlist->sort(QStringLiteral("title"), UlvoPlaylist::AtoZ);
     QCOMPARE(m_watcher->mediaIndexes.last(), 0);
     QCOMPARE(m_watcher->media.last().uuid(), playing);
 
@@ -194,6 +209,87 @@ void TestGstPlaylist::removedCurrentItemPlaysOnThenItsSuccessor()
     QCOMPARE(m_watcher->media.last().uuid(), successor);
     QCOMPARE(m_watcher->mediaIndexes.last(), 0);
     QCOMPARE(m_watcher->stateCount(UlvoRenderer::Stopped), 0);
+}
+
+void TestGstPlaylist::shuffledPlaylistPlaysItsPlayOrder()
+{
+    fill(m_playlist.data(), m_long); // a b c, played shuffled as c b a
+    m_playlist->shuffle();
+    QVERIFY(m_renderer->assignPlaylist(m_playlist.data()));
+    QVERIFY(m_renderer->play());
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Playing, WaitMs);
+    QVERIFY(m_renderer->next());
+    QVERIFY(m_renderer->previous());
+    QVERIFY(m_renderer->next());
+    // b goes while it plays: a comes after it in the order played.
+    const QString successor = m_playlist->mediaInfo(0).uuid();
+    QVERIFY(m_playlist->removeItem(1));
+    QVERIFY(m_renderer->next());
+    QCOMPARE(m_watcher->mediaIndexes, (QList<int>{ 2, 1, 2, 1, 0 }));
+    QCOMPARE(m_watcher->media.last().uuid(), successor);
+    QVERIFY(!m_renderer->next()); // the end of the shuffled order
+    m_playlist->unshuffle();
+    QVERIFY(m_renderer->next());
+    QCOMPARE(m_watcher->mediaIndexes.last(), 1);
+    QCOMPARE(m_watcher->media.last().uri().toLocalFile(), m_long[2]);
+}
+
+void TestGstPlaylist::appendRows(QStandardItemModel* model, int count) const
+{
+    const QStringList songs = m_long + m_short;
+    for (int row = 0; row < count; ++row) {
+        const QString song = songs.at(row % songs.size());
+        model->appendRow({ new QStandardItem(QString::number(row + 1)),
+                           new QStandardItem(QStringLiteral("song %1").arg(row)),
+                           new QStandardItem(QUrl::fromLocalFile(song).toString()),
+                           new QStandardItem(QStringLiteral("3")) });
+    }
+}
+
+// The renderer is given a model-backed playlist as it becomes current, which
+// can be before the playlist has told anyone that it filled: made from a
+// query result, restored at start-up, or refilled after a Clear.
+void TestGstPlaylist::firstPlayOfAFilledPlaylistPlaysItsFirstItem_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("refilled");
+    QTest::newRow("made from a result") << 7 << false;
+    QTest::newRow("10,000 items, as restored at start-up") << 10000 << false;
+    QTest::newRow("appended to after a Clear") << 7 << true;
+}
+
+void TestGstPlaylist::firstPlayOfAFilledPlaylistPlaysItsFirstItem()
+{
+    QFETCH(int, rows);
+    QFETCH(bool, refilled);
+    UlvoGeneralSourcePlaylist playlist(UlvoPlaylist::getNewPlaylistId(), QStringLiteral("pl1"),
+                                       QStringLiteral("UlvoTrackerSource"));
+    auto* model = new QStandardItemModel(&playlist);
+    appendRows(model, refilled ? 3 : rows);
+    playlist.setUnderlyingModel(model);
+    QVERIFY(m_renderer->assignPlaylist(&playlist));
+    QSignalSpy changes(&playlist, &UlvoPlaylist::contentsChanged);
+    QVERIFY(changes.wait(WaitMs));
+    if (refilled) {
+        QVERIFY(m_renderer->goToIndex(2));
+        QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Playing, WaitMs);
+        QVERIFY(m_renderer->stop());
+        QVERIFY(playlist.clear());
+        QVERIFY(changes.wait(WaitMs));
+        appendRows(model, rows);
+        QVERIFY(changes.wait(WaitMs));
+        m_watcher->mediaIndexes.clear();
+    }
+    QCOMPARE(playlist.size(), rows);
+    QCOMPARE(m_watcher->mediaIndexes, QList<int>{}); // nothing moved before Play
+
+    QVERIFY(m_renderer->play());
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Playing, WaitMs);
+    QCOMPARE(m_watcher->mediaIndexes, QList<int>{ 0 });
+    QCOMPARE(m_watcher->media.last().uuid(), playlist.mediaInfo(0).uuid());
+    QCOMPARE(m_watcher->uris().last(), urls({ m_long[0] }).first());
+    QVERIFY(m_renderer->stop());
+    QVERIFY(m_renderer->assignPlaylist(m_playlist.data()));
 }
 
 void TestGstPlaylist::assigningTheSamePlaylistChangesNothing()
@@ -301,14 +397,18 @@ void TestGstPlaylist::pauseAtAnItemWithoutUriLoadsNothing()
     QCOMPARE(m_watcher->state(), UlvoRenderer::Stopped);
 
     m_renderer->pauseAt(1);
-    GstState current = GST_STATE_VOID_PENDING;
-    GstState pending = GST_STATE_VOID_PENDING;
-    gst_element_get_state(m_renderer->playbin(), &current, &pending, 0);
-    QCOMPARE(int(current), int(GST_STATE_NULL));
-    QCOMPARE(int(pending), int(GST_STATE_VOID_PENDING));
     QTRY_COMPARE_WITH_TIMEOUT(m_watcher->errors.size(), 1, WaitMs);
     QCOMPARE(m_watcher->errors.at(0).code(), int(UlvoError::ResourceNotFound));
     QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Stopped, WaitMs);
+    // The state thread carries the teardown out a moment later; it must end
+    // down and stay there.
+    const auto down = [this] {
+        GstState current = GST_STATE_VOID_PENDING;
+        GstState pending = GST_STATE_VOID_PENDING;
+        gst_element_get_state(m_renderer->playbin(), &current, &pending, 0);
+        return current == GST_STATE_NULL && pending == GST_STATE_VOID_PENDING;
+    };
+    QVERIFY(waitUntilSteady(down));
 }
 
 // A GUI shows the error in a modal dialog whose event loop delivers the
@@ -321,6 +421,8 @@ void TestGstPlaylist::commandDuringErrorReportWins()
     QVERIFY(m_renderer->assignPlaylist(m_playlist.data()));
     QVERIFY(m_renderer->play());
     QTRY_COMPARE_WITH_TIMEOUT(m_watcher->errors.size(), 1, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Stopped, WaitMs);
+    // And it stays there: the next item does not start.
     QTest::qWait(300);
     QCOMPARE(m_watcher->state(), UlvoRenderer::Stopped);
     QCOMPARE(m_watcher->mediaIndexes, QList<int>{ 0 });
@@ -340,6 +442,36 @@ void TestGstPlaylist::everyStartedItemIsRecordedOnce()
     QTRY_COMPARE_WITH_TIMEOUT(m_watcher->completed, 1, WaitMs);
     QCOMPARE(recorded, m_short);
     m_renderer->setPlayRecorder(nullptr);
+}
+
+// A double-click on another item while one plays: the renderer takes the
+// playing item down and sets the next one up, which may take long (a sink's
+// teardown, a GL sink's set-up). None of it runs on the GUI thread, whose
+// event loop goes on turning meanwhile; the command returns at once.
+void TestGstPlaylist::switchingItemsLeavesTheGuiThreadFree()
+{
+    QVERIFY(UlvoBlockingSink::registerElement());
+    const QByteArray chosen = qgetenv("ULVO_GST_AUDIO_SINK");
+    qputenv("ULVO_GST_AUDIO_SINK", UlvoBlockingSink::Name);
+    UlvoGstRenderer renderer;
+    qputenv("ULVO_GST_AUDIO_SINK", chosen);
+    UlvoRendererWatcher watcher(&renderer);
+    fill(m_playlist.data(), m_long);
+    QVERIFY(renderer.assignPlaylist(m_playlist.data()));
+    QVERIFY(renderer.play());
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.state(), UlvoRenderer::Playing, WaitMs);
+
+    UlvoBlockingSink::hold();
+    QVERIFY(renderer.goToIndex(1));
+    const bool waiting = QTest::qWaitFor([] { return UlvoBlockingSink::held() > 0; }, WaitMs);
+    const std::thread::id heldOn = UlvoBlockingSink::heldOn();
+    UlvoBlockingSink::release();
+    QVERIFY2(waiting, "the sink's teardown did not start");
+    QVERIFY2(heldOn != std::this_thread::get_id(), "the sink's teardown ran on the GUI thread");
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.mediaIndexes.last(), 1, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.state(), UlvoRenderer::Playing, WaitMs);
+    QCOMPARE(watcher.lastUri(), QUrl::fromLocalFile(m_long.at(1)).toString());
+    QVERIFY(watcher.errors.isEmpty());
 }
 
 ULVO_TEST_MAIN(TestGstPlaylist)

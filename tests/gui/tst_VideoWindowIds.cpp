@@ -46,7 +46,7 @@ void VideoWindowIdsTest::init()
 {
     m_window.reset(new UlvoMainWindow(nullptr));
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), ExposeMs));
 }
 
 void VideoWindowIdsTest::cleanup()

@@ -88,7 +88,7 @@ void MonkeyTest::initTestCase()
     m_hub = new UlvoGUIMain(qApp);
     logProgramToFile();
     QVERIFY(mainWindow());
-    QVERIFY(QTest::qWaitForWindowExposed(mainWindow()));
+    QVERIFY(QTest::qWaitForWindowExposed(mainWindow(), ExposeMs));
     QVERIFY2(E2e::waitForStartUp(StartMs), "the renderer, the source or the store never came");
 }
 

@@ -7,6 +7,11 @@
 // platform when no platform is chosen.
 void ulvoPrepareTestEnvironment();
 
+// How long a suite waits for a window to be exposed: under the X server the
+// test command shares among the suites, QtTest's default five seconds is
+// short on a loaded machine. Only a window that never comes waits it out.
+constexpr int ExposeMs = 30000;
+
 // Use in place of QTEST_MAIN so the environment is ready before Qt starts.
 // The tests run with the connect-warning guard (ConnectWarningGuard.h) in
 // place, which also watches the test object's and the application's

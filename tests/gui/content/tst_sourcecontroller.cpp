@@ -29,6 +29,9 @@
 
 namespace {
 
+// Generous: the answers are queued calls, but a loaded sanitizer run is slow.
+constexpr int kWait = 20000;
+
 const QStringList kPropertyKeys{
     QStringLiteral("signIn"),          QStringLiteral("signedIn"),
     QStringLiteral("deviceType"),      QStringLiteral("manufacturer"),
@@ -142,7 +145,7 @@ void TestSourceController::cleanup()
     delete m_controller;
     m_controller = nullptr;
     delete m_window;
-    QTRY_VERIFY_WITH_TIMEOUT(UlvoRegistry::instance()->sources().isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(UlvoRegistry::instance()->sources().isEmpty(), kWait);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -329,7 +332,7 @@ void TestSourceController::propertyWalkAsksEachKeyInTurn()
         QVERIFY(propertyLines().isEmpty());
     }
 
-    QTRY_COMPARE_WITH_TIMEOUT(propertyLines(), expected, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(propertyLines(), expected, kWait);
     QStringList asked;
     for (const QString& key : kPropertyKeys)
         asked << QStringLiteral("requestSourceProperty(%1)").arg(key);
@@ -350,21 +353,21 @@ void TestSourceController::pickingAnotherSourceRestartsTheWalk()
     beta->setAnswers(allAnswers(QStringLiteral("Beta")));
 
     openSourceProperties();
-    QTRY_COMPARE_WITH_TIMEOUT(propertyLines().size(), kPropertyKeys.size(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(propertyLines().size(), kPropertyKeys.size(), kWait);
     QVERIFY(beta->calls().isEmpty());
 
     propertiesSourceCombo()->setCurrentIndex(1);
     QStringList expected;
     for (const QString& key : kPropertyKeys)
         expected << expectedLine(key, QStringLiteral("Beta"));
-    QTRY_COMPARE_WITH_TIMEOUT(propertyLines(), expected, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(propertyLines(), expected, kWait);
     QCOMPARE(beta->calls().size(), kPropertyKeys.size());
     QCOMPARE(alpha->calls().size(), kPropertyKeys.size());
 
     // Opening again refills the combo and walks the first source anew.
     openSourceProperties();
     QCOMPARE(propertiesSourceCombo()->currentText(), QStringLiteral("Alpha"));
-    QTRY_COMPARE_WITH_TIMEOUT(alpha->calls().size(), 2 * kPropertyKeys.size(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(alpha->calls().size(), 2 * kPropertyKeys.size(), kWait);
 }
 
 void TestSourceController::withdrawnSourceMidWalkIsNotTouched_data()
@@ -402,8 +405,8 @@ void TestSourceController::withdrawnSourceMidWalkIsNotTouched()
     LogCapture log;
 
     openSourceProperties();
-    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(propertyLines().size(), asked.size(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(propertyLines().size(), asked.size(), kWait);
     QCoreApplication::processEvents();
 
     QCOMPARE(askedBeforeWithdrawal, asked);
@@ -475,7 +478,7 @@ void TestSourceController::signInAfterWithdrawalDoesNothing()
     openSourceProperties();
     withdraw(QStringLiteral("Alpha"));
     QPointer<FakeSource> guard(alpha);
-    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), kWait);
     LogCapture log;
     widget<QAbstractButton>("m_signOutButton")->click();
     QVERIFY(log.contains(QStringLiteral("void UlvoSourceController::invokeSignOut()")));
