@@ -11,6 +11,7 @@ UlvoScriptProgress::UlvoScriptProgress(const UlvoScriptAction& action,
     , m_performer(performer)
     , m_next(0)
 {
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &UlvoScriptProgress::report);
 }
 

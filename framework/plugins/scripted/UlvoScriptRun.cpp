@@ -16,6 +16,9 @@ UlvoScriptRun::UlvoScriptRun(const QVector<UlvoScriptStep>& steps, UlvoScriptPer
     , m_cancelled(false)
 {
     m_timer.setSingleShot(true);
+    // Lines run side by side: their steps keep the order their times give,
+    // which a coarse timer's 5 % would not.
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &UlvoScriptRun::runSteps);
 }
 
@@ -84,6 +87,7 @@ void UlvoScriptRun::goOn()
 void UlvoScriptRun::repeat(const UlvoScriptAction& action, int periodMs)
 {
     auto* timer = new QTimer(this);
+    timer->setTimerType(Qt::PreciseTimer);
     timer->setInterval(periodMs);
     connect(timer, &QTimer::timeout, this, [this, action]() { perform(action); });
     timer->start();

@@ -1,6 +1,5 @@
 #include "UlvoScriptedDevice.h"
 
-#include "UlvoRegistry.h"
 #include "UlvoScriptedRenderer.h"
 #include "UlvoScriptedSource.h"
 
@@ -148,6 +147,8 @@ void UlvoScriptedDevice::performProgress(UlvoScriptAction::Kind kind, float valu
 // refuses it: that is what "announce twice" shows.
 void UlvoScriptedDevice::announce()
 {
+    if (!m_registry)
+        return;
     if (m_renderer) {
         m_registry->addRenderer(m_renderer, m_owner);
         return;
@@ -184,6 +185,8 @@ void UlvoScriptedDevice::withdraw()
     const bool renderer = m_renderer;
     m_renderer = nullptr;
     m_source = nullptr;
+    if (!m_registry)
+        return;
     if (renderer)
         m_registry->removeRenderer(m_section.uuid);
     else

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UlvoRegistry.h"
 #include "UlvoScriptPerformer.h"
 #include "UlvoScriptRun.h"
 #include "UlvoScriptSection.h"
@@ -10,7 +11,6 @@
 #include <QString>
 
 class UlvoPluginInterface;
-class UlvoRegistry;
 class UlvoScriptedRenderer;
 class UlvoScriptedSource;
 
@@ -68,7 +68,8 @@ private:
     static bool reportsEffect(const UlvoScriptRule& rule);
 
     UlvoScriptSection m_section;
-    UlvoRegistry* m_registry;
+    // Guarded: at the end of the process the registry may go first.
+    QPointer<UlvoRegistry> m_registry;
     UlvoPluginInterface* m_owner;
     QString m_name;
     QPointer<UlvoScriptedRenderer> m_renderer;
