@@ -3,7 +3,8 @@
 # sudo when not root. Usage: deps.sh [run] [test] [bench] [fuzz]
 #   run    building and running the program (the default)
 #   test   what the test suites add: an X server, X11 headers, screenshots,
-#          the sqlite3 shell as a second process on a store, a window manager
+#          the sqlite3 shell as a second process on a store, a window manager,
+#          the Debian packaging tools that build and check the package
 #   bench  what the benchmarks add
 #   fuzz   what the fuzz targets add: clang and its sanitizer runtimes
 # Each set includes the run set.
@@ -19,6 +20,7 @@ RUN_PACKAGES=(
 )
 TEST_PACKAGES=(
     libx11-dev libxtst-dev xvfb xauth x11-utils imagemagick sqlite3 openbox
+    dpkg-dev lintian desktop-file-utils man-db
 )
 BENCH_PACKAGES=(
     xvfb xauth sqlite3

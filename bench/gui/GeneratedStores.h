@@ -14,6 +14,9 @@ struct Store
 {
     QString path;
     int songs = 0;
+    // The schema version to make it at: 0 the current one; an earlier one
+    // makes the store as that version of the program would have left it.
+    int schemaVersion = 0;
 };
 
 // Call first in main(): true when this process is the child that makes the

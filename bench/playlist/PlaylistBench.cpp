@@ -1,9 +1,11 @@
 #include "PlaylistBench.h"
 
+#include "BenchClock.h"
 #include "EventLoopIdle.h"
 #include "GuiSession.h"
 
 #include "UlvoGUIMain.h"
+#include "UlvoMainWindow.h"
 #include "UlvoPlaylist.h"
 #include "UlvoPlaylistController.h"
 #include "UlvoRegistry.h"
@@ -12,14 +14,34 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QListView>
 #include <QPushButton>
 #include <QTimer>
+
+#include <unistd.h>
 
 namespace {
 
 constexpr int TimeoutMs = 120000;
 constexpr int DialogPollMs = 10;
+// Quiet: less than a tenth of a core over the window.
+constexpr int QuietWindowMs = 200;
+constexpr double QuietShare = 0.1;
+
+// CPU time the process has used, all threads, in milliseconds.
+double processCpuMs()
+{
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    // Fields after the command name, which is in parentheses: utime is the
+    // 14th field of the line, stime the 15th.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    const double ticks = fields.value(11).toDouble() + fields.value(12).toDouble();
+    return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
 
 // Presses OK on the create-playlist dialog once it runs modally.
 void acceptNextDialog()
@@ -80,16 +102,49 @@ bool PlaylistBench::deletePlaylist(UlvoPlaylist* playlist)
     return EventLoopIdle::run(TimeoutMs);
 }
 
-double PlaylistBench::timeAppend(const QAbstractItemModel& model, int rows)
+double PlaylistBench::timeAppend(const QAbstractItemModel& model, int from, int to,
+                                 int expected)
 {
     UlvoPlaylistController* controller = m_gui.hub()->playlists();
     QElapsedTimer clock;
     clock.start();
-    controller->addToPlaylist(model, 0, rows - 1);
+    controller->addToPlaylist(model, from, to);
     const bool idle = EventLoopIdle::run(TimeoutMs);
     const double ms = clock.nsecsElapsed() / 1e6;
-    if (!idle || !shows(rows)) {
-        m_error = QStringLiteral("%1 appended rows did not reach the playlist view").arg(rows);
+    if (!idle || !shows(expected)) {
+        m_error = QStringLiteral("the playlist view did not show %1 items after the append")
+                      .arg(expected);
+        return -1;
+    }
+    return ms;
+}
+
+bool PlaylistBench::waitUntilStored()
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < TimeoutMs) {
+        const double before = processCpuMs();
+        QElapsedTimer window;
+        window.start();
+        BenchClock::runUntil([&window] { return window.elapsed() >= QuietWindowMs; },
+                             QuietWindowMs * 10);
+        if (processCpuMs() - before < QuietShare * window.elapsed())
+            return true;
+    }
+    m_error = QStringLiteral("the process never went quiet after the edit");
+    return false;
+}
+
+double PlaylistBench::timeRemoveRow(int row)
+{
+    UlvoPlaylist* playlist = current();
+    const int before = playlist ? playlist->size() : 0;
+    m_gui.window()->updateCurrentPlaylistIndex(row);
+    EventLoopIdle::run(TimeoutMs);
+    const double ms = timeAction("m_actionRemoveCurrent");
+    if (ms >= 0 && !shows(before - 1)) {
+        m_error = QStringLiteral("\"Remove current\" did not remove row %1").arg(row);
         return -1;
     }
     return ms;
@@ -110,10 +165,20 @@ double PlaylistBench::timeAction(const char* name)
     return ms;
 }
 
+QListView* PlaylistBench::view() const
+{
+    return m_gui.widget<QListView>("m_music_playlistView");
+}
+
+UlvoPlaylist* PlaylistBench::current() const
+{
+    return m_gui.hub()->playlists()->currentPlaylist();
+}
+
 bool PlaylistBench::shows(int rows) const
 {
-    UlvoPlaylist* playlist = m_gui.hub()->playlists()->currentPlaylist();
-    const QAbstractItemModel* shown = m_gui.widget<QListView>("m_music_playlistView")->model();
+    UlvoPlaylist* playlist = current();
+    const QAbstractItemModel* shown = view()->model();
     return playlist && playlist->size() == rows && shown == playlist->model()
         && shown->rowCount() == rows;
 }

@@ -1,11 +1,15 @@
 // The query tab's "All songs" in the real window, over generated stores of
-// 1,000, 10,000 and 100,000 songs: the execute button through the source and
-// query controllers, the tracker model streaming into the query view and its
-// count label. At each size: the time to the first block and to the end, and
-// the memory the process holds for the shown result, against a bare sqlite3
-// loop that reads the same rows in the same order. While the 100,000 rows
-// stream, the GUI thread must never go more than 16 ms without serving a
-// 1 ms timer.
+// 1,000 to 1,000,000 songs: the execute button through the source and query
+// controllers, the tracker model streaming into the query view and its count
+// label. At each size: the time to the first block and to the end, and the
+// memory the process holds for the shown result, against a bare sqlite3 loop
+// that reads the same rows in the same order. The time to every row shown
+// grows with the rows and no faster (each tenfold size at most elevenfold
+// time), and at 1,000,000 songs it is at most half of what the sqlite3 shell
+// takes over a store of the previous schema with the previous version's SQL
+// (what a tester had before). While the 100,000 rows stream, the GUI thread
+// must never go more than 16 ms without serving a 1 ms timer. The million-
+// song stores are made once and kept in the cache folder.
 
 #include "BareSqliteLoop.h"
 #include "BenchClock.h"
@@ -17,9 +21,13 @@
 #include "StallMeter.h"
 
 #include "UlvoQueryCatalog.h"
+#include "UlvoSchema.h"
 #include "UlvoTrackerModel.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -30,10 +38,27 @@
 
 namespace {
 
-constexpr int SizeCount = 3;
-constexpr int Sizes[SizeCount] = { 1000, 10000, 100000 };
-const char* const SizeTexts[SizeCount] = { "1,000", "10,000", "100,000" };
-constexpr int Rounds = 5;
+constexpr int SizeCount = 4;
+constexpr int Sizes[SizeCount] = { 1000, 10000, 100000, 1000000 };
+const char* const SizeTexts[SizeCount] = { "1,000", "10,000", "100,000", "1,000,000" };
+constexpr int RoundsAt[SizeCount] = { 5, 5, 5, 3 };
+// Made once and kept (a minute's work), with the previous schema's twin.
+constexpr int CachedSongs = 1000000;
+constexpr int StallSongs = 100000;
+// The last schema whose songs do not carry their artist and album names and
+// whose title index holds nothing but titles: the store a tester had before.
+constexpr int PreviousSchema = 2;
+constexpr double GrowthLimit = 11; // for ten times the rows
+constexpr double ShellLimit = 0.5;
+// "All songs" as the previous version ran it (the title index without the
+// rows' values, artists and albums joined per row).
+const char* const PreviousAllSongsSql =
+    "SELECT s.id, s.title, s.uri, s.duration,"
+    " CASE WHEN ar.name IS NULL OR ar.name = '' THEN ?2 ELSE ar.name END,"
+    " CASE WHEN al.title IS NULL OR al.title = '' THEN ?1 ELSE al.title END,"
+    " s.track, s.genre, s.play_count, s.last_played, s.added"
+    " FROM songs s LEFT JOIN artists ar ON ar.id = s.artist_id"
+    " LEFT JOIN albums al ON al.id = s.album_id ORDER BY s.title COLLATE NOCASE, s.id";
 constexpr int StallRounds = 3;
 constexpr int FirstBlock = 200; // the query controller's first block size
 constexpr int TimeoutMs = 120000;
@@ -53,20 +78,40 @@ struct Limit
 // much time as the read itself.
 const Limit CompleteBound[SizeCount] = { { BenchReport::OursAtMost, 100 },
                                          { BenchReport::RatioAtMost, 4 },
+                                         { BenchReport::RatioAtMost, 2 },
                                          { BenchReport::RatioAtMost, 2 } };
 // Likewise memory: at 1,000 songs the view's and the reader's first
 // allocations weigh more than the rows; at 100,000 the process may hold at
 // most twice the rows' own bytes.
 const Limit MemoryBound[SizeCount] = { { BenchReport::OursAtMost, 2 },
                                        { BenchReport::RatioAtMost, 4 },
+                                       { BenchReport::RatioAtMost, 2 },
                                        { BenchReport::RatioAtMost, 2 } };
 // The texts the query controller gives its model factory.
 const char* const UnknownAlbum = "Unknown XQJ Album";
 const char* const UnknownArtist = "Unknown XQJ Artist";
 
-QString storePath(const QTemporaryDir& dir, int songs)
+QString cacheFolder()
 {
-    return dir.filePath(QStringLiteral("songs-%1.db").arg(songs));
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+        + QStringLiteral("/ulvo-bench/queryview");
+}
+
+// The store of `songs` at schema `version` (0 the current one): the large
+// ones in the cache folder, named by the schema they hold.
+QString storePath(const QTemporaryDir& dir, int songs, int version = 0)
+{
+    if (songs < CachedSongs)
+        return dir.filePath(QStringLiteral("songs-%1.db").arg(songs));
+    return cacheFolder() + QStringLiteral("/songs-%1-v%2.db")
+        .arg(songs)
+        .arg(version > 0 ? version : UlvoSchema::currentVersion());
+}
+
+// Written once a cached store is complete.
+QString markerOf(const QString& path)
+{
+    return path + QStringLiteral(".complete");
 }
 
 // A session over the store at `path`, on the query tab, ready for queries.
@@ -130,7 +175,7 @@ bool measureTimes(BenchReport& report, GuiSession& gui, int index, const QString
     const int songs = Sizes[index];
     BareSqliteLoop bare(path, UlvoQueryCatalog::sql(UlvoTrackerModel::AllSongs), FirstBlock);
     QueryTabRun run = QueryTabRun::run(gui, songs);
-    for (int round = 0; round < Rounds && run.error.isEmpty(); ++round) {
+    for (int round = 0; round < RoundsAt[index] && run.error.isEmpty(); ++round) {
         const BareSqliteLoop::Result baseline = bare.run(UnknownAlbum, UnknownArtist);
         if (!baseline.error.isEmpty() || baseline.rows != songs) {
             report.fail(QStringLiteral("bare sqlite3 loop, %1 songs").arg(SizeTexts[index]),
@@ -151,52 +196,34 @@ bool measureTimes(BenchReport& report, GuiSession& gui, int index, const QString
     return true;
 }
 
-BenchReport::Figure figure(const QString& what, const QString& unit, double ours,
-                           double baseline, const QString& baselineWhat,
-                           BenchReport::Bound bound, double limit, const QString& chart,
-                           int songs)
-{
-    BenchReport::Figure f;
-    f.what = what;
-    f.unit = unit;
-    f.ours = ours;
-    f.baseline = baseline;
-    f.baselineWhat = baselineWhat;
-    f.bound = bound;
-    f.limit = limit;
-    f.chart = chart;
-    f.size = songs;
-    return f;
-}
-
 void addFigures(BenchReport& report, int index, const SizeFigures& figures)
 {
     const QString songs = QLatin1String(SizeTexts[index]);
     const int size = Sizes[index];
-    report.add(figure(QStringLiteral("\"Execute query\" to the first %1 rows shown, %2 songs "
-                                     "(median of %3)")
-                          .arg(FirstBlock)
-                          .arg(songs)
-                          .arg(figures.first.size()),
-                      QStringLiteral("ms"), BenchClock::median(figures.first),
-                      BenchClock::median(figures.bareFirst),
-                      QStringLiteral("bare sqlite3 loop, first %1 rows, median").arg(FirstBlock),
-                      BenchReport::OursAtMost, FirstBlockLimitMs,
-                      QStringLiteral("query view, first block"), size));
-    report.add(figure(QStringLiteral("\"Execute query\", \"Fetch rest\" to every row shown, "
-                                     "%1 songs (median of %2)")
-                          .arg(songs)
-                          .arg(figures.complete.size()),
-                      QStringLiteral("ms"), BenchClock::median(figures.complete),
-                      BenchClock::median(figures.bareAll),
-                      QStringLiteral("bare sqlite3 loop, all rows, same order, median"),
-                      CompleteBound[index].bound, CompleteBound[index].limit,
-                      QStringLiteral("query view"), size));
-    report.add(figure(QStringLiteral("memory held for the shown result, above the idle window, "
-                                     "%1 songs").arg(songs),
-                      QStringLiteral("MB"), figures.held / 1e6, figures.valueBytes / 1e6,
-                      QStringLiteral("the row values' own bytes"), MemoryBound[index].bound,
-                      MemoryBound[index].limit, QStringLiteral("query view, memory"), size));
+    report.add(QStringLiteral("\"Execute query\" to the first %1 rows shown, %2 songs "
+                              "(median of %3)")
+                   .arg(FirstBlock)
+                   .arg(songs)
+                   .arg(figures.first.size()),
+               QStringLiteral("ms"), BenchClock::median(figures.first),
+               BenchClock::median(figures.bareFirst),
+               QStringLiteral("bare sqlite3 loop, first %1 rows, median").arg(FirstBlock),
+               BenchReport::OursAtMost, FirstBlockLimitMs,
+               QStringLiteral("query view, first block"), size);
+    report.add(QStringLiteral("\"Execute query\", \"Fetch rest\" to every row shown, "
+                              "%1 songs (median of %2)")
+                   .arg(songs)
+                   .arg(figures.complete.size()),
+               QStringLiteral("ms"), BenchClock::median(figures.complete),
+               BenchClock::median(figures.bareAll),
+               QStringLiteral("bare sqlite3 loop, all rows, same order, median"),
+               CompleteBound[index].bound, CompleteBound[index].limit,
+               QStringLiteral("query view"), size);
+    report.add(QStringLiteral("memory held for the shown result, above the idle window, "
+                              "%1 songs").arg(songs),
+               QStringLiteral("MB"), figures.held / 1e6, figures.valueBytes / 1e6,
+               QStringLiteral("the row values' own bytes"), MemoryBound[index].bound,
+               MemoryBound[index].limit, QStringLiteral("query view, memory"), size);
 }
 
 // The GUI thread while the rows stream, against the same timer over an idle
@@ -217,13 +244,95 @@ void measureStall(BenchReport& report, GuiSession& gui, int songs)
         stalls << meter.longestGapMs();
         idleStalls << meter.idleLongestGapMs(streamingMs);
     }
-    report.add(figure(QStringLiteral("longest GUI-thread stall from \"Fetch rest\" to 100,000 "
-                                     "rows shown (1 ms timer, worst of %1)")
-                          .arg(StallRounds),
-                      QStringLiteral("ms"), BenchClock::maximum(stalls),
-                      BenchClock::maximum(idleStalls),
-                      QStringLiteral("same timer, idle event loop, as long, worst"),
-                      BenchReport::OursAtMost, StallLimitMs, QString(), 0));
+    report.add(QStringLiteral("longest GUI-thread stall from \"Fetch rest\" to 100,000 "
+                              "rows shown (1 ms timer, worst of %1)")
+                   .arg(StallRounds),
+               QStringLiteral("ms"), BenchClock::maximum(stalls),
+               BenchClock::maximum(idleStalls),
+               QStringLiteral("same timer, idle event loop, as long, worst"),
+               BenchReport::OursAtMost, StallLimitMs, QString(), 0);
+}
+
+// The stores this run needs: the small ones afresh, the cached ones where
+// they are not complete yet.
+bool makeStores(const QTemporaryDir& dir, QString* error)
+{
+    QVector<GeneratedStores::Store> stores;
+    for (int songs : Sizes) {
+        if (songs < CachedSongs)
+            stores.append({ storePath(dir, songs), songs });
+    }
+    QDir().mkpath(cacheFolder());
+    QVector<GeneratedStores::Store> cached = {
+        { storePath(dir, CachedSongs), CachedSongs, 0 },
+        { storePath(dir, CachedSongs, PreviousSchema), CachedSongs, PreviousSchema } };
+    for (const GeneratedStores::Store& store : cached) {
+        if (QFileInfo::exists(markerOf(store.path)))
+            continue;
+        for (const char* suffix : { "", "-wal", "-shm" })
+            QFile::remove(store.path + QLatin1String(suffix));
+        stores.append(store);
+    }
+    if (!GeneratedStores::make(stores, error))
+        return false;
+    for (const GeneratedStores::Store& store : cached) {
+        QFile marker(markerOf(store.path));
+        if (!marker.exists() && !marker.open(QIODevice::WriteOnly)) {
+            *error = QStringLiteral("cannot write %1").arg(marker.fileName());
+            return false;
+        }
+    }
+    return true;
+}
+
+// Every row shown grows with the rows: each tenfold size takes at most
+// elevenfold time.
+void addGrowthFigures(BenchReport& report, const double* completeMs)
+{
+    for (int index = 1; index < SizeCount; ++index) {
+        if (Sizes[index] != 10 * Sizes[index - 1] || Sizes[index - 1] < 10000)
+            continue;
+        report.add(QStringLiteral("every row shown, %1 songs against %2 (ten times the "
+                                  "rows)")
+                       .arg(SizeTexts[index], SizeTexts[index - 1]),
+                   QStringLiteral("ms"), completeMs[index], completeMs[index - 1],
+                   QStringLiteral("ours at %1 songs, median").arg(SizeTexts[index - 1]),
+                   BenchReport::RatioAtMost, GrowthLimit, QString(), 0);
+    }
+}
+
+// The sqlite3 shell over the previous schema's store with the previous
+// version's SQL, its rows written to nowhere: what a tester had before.
+void measureShell(BenchReport& report, const QString& previousStore, double oursMs)
+{
+    const QByteArray script = QByteArray(".parameter set ?1 \"'") + UnknownAlbum + "'\"\n"
+        + ".parameter set ?2 \"'" + UnknownArtist + "'\"\n" + PreviousAllSongsSql + ";\n";
+    QVector<double> shellMs;
+    for (int round = 0; round < RoundsAt[SizeCount - 1]; ++round) {
+        QProcess shell;
+        shell.setStandardOutputFile(QProcess::nullDevice());
+        QElapsedTimer clock;
+        clock.start();
+        shell.start(QStringLiteral("sqlite3"), { QStringLiteral("-batch"), previousStore });
+        shell.write(script);
+        shell.closeWriteChannel();
+        const bool ran = shell.waitForFinished(TimeoutMs)
+            && shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0;
+        shellMs << clock.nsecsElapsed() / 1e6;
+        const QByteArray errors = shell.readAllStandardError();
+        if (!ran || !errors.isEmpty()) {
+            report.fail(QStringLiteral("the sqlite3 shell over the previous schema"),
+                        QString::fromLocal8Bit(errors));
+            return;
+        }
+    }
+    report.add(QStringLiteral("every row shown, %1 songs, against the sqlite3 shell with "
+                              "the previous SQL and schema (median of %2)")
+                   .arg(SizeTexts[SizeCount - 1])
+                   .arg(shellMs.size()),
+               QStringLiteral("ms"), oursMs, BenchClock::median(shellMs),
+               QStringLiteral("sqlite3 shell, output discarded, median"),
+               BenchReport::RatioAtMost, ShellLimit, QString(), 0);
 }
 
 } // namespace
@@ -239,15 +348,13 @@ int main(int argc, char** argv)
 
     BenchReport report(QStringLiteral("queryview"));
     QTemporaryDir dir;
-    QVector<GeneratedStores::Store> stores;
-    for (int songs : Sizes)
-        stores.append({ storePath(dir, songs), songs });
     QString error;
-    if (!GeneratedStores::make(stores, &error)) {
+    if (!makeStores(dir, &error)) {
         report.fail(QStringLiteral("generated stores"), error);
         return report.exitCode();
     }
 
+    double completeMs[SizeCount] = {};
     for (int index = 0; index < SizeCount; ++index) {
         const QString path = storePath(dir, Sizes[index]);
         SizeFigures figures;
@@ -261,8 +368,11 @@ int main(int argc, char** argv)
         if (!measureTimes(report, *gui, index, path, &figures))
             return report.exitCode();
         addFigures(report, index, figures);
-        if (index == SizeCount - 1)
+        completeMs[index] = BenchClock::median(figures.complete);
+        if (Sizes[index] == StallSongs)
             measureStall(report, *gui, Sizes[index]);
     }
+    addGrowthFigures(report, completeMs);
+    measureShell(report, storePath(dir, CachedSongs, PreviousSchema), completeMs[SizeCount - 1]);
     return report.exitCode();
 }

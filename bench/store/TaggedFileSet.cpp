@@ -4,15 +4,23 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSaveFile>
+#include <QThread>
 
 #include <taglib/fileref.h>
 #include <taglib/tag.h>
+
+#include <thread>
+#include <vector>
 
 namespace {
 
 constexpr int TracksPerAlbum = 10;
 constexpr int AlbumsPerArtist = 2;
 constexpr int TimeoutMs = 120000;
+// Written last, with what was made: a set cut short by an earlier run, or
+// made by another version of this generator, is made again.
+const char* const Generator = "tagged-file-set 2";
 
 struct Format
 {
@@ -33,12 +41,40 @@ TagLib::String utf8(const QString& text)
     return TagLib::String(text.toUtf8().constData(), TagLib::String::UTF8);
 }
 
+QString artistName(int file)
+{
+    const int artist = file / TracksPerAlbum / AlbumsPerArtist;
+    return QStringLiteral("Artist %1").arg(artist, 4, 10, QLatin1Char('0'));
+}
+
+QString albumName(int file)
+{
+    return QStringLiteral("Album %1").arg(file / TracksPerAlbum, 5, 10, QLatin1Char('0'));
+}
+
+int trackOf(int file)
+{
+    return file % TracksPerAlbum + 1;
+}
+
+QString titleOf(int file)
+{
+    return QStringLiteral("Song %1 of %2").arg(trackOf(file)).arg(albumName(file));
+}
+
+QByteArray marker(int files)
+{
+    return QByteArray(Generator) + ' ' + QByteArray::number(files) + '\n';
+}
+
 } // namespace
 
 TaggedFileSet::TaggedFileSet(const QString& folder, int files)
-    : m_folder(folder)
+    : m_folder(QDir::cleanPath(folder))
     , m_files(files)
 {
+    for (int i = 0; i < m_files; ++i)
+        m_paths << pathOf(i);
 }
 
 QString TaggedFileSet::folder() const
@@ -46,15 +82,75 @@ QString TaggedFileSet::folder() const
     return m_folder;
 }
 
+QString TaggedFileSet::pathList() const
+{
+    return m_folder + QStringLiteral(".paths");
+}
+
 QStringList TaggedFileSet::paths() const
 {
     return m_paths;
 }
 
+QString TaggedFileSet::pathOf(int file) const
+{
+    const QString suffix = QString::fromLatin1(formats().at(file % formats().size()).suffix);
+    return QStringLiteral("%1/%2/%3/%4 %5.%6")
+        .arg(m_folder, artistName(file), albumName(file))
+        .arg(trackOf(file), 2, 10, QLatin1Char('0'))
+        .arg(titleOf(file), suffix);
+}
+
+bool TaggedFileSet::isComplete() const
+{
+    QFile done(m_folder + QStringLiteral(".complete"));
+    return done.open(QIODevice::ReadOnly) && done.readAll() == marker(m_files);
+}
+
+bool TaggedFileSet::make(QString* error)
+{
+    if (isComplete())
+        return true;
+    QFile::remove(m_folder + QStringLiteral(".complete"));
+    QDir(m_folder).removeRecursively();
+    if (!encodeTemplates(error))
+        return false;
+    const int threads = qBound(1, QThread::idealThreadCount(), m_files);
+    std::vector<QString> errors(static_cast<size_t>(threads));
+    std::vector<std::thread> makers;
+    for (int t = 0; t < threads; ++t) {
+        makers.emplace_back([this, t, threads, &errors] {
+            makeFiles(m_files * t / threads, m_files * (t + 1) / threads, &errors[size_t(t)]);
+        });
+    }
+    for (std::thread& maker : makers)
+        maker.join();
+    for (const QString& failure : errors) {
+        if (!failure.isEmpty()) {
+            *error = failure;
+            return false;
+        }
+    }
+    QSaveFile list(pathList());
+    if (!list.open(QIODevice::WriteOnly)) {
+        *error = QStringLiteral("cannot write %1").arg(pathList());
+        return false;
+    }
+    list.write((m_paths.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    QSaveFile done(m_folder + QStringLiteral(".complete"));
+    if (!list.commit() || !done.open(QIODevice::WriteOnly) || done.write(marker(m_files)) < 0
+        || !done.commit()) {
+        *error = QStringLiteral("cannot mark %1 complete").arg(m_folder);
+        return false;
+    }
+    return true;
+}
+
 bool TaggedFileSet::encodeTemplates(QString* error)
 {
-    const QString dir = m_folder + QStringLiteral("/../templates");
+    const QString dir = m_folder + QStringLiteral(".templates");
     QDir().mkpath(dir);
+    m_templates.clear();
     for (const Format& format : formats()) {
         const QString path = QStringLiteral("%1/template.%2").arg(dir, format.suffix);
         QProcess gst;
@@ -72,22 +168,12 @@ bool TaggedFileSet::encodeTemplates(QString* error)
     return true;
 }
 
-bool TaggedFileSet::make(QString* error)
+// Files [first, end), on the calling thread.
+bool TaggedFileSet::makeFiles(int first, int end, QString* error) const
 {
-    if (!encodeTemplates(error))
-        return false;
-    for (int i = 0; i < m_files; ++i) {
-        const int album = i / TracksPerAlbum;
-        const int artist = album / AlbumsPerArtist;
-        const int track = i % TracksPerAlbum + 1;
+    for (int i = first; i < end; ++i) {
         const QString& source = m_templates.at(i % m_templates.size());
-        const QString artistName = QStringLiteral("Artist %1").arg(artist, 3, 10, QLatin1Char('0'));
-        const QString albumName = QStringLiteral("Album %1").arg(album, 4, 10, QLatin1Char('0'));
-        const QString title = QStringLiteral("Song %1 of %2").arg(track).arg(albumName);
-        const QString path = QStringLiteral("%1/%2/%3/%4 %5.%6")
-                                 .arg(m_folder, artistName, albumName)
-                                 .arg(track, 2, 10, QLatin1Char('0'))
-                                 .arg(title, QFileInfo(source).suffix());
+        const QString& path = m_paths.at(i);
         QDir().mkpath(QFileInfo(path).absolutePath());
         if (!QFile::copy(source, path)) {
             *error = QStringLiteral("cannot copy %1 to %2").arg(source, path);
@@ -100,16 +186,15 @@ bool TaggedFileSet::make(QString* error)
             return false;
         }
         TagLib::Tag* tag = file.tag();
-        tag->setTitle(utf8(title));
-        tag->setArtist(utf8(artistName));
-        tag->setAlbum(utf8(albumName));
+        tag->setTitle(utf8(titleOf(i)));
+        tag->setArtist(utf8(artistName(i)));
+        tag->setAlbum(utf8(albumName(i)));
         tag->setGenre("Test");
-        tag->setTrack(unsigned(track));
+        tag->setTrack(unsigned(trackOf(i)));
         if (!file.save()) {
             *error = QStringLiteral("TagLib cannot save %1").arg(path);
             return false;
         }
-        m_paths << path;
     }
     return true;
 }

@@ -1,126 +1,196 @@
-// The indexer over 5,000 generated tagged files (Ogg Vorbis, FLAC, MP3 and
-// Opus in turn) against a bare single-threaded TagLib loop over the same
-// files, and an unchanged re-index against the first. The first index is also
-// timed over libraries of 500 and 1,500 such files for the scaling chart.
+// The indexer as a user runs it: `ulvo-index --store STORE FOLDER` as a child
+// process on a terminal (its progress line drawn), over generated libraries
+// of 1,000 to 50,000 tagged files (Ogg Vorbis, FLAC, MP3 and Opus in turn),
+// against a bare TagLib loop over the same files on as many threads as the
+// indexer uses, also a child process of its own. At each size: the first
+// index into a new store against the loop, the peak memory of both, and from
+// 20,000 files on an unchanged re-index against the first index. The
+// libraries are made once and kept in the cache folder.
 
 #include "BareTagLibLoop.h"
 #include "BenchClock.h"
 #include "BenchReport.h"
 #include "TaggedFileSet.h"
-
-#include "UlvoIndexer.h"
+#include "TerminalCommand.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
-constexpr int Files = 5000;
-constexpr int Rounds = 5;
-const int SmallerSizes[] = { 500, 1500 };
-// A new store's fixed costs (schema, journal, the reader threads) weigh more
-// on a small library than on the 5,000 files the throughput bound is set at.
-constexpr double SmallerLimit = 1.5;
-
-struct IndexRun
+struct Size
 {
-    double firstMs = 0;
-    double againMs = 0;
+    int files;
+    const char* text;
+    int rounds;
+    // First index against the bare loop. At 1,000 files the fixed costs of
+    // a process that starts, makes a store and ends are most of the time,
+    // against a loop of a few milliseconds: that size has its own bound.
+    BenchReport::Bound bound;
+    double limit;
+    bool reindex; // the re-index figure at this size
+};
+
+const Size Sizes[] = {
+    { 1000, "1,000", 5, BenchReport::OursAtMost, 150, false },
+    { 10000, "10,000", 5, BenchReport::RatioAtMost, 1.5, false },
+    { 20000, "20,000", 3, BenchReport::RatioAtMost, 1.3, true },
+    { 50000, "50,000", 3, BenchReport::RatioAtMost, 1.3, true },
+};
+// A fixed working set: the peak may not grow with the library.
+constexpr double PeakMemoryLimitMB = 40;
+constexpr double ReindexLimit = 0.1;
+const char* const BareLoopOption = "--bare-loop";
+
+QString libraryFolder(int files)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+        + QStringLiteral("/ulvo-bench/indexer/library-%1").arg(files);
+}
+
+// The child that runs the bare loop: the paths from the list, then one timed
+// run; prints "milliseconds files-read".
+int bareLoopMain(int threads, const QString& list)
+{
+    QFile file(list);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(list));
+        return 1;
+    }
+    QByteArrayList paths = file.readAll().split('\n');
+    paths.removeAll(QByteArray());
+    int read = 0;
+    const double ms = BareTagLibLoop(paths, threads).run(&read);
+    std::printf("%.3f %d\n", ms, read);
+    return 0;
+}
+
+struct Run
+{
+    double ms = 0;
+    double peakMB = 0;
     QString error;
 };
 
-UlvoIndexReport index(const QString& store, const QStringList& folders, double* ms)
+Run bareLoop(const TaggedFileSet& files, int threads, int expected)
 {
-    UlvoIndexer indexer;
-    indexer.setStorePath(store);
-    indexer.setFolders(folders);
-    QElapsedTimer clock;
-    clock.start();
-    const UlvoIndexReport report = indexer.run();
-    *ms = clock.nsecsElapsed() / 1e6;
-    return report;
+    const TerminalCommand::Result child = TerminalCommand::run(
+        QCoreApplication::applicationFilePath(),
+        { QLatin1String(BareLoopOption), QString::number(threads), files.pathList() });
+    Run run;
+    run.peakMB = child.peakMB;
+    const QStringList fields = QString::fromLocal8Bit(child.output).simplified().split(' ');
+    run.ms = fields.value(0).toDouble();
+    if (!child.ran || child.exitCode != 0 || fields.value(1).toInt() != expected) {
+        run.error = child.error.isEmpty()
+            ? QStringLiteral("the bare loop read %1 of %2 files: %3")
+                  .arg(fields.value(1)).arg(expected)
+                  .arg(QString::fromLocal8Bit(child.output))
+            : child.error;
+    }
+    return run;
 }
 
 void removeStore(const QString& store)
 {
-    QFile::remove(store);
-    QFile::remove(store + QStringLiteral("-wal"));
-    QFile::remove(store + QStringLiteral("-shm"));
+    for (const char* suffix : { "", "-wal", "-shm" })
+        QFile::remove(store + QLatin1String(suffix));
 }
 
-// A fresh store indexed from the folders, which hold `files` files.
-IndexRun indexOnce(const QString& store, const QStringList& folders, int files)
+// ulvo-index on a terminal; its summary line must count `added` files added
+// and `unchanged` unchanged, none unreadable.
+Run indexCommand(const QString& store, const QString& folder, int added, int unchanged)
 {
-    IndexRun run;
-    removeStore(store);
-    const UlvoIndexReport first = index(store, folders, &run.firstMs);
-    if (first.added != files || !first.writeError.isEmpty() || !first.unreadable.isEmpty()) {
-        run.error = QStringLiteral("first index added %1 of %2: %3 %4")
-                        .arg(first.added)
-                        .arg(files)
-                        .arg(first.writeError, first.unreadable.value(0));
+    const TerminalCommand::Result child =
+        TerminalCommand::run(QStringLiteral(ULVO_INDEX_TOOL), { "--store", store, folder });
+    Run run;
+    run.ms = child.wallMs;
+    run.peakMB = child.peakMB;
+    const QString output = QString::fromLocal8Bit(child.output);
+    const QString expected = QStringLiteral(" %1 added, 0 updated, %2 unchanged, 0 removed, "
+                                            "0 unreadable")
+                                 .arg(added)
+                                 .arg(unchanged);
+    if (!child.ran || child.exitCode != 0 || !output.contains(expected)) {
+        run.error = child.error.isEmpty()
+            ? QStringLiteral("ulvo-index exit status %1, expected \"%2\" in: %3")
+                  .arg(child.exitCode).arg(expected, output.right(400))
+            : child.error;
     }
     return run;
 }
 
-// A fresh store indexed from the folder, then indexed again unchanged.
-IndexRun indexTwice(const QString& store, const QString& folder)
+struct SizeRuns
 {
-    IndexRun run = indexOnce(store, { folder }, Files);
-    if (!run.error.isEmpty())
-        return run;
-    const UlvoIndexReport again = index(store, { folder }, &run.againMs);
-    if (again.unchanged != Files || again.read() != 0)
-        run.error = QStringLiteral("the re-index read %1 files").arg(again.read());
-    return run;
-}
+    QVector<double> bareMs, firstMs, againMs;
+    double barePeakMB = 0, firstPeakMB = 0, againPeakMB = 0;
+};
 
-BenchReport::Figure scalingFigure(int files, double oursMs, double bareMs, double limit)
+// One round: the bare loop, a first index into a new store, the re-index.
+// Ours and the loop take turns, so a machine busy with other work slows both
+// alike.
+bool measureRound(BenchReport& report, const Size& size, const TaggedFileSet& files,
+                  const QString& store, int threads, SizeRuns* runs)
 {
-    BenchReport::Figure figure;
-    figure.what = QStringLiteral("indexing %1 tagged files into a new store (median of %2)")
-                      .arg(files)
-                      .arg(Rounds);
-    figure.unit = QStringLiteral("ms");
-    figure.ours = oursMs;
-    figure.baseline = bareMs;
-    figure.baselineWhat = QStringLiteral("bare single-threaded TagLib loop, median");
-    figure.bound = BenchReport::RatioAtMost;
-    figure.limit = limit;
-    figure.chart = QStringLiteral("indexer, new store");
-    figure.size = files;
-    return figure;
-}
-
-// The first index of the smaller libraries, each against the bare loop over
-// the same files; false (reported) on failure.
-bool measureSmaller(BenchReport& report, const QTemporaryDir& dir, const QString& store)
-{
-    for (const int size : SmallerSizes) {
-        TaggedFileSet files(dir.filePath(QStringLiteral("library-%1").arg(size)), size);
-        QString error;
-        if (!files.make(&error)) {
-            report.fail(QStringLiteral("%1 generated tagged files").arg(size), error);
+    const Run bare = bareLoop(files, threads, size.files);
+    removeStore(store);
+    const Run first = indexCommand(store, files.folder(), size.files, 0);
+    const Run again = size.reindex ? indexCommand(store, files.folder(), 0, size.files) : Run();
+    for (const Run* run : { &bare, &first, &again }) {
+        if (!run->error.isEmpty()) {
+            report.fail(QStringLiteral("indexing %1 files").arg(size.text), run->error);
             return false;
         }
-        const BareTagLibLoop bare(files.paths());
-        QVector<double> bareMs, oursMs;
-        for (int round = 0; round < Rounds; ++round) {
-            int read = 0;
-            bareMs << bare.run(&read);
-            const IndexRun run = indexOnce(store, { files.folder() }, size);
-            if (!run.error.isEmpty() || read != size) {
-                report.fail(QStringLiteral("indexing %1 files").arg(size), run.error);
-                return false;
-            }
-            oursMs << run.firstMs;
-        }
-        report.add(scalingFigure(size, BenchClock::median(oursMs), BenchClock::median(bareMs),
-                                 SmallerLimit));
     }
+    runs->bareMs << bare.ms;
+    runs->firstMs << first.ms;
+    runs->againMs << again.ms;
+    runs->barePeakMB = qMax(runs->barePeakMB, bare.peakMB);
+    runs->firstPeakMB = qMax(runs->firstPeakMB, first.peakMB);
+    runs->againPeakMB = qMax(runs->againPeakMB, again.peakMB);
     return true;
+}
+
+void addFigures(BenchReport& report, const Size& size, int threads, const SizeRuns& runs)
+{
+    const QString loop = QStringLiteral("bare TagLib loop on %1 threads").arg(threads);
+    const int rounds = runs.firstMs.size();
+    report.add(QStringLiteral("ulvo-index on a terminal, %1 tagged files into a new store "
+                              "(median of %2)")
+                   .arg(size.text)
+                   .arg(rounds),
+               QStringLiteral("ms"), BenchClock::median(runs.firstMs),
+               BenchClock::median(runs.bareMs), loop + QStringLiteral(", median"), size.bound,
+               size.limit, QStringLiteral("indexer, new store"), size.files);
+    const QString peak = loop + QStringLiteral(", peak");
+    report.add(QStringLiteral("ulvo-index peak memory, %1 files into a new store (most of %2)")
+                   .arg(size.text)
+                   .arg(rounds),
+               QStringLiteral("MB"), runs.firstPeakMB, runs.barePeakMB, peak,
+               BenchReport::OursAtMost, PeakMemoryLimitMB, QStringLiteral("indexer, peak memory"),
+               size.files);
+    if (!size.reindex)
+        return;
+    report.add(QStringLiteral("ulvo-index again, the %1 files unchanged (median of %2)")
+                   .arg(size.text)
+                   .arg(rounds),
+               QStringLiteral("ms"), BenchClock::median(runs.againMs),
+               BenchClock::median(runs.firstMs),
+               QStringLiteral("the first index of the same files, median"),
+               BenchReport::RatioAtMost, ReindexLimit);
+    report.add(QStringLiteral("ulvo-index peak memory, the %1 files unchanged (most of %2)")
+                   .arg(size.text)
+                   .arg(rounds),
+               QStringLiteral("MB"), runs.againPeakMB, runs.barePeakMB, peak,
+               BenchReport::OursAtMost, PeakMemoryLimitMB);
 }
 
 } // namespace
@@ -128,53 +198,35 @@ bool measureSmaller(BenchReport& report, const QTemporaryDir& dir, const QString
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    BenchReport report(QStringLiteral("indexer"));
-    QTemporaryDir dir;
-    TaggedFileSet files(dir.filePath(QStringLiteral("library")), Files);
-    QString error;
-    if (!files.make(&error)) {
-        report.fail(QStringLiteral("5,000 generated tagged files"), error);
-        return report.exitCode();
-    }
-    const QString store = dir.filePath(QStringLiteral("media.db"));
-    const BareTagLibLoop bare(files.paths());
+    if (argc == 4 && std::strcmp(argv[1], BareLoopOption) == 0)
+        return bareLoopMain(QByteArray(argv[2]).toInt(), QFile::decodeName(argv[3]));
 
-    // A first round untimed: the files are read once into the page cache and
-    // GStreamer's registry is loaded, for the baseline and for us alike.
-    int read = 0;
-    bare.run(&read);
-    IndexRun warm = indexTwice(store, files.folder());
-    if (read != Files || !warm.error.isEmpty()) {
-        report.fail(QStringLiteral("warm-up"), warm.error.isEmpty()
-                        ? QStringLiteral("TagLib read %1 of %2 files").arg(read).arg(Files)
-                        : warm.error);
-        return report.exitCode();
-    }
-    QVector<double> bareMs, firstMs, againMs;
-    for (int round = 0; round < Rounds; ++round) {
-        bareMs << bare.run(&read);
-        const IndexRun run = indexTwice(store, files.folder());
-        if (!run.error.isEmpty()) {
-            report.fail(QStringLiteral("indexing"), run.error);
+    BenchReport report(QStringLiteral("indexer"));
+    // What ulvo-index starts with when not told: one reader per core.
+    const int threads = QThread::idealThreadCount();
+    QTemporaryDir dir;
+    const QString store = dir.filePath(QStringLiteral("media.db"));
+    // Sizes named on the command line run alone (for profiling).
+    const QStringList only = QCoreApplication::arguments().mid(1);
+    for (const Size& size : Sizes) {
+        if (!only.isEmpty() && !only.contains(QString::number(size.files)))
+            continue;
+        TaggedFileSet files(libraryFolder(size.files), size.files);
+        QString error;
+        if (!files.make(&error)) {
+            report.fail(QStringLiteral("%1 generated tagged files").arg(size.text), error);
             return report.exitCode();
         }
-        firstMs << run.firstMs;
-        againMs << run.againMs;
+        // A first round untimed: the files are read into the page cache, for
+        // the baseline and for us alike.
+        SizeRuns warm, runs;
+        if (!measureRound(report, size, files, store, threads, &warm))
+            return report.exitCode();
+        for (int round = 0; round < size.rounds; ++round) {
+            if (!measureRound(report, size, files, store, threads, &runs))
+                return report.exitCode();
+        }
+        addFigures(report, size, threads, runs);
     }
-    const double ours = Files / (BenchClock::median(firstMs) / 1000);
-    const double baseline = Files / (BenchClock::median(bareMs) / 1000);
-    report.add({ QStringLiteral("indexing 5,000 tagged files into a new store (median of %1)")
-                     .arg(Rounds),
-                 QStringLiteral("files/s"), ours, baseline,
-                 QStringLiteral("bare single-threaded TagLib loop, median"),
-                 BenchReport::RatioAtLeast, 1.0 });
-    if (!measureSmaller(report, dir, store))
-        return report.exitCode();
-    report.add(scalingFigure(Files, BenchClock::median(firstMs), BenchClock::median(bareMs), 1.0));
-    report.add({ QStringLiteral("re-indexing the 5,000 files unchanged (median of %1)")
-                     .arg(Rounds),
-                 QStringLiteral("ms"), BenchClock::median(againMs), BenchClock::median(firstMs),
-                 QStringLiteral("the first index of the same files, median"),
-                 BenchReport::RatioAtMost, 0.1 });
     return report.exitCode();
 }

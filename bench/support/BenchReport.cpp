@@ -55,6 +55,23 @@ BenchReport::BenchReport(const QString& bench)
 {
 }
 
+bool BenchReport::add(const QString& what, const QString& unit, double ours, double baseline,
+                      const QString& baselineWhat, Bound bound, double limit,
+                      const QString& chart, qint64 size)
+{
+    Figure f;
+    f.what = what;
+    f.unit = unit;
+    f.ours = ours;
+    f.baseline = baseline;
+    f.baselineWhat = baselineWhat;
+    f.bound = bound;
+    f.limit = limit;
+    f.chart = chart;
+    f.size = size;
+    return add(f);
+}
+
 bool BenchReport::add(const Figure& figure)
 {
     const double ratio = figure.baseline > 0 ? figure.ours / figure.baseline : 0;

@@ -27,8 +27,13 @@ public:
 
     explicit BenchReport(const QString& bench);
 
+
     // Whether the figure's bound holds.
     bool add(const Figure& figure);
+    // The same in one call; a scaling figure names its chart and size.
+    bool add(const QString& what, const QString& unit, double ours, double baseline,
+             const QString& baselineWhat, Bound bound, double limit,
+             const QString& chart = QString(), qint64 size = 0);
     // A failure that leaves no figure to print (a fixture that could not be made).
     void fail(const QString& what, const QString& why);
     // 0 when every bound held and nothing failed.

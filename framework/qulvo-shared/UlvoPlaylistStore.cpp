@@ -3,6 +3,7 @@
 #include "UlvoPlaylistWriter.h"
 
 #include "UlvoGeneralSourcePlaylist.h"
+#include "UlvoPlaylistCopy.h"
 #include "UlvoPlaylistItem.h"
 
 #include "UlvoMediaStore.h"
@@ -33,6 +34,9 @@ UlvoPlaylist* rebuild(const UlvoStoredPlaylist& stored)
                            new QStandardItem(QString::number(item.duration)) });
     }
     playlist->setUnderlyingModel(model);
+    if (stored.shuffled)
+        playlist->shuffle();
+    playlist->setRepeat(stored.repeat);
     return playlist;
 }
 
@@ -45,8 +49,8 @@ UlvoPlaylistStore::UlvoPlaylistStore(QObject* parent)
 
 UlvoPlaylistStore::~UlvoPlaylistStore()
 {
-    for (const QMetaObject::Connection& watch : qAsConst(m_watches))
-        disconnect(watch);
+    for (const QVector<QMetaObject::Connection>& watches : qAsConst(m_watches))
+        disconnectAll(watches);
     // Writes that failed, and a store that went after the last change, get
     // their last chance after the queued writes.
     if (m_writer) {
@@ -105,36 +109,60 @@ void UlvoPlaylistStore::restore(QObject* context, std::function<void(UlvoPlaylis
 void UlvoPlaylistStore::track(UlvoPlaylist* playlist)
 {
     const QString id = playlist->id();
-    disconnect(m_watches.take(id));
+    disconnectAll(m_watches.take(id));
     QPointer<UlvoPlaylist> guarded(playlist);
-    m_watches.insert(id, connect(playlist, &UlvoPlaylist::contentsChanged, this, [this, guarded] {
-        if (guarded)
-            save(guarded);
-    }));
-    save(playlist);
+    m_watches.insert(id, {
+        connect(playlist, &UlvoPlaylist::contentsChanged, this,
+                [this, guarded](uint from, uint removed, uint added) {
+                    if (guarded)
+                        saveChange(guarded, int(from), int(removed), int(added));
+                }),
+        connect(playlist, &UlvoPlaylist::playModeChanged, this,
+                [this, guarded] {
+                    if (guarded)
+                        saveChange(guarded, 0, 0, 0);
+                }),
+    });
+    save(UlvoPlaylistCopy(*playlist));
 }
 
 void UlvoPlaylistStore::forget(const QString& id)
 {
-    disconnect(m_watches.take(id));
+    disconnectAll(m_watches.take(id));
+    m_counts.remove(id);
     const std::shared_ptr<UlvoPlaylistWriter> writer = m_playlists;
     m_writer->post([writer, id](UlvoMediaStore& store) { writer->forget(store, id); });
 }
 
-void UlvoPlaylistStore::save(UlvoPlaylist* playlist)
+// The change alone when it takes the writer's copy to what the playlist
+// holds now; the whole playlist when it would not (a change the full copy
+// already holds, as a restored playlist's first one; an edit by another
+// receiver of the same signal).
+void UlvoPlaylistStore::saveChange(UlvoPlaylist* playlist, int from, int removed, int added)
 {
-    // The snapshot is taken here, on the GUI thread, so the writer never
-    // touches the playlist.
-    UlvoStoredPlaylist stored;
-    stored.publishedId = playlist->id();
-    stored.name = playlist->name();
-    if (auto* general = qobject_cast<UlvoGeneralSourcePlaylist*>(playlist))
-        stored.sourceUuid = general->sourceUuid();
-    for (int i = 0; i < playlist->size(); ++i) {
-        const UlvoMediaInfo info = playlist->mediaInfo(i);
-        stored.items.append({ info.uri().toString(QUrl::FullyEncoded), info.title(),
-                              info.duration(), info.uuid() });
+    auto* base = qobject_cast<UlvoPlaylistBase*>(playlist);
+    const auto known = m_counts.constFind(playlist->id());
+    if (!base || known == m_counts.constEnd()
+        || known.value() - removed + added != playlist->size()) {
+        save(UlvoPlaylistCopy(*playlist));
+        return;
     }
+    save(UlvoPlaylistCopy(*base, from, removed, added));
+}
+
+void UlvoPlaylistStore::save(const UlvoPlaylistCopy& copy)
+{
+    // Taken on the GUI thread, so the writer never touches the playlist.
+    const QString id = copy.id();
+    m_counts.insert(id, copy.isChange() ? copy.changedCount(m_counts.value(id)) : copy.count());
     const std::shared_ptr<UlvoPlaylistWriter> writer = m_playlists;
-    m_writer->post([writer, stored](UlvoMediaStore& store) { writer->save(store, stored); });
+    if (!writer->offer(copy))
+        return;
+    m_writer->post([writer, id](UlvoMediaStore& store) { writer->saveOffered(store, id); });
+}
+
+void UlvoPlaylistStore::disconnectAll(const QVector<QMetaObject::Connection>& connections)
+{
+    for (const QMetaObject::Connection& connection : connections)
+        disconnect(connection);
 }

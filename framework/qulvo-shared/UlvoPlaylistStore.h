@@ -3,11 +3,13 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QVector>
 
 #include <functional>
 #include <memory>
 
 class UlvoPlaylist;
+class UlvoPlaylistCopy;
 class UlvoPlaylistWriter;
 class UlvoStoreThread;
 
@@ -15,7 +17,8 @@ class UlvoStoreThread;
 // GUI thread; every read and write runs on a writer thread of its own, one
 // transaction per change, so a crash leaves each playlist as it was before or
 // after its last change. A tracked playlist is written whole: its name and
-// its items in order, at publishing and after each (coalesced) change.
+// its items in order and how it plays, at publishing and after each
+// (coalesced) change.
 class UlvoPlaylistStore : public QObject
 {
     Q_OBJECT
@@ -38,10 +41,15 @@ public:
     void forget(const QString& id);
 
 private:
-    void save(UlvoPlaylist* playlist);
+    void saveChange(UlvoPlaylist* playlist, int from, int removed, int added);
+    void save(const UlvoPlaylistCopy& copy);
+    void disconnectAll(const QVector<QMetaObject::Connection>& connections);
 
     QString m_path;
     std::unique_ptr<UlvoStoreThread> m_writer;
     std::shared_ptr<UlvoPlaylistWriter> m_playlists;
-    QHash<QString, QMetaObject::Connection> m_watches;
+    QHash<QString, QVector<QMetaObject::Connection>> m_watches;
+    // The item count of each tracked playlist as the writer's copy will have
+    // it once it has applied what it was given.
+    QHash<QString, int> m_counts;
 };

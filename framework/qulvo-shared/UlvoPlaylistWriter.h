@@ -1,8 +1,9 @@
 #pragma once
 
-#include "UlvoStoredPlaylist.h"
+#include "UlvoPlaylistCopy.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QSet>
 #include <QString>
 
@@ -13,7 +14,9 @@ class UlvoMediaStore;
 // step whenever it falls behind. A write that fails (a full disk, a store
 // locked or read-only) is tried again once a later write works and when the
 // store shuts down; a store deleted or replaced while open is made again and
-// given every playlist at once. Used on the writer thread only.
+// given every playlist at once. An edit of a playlist the store holds as the
+// writer last wrote it is written as the edit; anything else, whole. Used on
+// the writer thread only, but for offer(), which the GUI thread calls.
 class UlvoPlaylistWriter
 {
 public:
@@ -21,17 +24,28 @@ public:
 
     // Opens the store (again, when it went while open); false with a warning.
     bool ensureOpen(UlvoMediaStore& store);
-    void save(UlvoMediaStore& store, const UlvoStoredPlaylist& playlist);
+    // GUI thread: hands over the playlist's latest copy or change. True when
+    // the writer has to be asked to write it (saveOffered); false when a
+    // write of that playlist is already asked for, which then takes this one
+    // too, so a quick run of edits costs one write.
+    bool offer(const UlvoPlaylistCopy& copy);
+    void saveOffered(UlvoMediaStore& store, const QString& id);
     void forget(UlvoMediaStore& store, const QString& id);
     // The last chance for writes that failed.
     void finish(UlvoMediaStore& store);
 
 private:
-    bool write(UlvoMediaStore& store, const UlvoStoredPlaylist& playlist);
+    bool writeEdits(UlvoMediaStore& store, const QVector<UlvoPlaylistCopy>& edits);
+    bool write(UlvoMediaStore& store, const UlvoPlaylistCopy& playlist);
     void retry(UlvoMediaStore& store);
     void rewriteAll(UlvoMediaStore& store);
 
     QString m_path;
-    QHash<QString, UlvoStoredPlaylist> m_latest;
+    QHash<QString, UlvoPlaylistCopy> m_latest;
     QSet<QString> m_unsaved;
+    // Playlists the store holds as m_latest held them at their last write.
+    QSet<QString> m_inStep;
+    bool m_rewroteAll = false;
+    QMutex m_offeredLock;
+    QHash<QString, QVector<UlvoPlaylistCopy>> m_offered;
 };

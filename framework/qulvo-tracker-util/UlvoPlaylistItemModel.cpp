@@ -11,7 +11,7 @@ UlvoPlaylistItemModel::UlvoPlaylistItemModel(QObject* parent)
 {
 }
 
-const QVector<UlvoPlaylistItemPtr>& UlvoPlaylistItemModel::items() const
+const UlvoPlaylistItems& UlvoPlaylistItemModel::items() const
 {
     return m_items;
 }
@@ -21,7 +21,7 @@ int UlvoPlaylistItemModel::indexOf(const UlvoPlaylistItemPtr& item, int from) co
     return m_items.indexOf(item, from);
 }
 
-void UlvoPlaylistItemModel::insertItems(int position, const QVector<UlvoPlaylistItemPtr>& items)
+void UlvoPlaylistItemModel::insertItems(int position, const UlvoPlaylistItems& items)
 {
     if (items.isEmpty())
         return;
@@ -40,16 +40,45 @@ void UlvoPlaylistItemModel::removeItems(int position, int count)
     endRemoveRows();
 }
 
-void UlvoPlaylistItemModel::replaceAll(const QVector<UlvoPlaylistItemPtr>& items)
+void UlvoPlaylistItemModel::replaceItem(int row, const UlvoPlaylistItemPtr& item)
+{
+    m_items[row] = item;
+    emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+}
+
+void UlvoPlaylistItemModel::reorder(const QVector<int>& order)
+{
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    UlvoPlaylistItems items;
+    items.reserve(order.size());
+    QVector<int> newRow(order.size());
+    for (int row = 0; row < order.size(); ++row) {
+        items.append(m_items.at(order.at(row)));
+        newRow[order.at(row)] = row;
+    }
+    m_items = items;
+    const QModelIndexList persistent = persistentIndexList();
+    QModelIndexList moved;
+    moved.reserve(persistent.size());
+    for (const QModelIndex& old : persistent)
+        moved.append(index(newRow.at(old.row()), old.column()));
+    changePersistentIndexList(persistent, moved);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void UlvoPlaylistItemModel::replaceAll(const UlvoPlaylistItems& items)
 {
     beginResetModel();
     m_items = items;
     endResetModel();
 }
 
-void UlvoPlaylistItemModel::itemChanged(int row)
+QModelIndex UlvoPlaylistItemModel::index(int row, int column, const QModelIndex& parent) const
 {
-    emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+    if (parent.isValid() || row < 0 || row >= m_items.size() || column < 0
+        || column >= ColumnCount)
+        return QModelIndex();
+    return createIndex(row, column);
 }
 
 int UlvoPlaylistItemModel::rowCount(const QModelIndex& parent) const
@@ -70,7 +99,7 @@ QVariant UlvoPlaylistItemModel::data(const QModelIndex& index, int role) const
     const UlvoPlaylistItem& item = *m_items.at(index.row());
     switch (index.column()) {
     case 0:
-        return item.uuid;
+        return item.uuidText();
     case 1:
         return item.title;
     case 2:

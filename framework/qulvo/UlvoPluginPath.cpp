@@ -9,14 +9,32 @@
 #include <QPluginLoader>
 #include <QSet>
 
+#include <dlfcn.h>
+
 QStringList UlvoPluginPath::folders()
 {
     QStringList out;
     const QString fromEnv = qEnvironmentVariable("ULVO_PLUGIN_PATH");
     for (const QString& entry : fromEnv.split(QLatin1Char(':'), Qt::SkipEmptyParts))
         out << entry;
-    out << QStringLiteral(ULVO_BUILD_PLUGIN_DIR) << QStringLiteral(ULVO_INSTALL_PLUGIN_DIR);
+    const QString builtIn = builtInFolder();
+    if (!builtIn.isEmpty())
+        out << builtIn;
     return out;
+}
+
+QString UlvoPluginPath::builtInFolder()
+{
+    // Any address inside this library names the file it was mapped from.
+    static const char anchor = 0;
+    Dl_info info{};
+    if (dladdr(&anchor, &info) == 0 || !info.dli_fname || !*info.dli_fname)
+        return QString();
+    // The loader's name can hold "bin/../lib" from a relative run path.
+    const QFileInfo library(QString::fromLocal8Bit(info.dli_fname));
+    const QString libraryDir = library.canonicalPath().isEmpty() ? library.absolutePath()
+                                                                : library.canonicalPath();
+    return libraryDir + QLatin1Char('/') + QStringLiteral(ULVO_PLUGIN_SUBDIR);
 }
 
 QStringList UlvoPluginPath::plugins(const QStringList& folders)
@@ -30,7 +48,8 @@ QStringList UlvoPluginPath::plugins(const QStringList& folders)
             if (seenNames.contains(file.fileName()))
                 continue;
             const QString path = file.canonicalFilePath();
-            if (path.isEmpty() || !isPlugin(path))
+            if (path.isEmpty() || !interfaceId(path).startsWith(
+                                      QLatin1String(UlvoPluginInterface_iid_prefix)))
                 continue;
             seenNames.insert(file.fileName());
             out << path;
@@ -80,9 +99,15 @@ QString UlvoPluginPath::baseName(const QString& fileName)
     return base;
 }
 
-bool UlvoPluginPath::isPlugin(const QString& path)
+QString UlvoPluginPath::interfaceVersion(const QString& path)
+{
+    const QString iid = interfaceId(path);
+    const QLatin1String prefix(UlvoPluginInterface_iid_prefix);
+    return iid.startsWith(prefix) ? iid.mid(prefix.size()) : QString();
+}
+
+QString UlvoPluginPath::interfaceId(const QString& path)
 {
     const QPluginLoader loader(path);
-    const QString iid = loader.metaData().value(QLatin1String("IID")).toString();
-    return iid == QLatin1String(UlvoPluginInterface_iid);
+    return loader.metaData().value(QLatin1String("IID")).toString();
 }

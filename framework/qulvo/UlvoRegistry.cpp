@@ -259,6 +259,15 @@ bool UlvoRegistry::Private::loadPlugin(const QString& path)
                    << "- not a plug-in on the plug-in path";
         return false;
     }
+    // Checked before the library is mapped: code built against another
+    // interface must not even run its static initialisers here.
+    const QString version = UlvoPluginPath::interfaceVersion(path);
+    if (version != QLatin1String(ULVO_PLUGIN_INTERFACE_VERSION)) {
+        qWarning() << "UlvoRegistry: refused to load" << path
+                   << "- it was built for plug-in interface" << version
+                   << "and this framework has" << QStringLiteral(ULVO_PLUGIN_INTERFACE_VERSION);
+        return false;
+    }
     if (indexOfPlugin(unloading, path) >= 0)
         finishUnload(path);
 

@@ -38,7 +38,8 @@ public:
     QStringList availablePlugins() const;
 
     // The folders searched for plug-ins: ULVO_PLUGIN_PATH (colon-separated),
-    // then the build's and the install's plug-in folders.
+    // then the framework's own plug-in folder, ulvo/plugins beside the core
+    // library (in the build tree as in an installed prefix).
     QStringList pluginPath() const;
 
     // Framework-internal announcements. The registry takes the object (it is

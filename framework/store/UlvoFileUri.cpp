@@ -69,6 +69,66 @@ bool encodeWith(const KeptCharacters& table, const QString& path, QString* uri)
     return true;
 }
 
+int hexValue(ushort unit)
+{
+    if (unit >= '0' && unit <= '9')
+        return unit - '0';
+    if (unit >= 'A' && unit <= 'F')
+        return unit - 'A' + 10;
+    return -1; // lower-case digits are not the encoder's
+}
+
+// Whether a "file:///" URL is exactly what encodeWith() makes of its path:
+// kept characters as they are, every other byte escaped with upper-case
+// digits, and the escaped bytes well-formed UTF-8 (RFC 3629: no overlong
+// forms, no surrogates, nothing past U+10FFFF).
+bool isEncodedForm(const KeptCharacters& table, const QString& uri)
+{
+    const QChar* in = uri.constData() + FileScheme.size();
+    const QChar* end = uri.constData() + uri.size();
+    int continuation = 0; // bytes still owed by the current sequence
+    uchar low = 0x80;     // the range the next continuation byte must fall in
+    uchar high = 0xBF;
+    while (in < end) {
+        const ushort unit = in->unicode();
+        if (unit != '%') {
+            if (continuation > 0 || unit >= 128 || !table.kept[unit])
+                return false;
+            ++in;
+            continue;
+        }
+        const int hi = end - in > 2 ? hexValue(in[1].unicode()) : -1;
+        const int lo = hi >= 0 ? hexValue(in[2].unicode()) : -1;
+        if (lo < 0)
+            return false;
+        in += 3;
+        const uchar byte = uchar(hi << 4 | lo);
+        if (continuation > 0) {
+            if (byte < low || byte > high)
+                return false;
+            --continuation;
+            low = 0x80;
+            high = 0xBF;
+        } else if (byte < 0x80) {
+            if (byte != 0 && table.kept[byte])
+                return false;
+        } else if (byte >= 0xC2 && byte <= 0xDF) {
+            continuation = 1;
+        } else if (byte >= 0xE0 && byte <= 0xEF) {
+            continuation = 2;
+            low = byte == 0xE0 ? 0xA0 : 0x80;
+            high = byte == 0xED ? 0x9F : 0xBF;
+        } else if (byte >= 0xF0 && byte <= 0xF4) {
+            continuation = 3;
+            low = byte == 0xF0 ? 0x90 : 0x80;
+            high = byte == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+    }
+    return continuation == 0;
+}
+
 KeptCharacters learnFromQUrl()
 {
     KeptCharacters table;
@@ -89,6 +149,12 @@ KeptCharacters learnFromQUrl()
     return table;
 }
 
+const KeptCharacters& keptCharacters()
+{
+    static const KeptCharacters table = learnFromQUrl();
+    return table;
+}
+
 } // namespace
 
 QString UlvoFileUri::throughQUrl(const QString& location)
@@ -103,11 +169,19 @@ QString UlvoFileUri::throughQUrl(const QString& location)
 
 bool UlvoFileUri::encodeLocalPath(const QString& path, QString* uri)
 {
-    static const KeptCharacters table = learnFromQUrl();
+    const KeptCharacters& table = keptCharacters();
     // Only QUrl knows what to do with "//host/share" paths.
     if (!table.usable || path.startsWith(QLatin1String("//")))
         return false;
     return encodeWith(table, path, uri);
+}
+
+bool UlvoFileUri::isCanonicalFileUrl(const QString& location)
+{
+    const KeptCharacters& table = keptCharacters();
+    // The "//" test is the one encodeLocalPath() makes of the decoded path.
+    return table.usable && location.startsWith(QLatin1String("file:///"))
+        && !location.startsWith(QLatin1String("file:////")) && isEncodedForm(table, location);
 }
 
 QString UlvoFileUri::canonical(const QString& location)
@@ -116,6 +190,9 @@ QString UlvoFileUri::canonical(const QString& location)
     if (location.startsWith(QLatin1Char('/'))) {
         if (encodeLocalPath(location, &uri))
             return uri;
+    } else if (isCanonicalFileUrl(location)) {
+        // Mostly the index's own URIs, given back to it: kept as they are.
+        return location;
     } else if (location.startsWith(QLatin1String("file:///"))
                && !location.contains(QLatin1Char('?')) && !location.contains(QLatin1Char('#'))) {
         // The path of a file URL with no host, query or fragment, decoded.

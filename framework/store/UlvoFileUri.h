@@ -11,7 +11,8 @@
 // absolute paths and file:/// URLs are therefore encoded directly, with the
 // set of characters QUrl leaves as they are learnt from QUrl itself once per
 // process (and checked against it on a sample); anything else goes through
-// QUrl. Thread-safe.
+// QUrl. A file:/// URL already in this form (the index's own URIs, handed
+// back to it) is recognised by one pass over it and kept. Thread-safe.
 class UlvoFileUri
 {
 public:
@@ -20,4 +21,5 @@ public:
 private:
     static QString throughQUrl(const QString& location);
     static bool encodeLocalPath(const QString& path, QString* uri);
+    static bool isCanonicalFileUrl(const QString& location);
 };

@@ -92,23 +92,24 @@ unsigned char typeOf(int folder, const dirent* entry)
 
 // One walk: folders still to read wait in a queue (as paths, so that a wide
 // tree holds no more descriptors open than there are threads); each thread
-// collects its own entries.
+// hands the files it finds to the sink and collects what it can't read.
 class UlvoFolderWalk::Run
 {
 public:
-    Run(const UlvoFolderWalk& walk, const QString& root)
+    Run(const UlvoFolderWalk& walk, const QString& root, const Sink& sink)
         : m_walk(walk)
         , m_root(root)
+        , m_sink(sink)
         , m_pending(1)
     {
         m_folders.push_back(root);
     }
 
-    void work(std::vector<Entry>* entries, std::vector<Unreadable>* unreadable)
+    void work(std::vector<Unreadable>* unreadable)
     {
         QString folder;
         while (next(&folder)) {
-            read(folder, entries, unreadable);
+            read(folder, unreadable);
             std::lock_guard<std::mutex> lock(m_mutex);
             if (--m_pending == 0)
                 m_changed.notify_all();
@@ -141,8 +142,7 @@ private:
         m_changed.notify_one();
     }
 
-    void read(const QString& path, std::vector<Entry>* entries,
-              std::vector<Unreadable>* unreadable)
+    void read(const QString& path, std::vector<Unreadable>* unreadable)
     {
         // The root may be a link (a music folder kept on another disk).
         const int flags = path == m_root ? RootFlags : FolderFlags;
@@ -163,7 +163,7 @@ private:
             if (m_walk.m_cancelled())
                 break;
             if (!isDotOrDotDot(entry->d_name))
-                take(folder, prefix, entry, entries, unreadable);
+                take(folder, prefix, entry, unreadable);
             errno = 0;
         }
         if (errno != 0 && !m_walk.m_cancelled())
@@ -173,7 +173,7 @@ private:
 
     // One entry of a folder being read.
     void take(int folder, const QString& prefix, const dirent* entry,
-              std::vector<Entry>* entries, std::vector<Unreadable>* unreadable)
+              std::vector<Unreadable>* unreadable)
     {
         bool reachable = false;
         const QString name = decoded(entry->d_name, &reachable);
@@ -207,7 +207,7 @@ private:
         if (!S_ISREG(info.st_mode))
             return;
         QString key = m_walk.m_key(path);
-        entries->push_back({ std::move(path), std::move(key), stampOf(info) });
+        m_sink({ std::move(path), std::move(key), stampOf(info) });
     }
 
     static QString unreadableFolder(int error)
@@ -224,6 +224,7 @@ private:
 
     const UlvoFolderWalk& m_walk;
     const QString m_root;
+    const Sink& m_sink;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<QString> m_folders;
@@ -238,7 +239,7 @@ UlvoFolderWalk::UlvoFolderWalk(Filter filter, Key key, Cancelled cancelled, int 
 {
 }
 
-bool UlvoFolderWalk::walk(const QString& root, std::vector<Entry>* entries,
+bool UlvoFolderWalk::walk(const QString& root, const Sink& sink,
                           std::vector<Unreadable>* unreadable)
 {
     const int probe = ::open(QFile::encodeName(root).constData(), RootFlags);
@@ -248,20 +249,14 @@ bool UlvoFolderWalk::walk(const QString& root, std::vector<Entry>* entries,
     QString path = root;
     while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
         path.chop(1);
-    Run run(*this, path);
-    std::vector<std::vector<Entry>> found(static_cast<size_t>(m_threads));
+    Run run(*this, path, sink);
     std::vector<std::vector<Unreadable>> failed(static_cast<size_t>(m_threads));
     std::vector<std::thread> threads;
     for (int t = 1; t < m_threads; ++t)
-        threads.emplace_back([&run, &found, &failed, t] {
-            run.work(&found[size_t(t)], &failed[size_t(t)]);
-        });
-    run.work(&found[0], &failed[0]);
+        threads.emplace_back([&run, &failed, t] { run.work(&failed[size_t(t)]); });
+    run.work(&failed[0]);
     for (std::thread& thread : threads)
         thread.join();
-    for (std::vector<Entry>& part : found)
-        entries->insert(entries->end(), std::make_move_iterator(part.begin()),
-                        std::make_move_iterator(part.end()));
     for (std::vector<Unreadable>& part : failed)
         unreadable->insert(unreadable->end(), std::make_move_iterator(part.begin()),
                            std::make_move_iterator(part.end()));

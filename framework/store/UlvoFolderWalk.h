@@ -11,7 +11,8 @@
 // does on every run, changed library or not, so that it costs little more
 // than the stat of each file: folders are read on a few threads at once, and
 // each regular file (a symbolic link to one included) whose name the filter
-// accepts is found with the modification time and size of a single stat.
+// accepts is found with the modification time and size of a single stat and
+// handed on at once, so a walk holds nothing per file.
 // Symbolic links to folders are not followed, so a link loop cannot trap the
 // walk and a folder linked in twice is not indexed twice; hidden files and
 // folders are walked like any other. What can't be read is named, never
@@ -36,11 +37,14 @@ public:
         QString reason;
         bool folder;
     };
-    // Both are called on the walking threads at once and must not touch
-    // shared state: the filter with a file's name, the key with its path
-    // (the indexer's is the file's URI, dear enough to share out).
+    // All are called on the walking threads at once: the filter with a
+    // file's name, the key with its path (the indexer's is the file's URI,
+    // dear enough to share out), the sink with each file found. The filter
+    // and the key must not touch shared state; the sink may block (a full
+    // queue), which holds up that one thread.
     using Filter = std::function<bool(const QString& name)>;
     using Key = std::function<QString(const QString& path)>;
+    using Sink = std::function<void(Entry&& entry)>;
     using Cancelled = std::function<bool()>;
 
     UlvoFolderWalk(Filter filter, Key key, Cancelled cancelled, int threads = 0);
@@ -48,8 +52,7 @@ public:
     // Blocks until the tree is walked (or the walk cancelled). Entries and
     // what could not be read come in no particular order. False when `root`
     // is not a folder that can be opened.
-    bool walk(const QString& root, std::vector<Entry>* entries,
-              std::vector<Unreadable>* unreadable);
+    bool walk(const QString& root, const Sink& sink, std::vector<Unreadable>* unreadable);
 
 private:
     class Run;

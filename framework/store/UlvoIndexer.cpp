@@ -1,6 +1,10 @@
 #include "UlvoIndexer.h"
 
+#include "UlvoBoundedQueue.h"
+#include "UlvoEncodedSong.h"
 #include "UlvoFolderWalk.h"
+#include "UlvoIndexWriter.h"
+#include "UlvoKnownFiles.h"
 #include "UlvoMediaReader.h"
 #include "UlvoMediaStore.h"
 #include "UlvoTransaction.h"
@@ -8,49 +12,30 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QHash>
-#include <QSet>
 #include <QStandardPaths>
 #include <QThread>
-#include <QVector>
 
 #include <algorithm>
-#include <condition_variable>
 #include <deque>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 namespace {
 
-
-// Results travel from the reader threads to the writer in arrival order.
-struct ResultQueue
-{
-    std::mutex mutex;
-    std::condition_variable ready;
-    std::deque<UlvoMediaReadResult> results;
-
-    void push(UlvoMediaReadResult result)
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            results.push_back(std::move(result));
-        }
-        ready.notify_one();
-    }
-
-    bool pop(UlvoMediaReadResult* result, int waitMs)
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        if (!ready.wait_for(lock, std::chrono::milliseconds(waitMs),
-                            [this] { return !results.empty(); }))
-            return false;
-        *result = std::move(results.front());
-        results.pop_front();
-        return true;
-    }
-};
+// The writer's page cache: room for a batch's changed pages and the upper
+// levels of every index, and the same whatever the library's size (SQLite's
+// default of 2 MB would write pages out and read them back within a batch).
+const char* const WriterCacheSize = "PRAGMA cache_size = -8192";
+// Files found and waiting for a reader, per reader: enough that no reader
+// waits on the walk, few enough to hold nothing per library file.
+constexpr int CandidatesPerReader = 32;
+// Results read and waiting for the writer: enough to go on reading while
+// the writer commits, few enough to hold little.
+constexpr int ResultsWaiting = 512;
+// The writer is woken for this many results at once, or after this long
+// for fewer.
+constexpr int ResultsPerWake = 32;
+constexpr int PickUpMs = 20;
 
 // Root folder URIs end in a slash, so "/music2" is not under "/music".
 QString folderUri(const QString& folder)
@@ -61,80 +46,174 @@ QString folderUri(const QString& folder)
     return UlvoMediaStore::canonicalUri(path);
 }
 
-// What the index holds of a folder or file that could not be read stays
-// (play counts and favourites with it): it is not known to be gone.
-void keepUnread(QHash<QString, UlvoFileStamp>* unseen, const UlvoFolderWalk::Unreadable& what)
-{
-    if (!what.folder) {
-        unseen->remove(UlvoMediaStore::canonicalUri(what.path));
-        return;
-    }
-    const QString prefix = folderUri(what.path);
-    for (auto it = unseen->begin(); it != unseen->end();)
-        it = it.key().startsWith(prefix) ? unseen->erase(it) : std::next(it);
-}
-
-bool write(UlvoMediaStore& store, const UlvoMediaReadResult& result)
-{
-    switch (result.kind) {
-    case UlvoMediaReadResult::Song:
-        return store.putSong(result.song);
-    case UlvoMediaReadResult::Video:
-        return store.putVideo(result.video);
-    case UlvoMediaReadResult::Playlist:
-        return store.putPlaylistFile(result.playlist, result.stamp);
-    case UlvoMediaReadResult::Vanished:
-        return store.removeUri(result.uri);
-    case UlvoMediaReadResult::Unreadable:
-        break;
-    }
-    return true;
-}
-
-void count(UlvoIndexReport* report, const UlvoMediaReadResult& result, bool known)
-{
-    for (const QString& note : result.notes)
-        report->notes.append(result.path + QStringLiteral(": ") + note);
-    switch (result.kind) {
-    case UlvoMediaReadResult::Unreadable:
-        report->unreadable.append(result.path + QStringLiteral(": ") + result.error);
-        return;
-    case UlvoMediaReadResult::Vanished:
-        if (known)
-            ++report->removed;
-        return;
-    case UlvoMediaReadResult::Song:
-        ++report->songs;
-        break;
-    case UlvoMediaReadResult::Video:
-        ++report->videos;
-        break;
-    case UlvoMediaReadResult::Playlist:
-        ++report->playlists;
-        break;
-    }
-    ++(known ? report->updated : report->added);
-}
-
 } // namespace
 
-struct UlvoIndexer::Candidate
+// One run's stages: the walk on threads of its own, the readers on a pool,
+// the writer on the calling thread. Each stage waits on a full queue rather
+// than heap up work; a failed write or a cancel stops the earlier stages.
+class UlvoIndexer::Pipeline
 {
-    QString path;
-    UlvoFileStamp stamp;
-};
+public:
+    Pipeline(const UlvoIndexer& indexer, UlvoKnownFiles& known, UlvoIndexReport* report)
+        : m_indexer(indexer)
+        , m_known(known)
+        , m_report(report)
+        , m_readers(indexer.readerCount())
+        , m_candidates(size_t(m_readers * CandidatesPerReader))
+        , m_results(size_t(ResultsWaiting), ResultsPerWake)
+    {
+    }
 
-// What the walk found on disk that needs reading.
-struct UlvoIndexer::WalkResult
-{
-    QStringList roots; // folder URIs
-    std::vector<Candidate> toRead;
-    QSet<QString> changed; // URIs among toRead that the index holds already
+    // Blocks until every stage has ended.
+    void run(UlvoMediaStore& store, const QStringList& trees)
+    {
+        std::thread walker([this, &trees] { walk(trees); });
+        std::atomic_int running(m_readers);
+        std::vector<std::thread> readers;
+        for (int t = 0; t < m_readers; ++t) {
+            readers.emplace_back([this, &running] {
+                read();
+                if (--running == 0)
+                    m_results.close();
+            });
+        }
+        write(store);
+        // A failed write leaves results unread: the earlier stages stop.
+        m_stopping = true;
+        m_candidates.close();
+        m_results.close();
+        walker.join();
+        for (std::thread& reader : readers)
+            reader.join();
+        m_report->found = m_found;
+        m_report->unchanged = m_unchanged;
+        for (const UlvoFolderWalk::Unreadable& what : m_unreadable)
+            m_report->unreadable.append(what.path + QStringLiteral(": ") + what.reason);
+    }
+
+    // The walk saw every file under the folders.
+    bool walkedWhole() const { return m_walkedWhole; }
+    // The folders it could not read, as URIs: what the index holds from them
+    // is not known to be gone.
+    QStringList unreadFolders() const
+    {
+        QStringList folders;
+        for (const UlvoFolderWalk::Unreadable& what : m_unreadable) {
+            if (what.folder)
+                folders.append(folderUri(what.path));
+        }
+        return folders;
+    }
+
+private:
+    struct Candidate
+    {
+        QString path;
+        QString uri;
+        UlvoFileStamp stamp;
+        bool known = false;
+    };
+    // A song travels encoded for the writer, its record's texts freed on the
+    // reader's thread: the writer has the most to do of all the stages.
+    struct Read
+    {
+        UlvoMediaReadResult result;
+        UlvoEncodedSong song;
+        bool known = false;
+    };
+
+    bool stopping() const { return m_stopping || m_indexer.cancelled(); }
+
+    void walk(const QStringList& trees)
+    {
+        const auto isMedia = [](const QString& name) {
+            return UlvoMediaReader::classify(name) != UlvoMediaReader::NotMedia;
+        };
+        UlvoFolderWalk walker(isMedia, &UlvoMediaStore::canonicalUri,
+                              [this] { return stopping(); });
+        const UlvoFolderWalk::Sink sink = [this](UlvoFolderWalk::Entry&& entry) {
+            ++m_found;
+            const UlvoKnownFiles::Match match = m_known.find(entry.key, entry.stamp);
+            if (match == UlvoKnownFiles::Unchanged) {
+                ++m_unchanged;
+                return;
+            }
+            ++m_toRead;
+            m_candidates.push({ std::move(entry.path), std::move(entry.key), entry.stamp,
+                                match == UlvoKnownFiles::Changed });
+        };
+        for (const QString& tree : trees)
+            walker.walk(tree, sink, &m_unreadable);
+        // A file that could not be looked at stays as the index has it.
+        for (const UlvoFolderWalk::Unreadable& what : m_unreadable) {
+            if (!what.folder)
+                m_known.keep(UlvoMediaStore::canonicalUri(what.path));
+        }
+        m_walkedWhole = !stopping();
+        m_candidates.close();
+    }
+
+    void read()
+    {
+        UlvoMediaReader reader;
+        Candidate candidate;
+        while (!stopping() && m_candidates.pop(&candidate)) {
+            Read read{ reader.read(candidate.path, candidate.uri, candidate.stamp), {},
+                       candidate.known };
+            if (read.result.kind == UlvoMediaReadResult::Song) {
+                read.song = UlvoEncodedSong(read.result.song);
+                read.result = UlvoMediaReadResult();
+                read.result.kind = UlvoMediaReadResult::Song;
+            }
+            if (!m_results.push(std::move(read)))
+                break;
+        }
+    }
+
+    void write(UlvoMediaStore& store)
+    {
+        UlvoIndexWriter writer(store, m_report, m_indexer.m_batchSize);
+        std::deque<Read> reads;
+        int done = 0;
+        for (;;) {
+            const int due = writer.msUntilDue();
+            const auto got = m_results.popAll(&reads, due >= 0 ? qMin(due, PickUpMs) : PickUpMs);
+            if (got == decltype(m_results)::Ended)
+                break;
+            if (got == decltype(m_results)::TimedOut) {
+                if (writer.msUntilDue() == 0 && !writer.commit())
+                    return;
+                continue;
+            }
+            for (const Read& read : reads) {
+                if (!writer.add(read.result, read.song, read.known))
+                    return;
+                if (m_indexer.m_progress)
+                    m_indexer.m_progress(++done, m_toRead);
+            }
+            reads.clear();
+        }
+        writer.commit();
+    }
+
+    const UlvoIndexer& m_indexer;
+    UlvoKnownFiles& m_known;
+    UlvoIndexReport* m_report;
+    const int m_readers;
+    UlvoBoundedQueue<Candidate> m_candidates;
+    UlvoBoundedQueue<Read> m_results;
+    std::atomic_bool m_stopping{ false };
+    std::atomic_bool m_walkedWhole{ false };
+    std::atomic_int m_found{ 0 };
+    std::atomic_int m_unchanged{ 0 };
+    std::atomic_int m_toRead{ 0 };
+    // The walk's thread only, until the stages have ended.
+    std::vector<UlvoFolderWalk::Unreadable> m_unreadable;
 };
 
 UlvoIndexer::UlvoIndexer()
     : m_threads(0)
-    , m_batchSize(250)
+    , m_batchSize(5000)
     , m_cancelled(nullptr)
 {
 }
@@ -191,24 +270,27 @@ UlvoIndexReport UlvoIndexer::run()
         return report;
     }
     report.storeOpened = true;
-    // Room for a whole batch's changed pages: a smaller cache writes pages
-    // out to the WAL and reads them back within one transaction.
-    store.database().exec("PRAGMA cache_size = -65536");
-    bool stampsOk = false;
-    // What the index holds; the walk takes out every file it finds.
-    QHash<QString, UlvoFileStamp> unseen = store.fileStamps(&stampsOk);
-    if (!stampsOk) {
-        report.writeError = store.lastError();
-        return report;
-    }
-    const WalkResult walked = walk(&unseen, &report);
+    store.database().exec(WriterCacheSize);
+    const QStringList roots = walkedFolders(&report);
     if (report.folders.isEmpty())
         return report;
-    readAndStore(store, walked, &report);
-    if (!cancelled() && report.writeError.isEmpty())
-        dropVanished(store, unseen, walked.roots, &report);
+    // What the index holds under the folders; the walk checks off every file
+    // it finds.
+    UlvoKnownFiles known;
+    if (!known.load(store, roots, &report.writeError))
+        return report;
+    Pipeline pipeline(*this, known, &report);
+    pipeline.run(store, outermost(report.folders));
+    if (pipeline.walkedWhole() && report.writeError.isEmpty())
+        dropVanished(store, known, pipeline.unreadFolders(), &report);
+
     report.elapsedMs = clock.elapsed();
     return report;
+}
+
+int UlvoIndexer::readerCount() const
+{
+    return qMax(1, m_threads > 0 ? m_threads : QThread::idealThreadCount());
 }
 
 bool UlvoIndexer::cancelled() const
@@ -216,10 +298,10 @@ bool UlvoIndexer::cancelled() const
     return m_cancelled && m_cancelled->load();
 }
 
-UlvoIndexer::WalkResult UlvoIndexer::walk(QHash<QString, UlvoFileStamp>* unseen,
-                                          UlvoIndexReport* report) const
+// The folders to walk, named in the report; gives their URIs.
+QStringList UlvoIndexer::walkedFolders(UlvoIndexReport* report) const
 {
-    WalkResult walked;
+    QStringList roots;
     for (const QString& folder : m_folders) {
         const QFileInfo info(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
         if (!info.isDir() || !info.isReadable()) {
@@ -227,35 +309,9 @@ UlvoIndexer::WalkResult UlvoIndexer::walk(QHash<QString, UlvoFileStamp>* unseen,
             continue;
         }
         report->folders.append(info.filePath());
-        walked.roots.append(folderUri(info.filePath()));
+        roots.append(folderUri(info.filePath()));
     }
-    const auto isMedia = [](const QString& name) {
-        return UlvoMediaReader::classify(name) != UlvoMediaReader::NotMedia;
-    };
-    UlvoFolderWalk walker(isMedia, &UlvoMediaStore::canonicalUri, [this] { return cancelled(); });
-    std::vector<UlvoFolderWalk::Entry> entries;
-    std::vector<UlvoFolderWalk::Unreadable> unreadable;
-    for (const QString& tree : outermost(report->folders))
-        walker.walk(tree, &entries, &unreadable);
-    for (const UlvoFolderWalk::Unreadable& what : unreadable) {
-        report->unreadable.append(what.path + QStringLiteral(": ") + what.reason);
-        keepUnread(unseen, what);
-    }
-    for (UlvoFolderWalk::Entry& entry : entries) {
-        ++report->found;
-        const auto stored = unseen->find(entry.key);
-        const bool known = stored != unseen->end();
-        if (known && *stored == entry.stamp) {
-            ++report->unchanged;
-        } else {
-            if (known)
-                walked.changed.insert(entry.key);
-            walked.toRead.push_back({ std::move(entry.path), entry.stamp });
-        }
-        if (known)
-            unseen->erase(stored);
-    }
-    return walked;
+    return roots;
 }
 
 // The folders that no other one holds: each tree is walked once, so no file
@@ -276,87 +332,18 @@ QStringList UlvoIndexer::outermost(QStringList folders)
     return trees;
 }
 
-// Reads in parallel; writes here, a batch per transaction.
-void UlvoIndexer::readAndStore(UlvoMediaStore& store, const WalkResult& walked,
-                               UlvoIndexReport* report) const
-{
-    const std::vector<Candidate>& toRead = walked.toRead;
-    const int total = int(toRead.size());
-    if (total == 0)
-        return;
-    const int threads = qBound(1, m_threads > 0 ? m_threads : QThread::idealThreadCount(),
-                               total);
-    ResultQueue queue;
-    std::atomic_int next(0);
-    std::vector<std::thread> readers;
-    for (int t = 0; t < threads; ++t) {
-        readers.emplace_back([&] {
-            UlvoMediaReader reader;
-            for (int i = next++; i < total && !cancelled(); i = next++)
-                queue.push(reader.read(toRead[i].path, toRead[i].stamp));
-            queue.push(UlvoMediaReadResult{ UlvoMediaReadResult::Unreadable, QString(),
-                                            QString(), {}, {}, {}, {}, QString(), {} });
-        });
-    }
-    int done = 0;
-    int finishedReaders = 0;
-    std::vector<UlvoMediaReadResult> batch;
-    // A batch counts once it is stored: one taken back by a failed write is
-    // neither added nor updated, and after a failure nothing more is kept.
-    auto flush = [&] {
-        if (!batch.empty() && report->writeError.isEmpty()) {
-            UlvoTransaction transaction(store.database());
-            bool ok = transaction.isActive();
-            for (const UlvoMediaReadResult& result : batch)
-                ok = ok && write(store, result);
-            if (ok && transaction.commit()) {
-                for (const UlvoMediaReadResult& result : batch)
-                    count(report, result, walked.changed.contains(result.uri));
-            } else {
-                report->writeError = store.lastError().isEmpty()
-                    ? store.database().lastError()
-                    : store.lastError();
-            }
-        }
-        batch.clear();
-    };
-    while (finishedReaders < int(readers.size())) {
-        UlvoMediaReadResult result;
-        if (!queue.pop(&result, 500)) {
-            flush();
-            continue;
-        }
-        if (result.path.isEmpty()) {
-            ++finishedReaders;
-            continue;
-        }
-        // Files that can't be read are named whether or not the rest lands.
-        if (result.kind == UlvoMediaReadResult::Unreadable)
-            count(report, result, false);
-        else
-            batch.push_back(std::move(result));
-        if (int(batch.size()) >= m_batchSize)
-            flush();
-        if (m_progress)
-            m_progress(++done, total);
-    }
-    for (std::thread& reader : readers)
-        reader.join();
-    flush();
-}
-
-// Drops what was indexed under the walked folders and is gone from them. An
-// unchanged library writes nothing.
-void UlvoIndexer::dropVanished(UlvoMediaStore& store, const QHash<QString, UlvoFileStamp>& unseen,
-                               const QStringList& roots, UlvoIndexReport* report) const
+// Drops what was indexed under the walked folders and is gone from them (what
+// the index holds from a folder that could not be read, with its play counts
+// and favourites, stays); updated songs may have left their former album or
+// artist behind. An unchanged library writes nothing, nor does one that only
+// grew.
+void UlvoIndexer::dropVanished(UlvoMediaStore& store, const UlvoKnownFiles& known,
+                               const QStringList& unreadFolders, UlvoIndexReport* report) const
 {
     QStringList gone;
-    for (auto it = unseen.constBegin(); it != unseen.constEnd(); ++it) {
-        if (std::any_of(roots.cbegin(), roots.cend(),
-                        [&](const QString& root) { return it.key().startsWith(root); }))
-            gone.append(it.key());
-    }
-    if (gone.isEmpty() && report->read() == 0)
+    if (!known.unfound(store, unreadFolders, &gone, &report->writeError))
+        return;
+    if (gone.isEmpty() && report->updated == 0)
         return;
     UlvoTransaction transaction(store.database());
     bool ok = transaction.isActive();
@@ -366,7 +353,6 @@ void UlvoIndexer::dropVanished(UlvoMediaStore& store, const QHash<QString, UlvoF
             break;
         }
     }
-    // Updated songs may have left their former album or artist behind.
     ok = ok && store.removeOrphans();
     if (ok && transaction.commit())
         report->removed += gone.size();

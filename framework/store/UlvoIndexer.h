@@ -3,24 +3,28 @@
 #include "UlvoFileStamp.h"
 #include "UlvoIndexReport.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
 #include <functional>
+class UlvoKnownFiles;
 class UlvoMediaStore;
 
 // Brings the media index in step with folders on disk: new and changed files
 // (by modification time and size) are read in parallel, vanished ones are
-// dropped, playlist files are imported as stored playlists. Readers run on a
-// pool of threads; one writer connection on the calling thread stores their
-// results in batches, each batch one transaction. run() blocks: call it from
-// a tool's main or a worker thread, never the GUI thread.
+// dropped, playlist files are imported as stored playlists. The run is a
+// pipeline whose stages overlap and hand on through bounded queues, so its
+// memory stays the same whatever the library's size: the walk finds files
+// and checks them against the index as it goes, a pool of readers reads the
+// new and changed ones, and one writer connection on the calling thread
+// stores the results in batches, each batch one transaction. run() blocks:
+// call it from a tool's main or a worker thread, never the GUI thread.
 class UlvoIndexer
 {
 public:
-    // Called on the calling thread after each file: files done, files to do.
+    // Called on the calling thread after each file read: files done, files
+    // found to read (while the walk goes on, those found so far).
     using Progress = std::function<void(int done, int total)>;
 
     UlvoIndexer();
@@ -39,16 +43,14 @@ public:
     UlvoIndexReport run();
 
 private:
-    struct Candidate;
-    struct WalkResult;
+    class Pipeline;
 
+    int readerCount() const;
     bool cancelled() const;
-    WalkResult walk(QHash<QString, UlvoFileStamp>* unseen, UlvoIndexReport* report) const;
+    QStringList walkedFolders(UlvoIndexReport* report) const;
     static QStringList outermost(QStringList folders);
-    void readAndStore(UlvoMediaStore& store, const WalkResult& walked,
-                      UlvoIndexReport* report) const;
-    void dropVanished(UlvoMediaStore& store, const QHash<QString, UlvoFileStamp>& unseen,
-                      const QStringList& roots, UlvoIndexReport* report) const;
+    void dropVanished(UlvoMediaStore& store, const UlvoKnownFiles& known,
+                      const QStringList& unreadFolders, UlvoIndexReport* report) const;
 
     QString m_storePath;
     QStringList m_folders;

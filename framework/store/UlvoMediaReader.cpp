@@ -13,10 +13,14 @@
 #include <gst/gst.h>
 #include <gst/pbutils/pbutils.h>
 #include <taglib/fileref.h>
+#include <taglib/flacfile.h>
+#include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
-#include <taglib/mpegproperties.h>
 #include <taglib/tag.h>
+#include <taglib/textidentificationframe.h>
+#include <taglib/tfilestream.h>
 #include <taglib/tpropertymap.h>
+#include <taglib/xiphcomment.h>
 
 namespace {
 
@@ -42,16 +46,23 @@ int seconds(GstClockTime time)
     return GST_CLOCK_TIME_IS_VALID(time) ? int((time + GST_SECOND / 2) / GST_SECOND) : -1;
 }
 
+// The text after the file name's last dot, in lower case.
+QString suffixOf(const QString& path)
+{
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    return dot > slash ? path.mid(dot + 1).toLower() : QString();
+}
+
 // TagLib picks its parser by the extension and can take another format's
 // bytes for frames of its own; a file whose first bytes contradict its
-// extension goes to the discoverer, which looks at the content.
-bool contentMatchesExtension(const QString& path)
+// extension goes to the discoverer, which looks at the content. Reads the
+// head of the stream TagLib then parses, and puts it back at the start.
+bool contentMatchesExtension(TagLib::IOStream& stream, const QString& suffix)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = file.read(12);
-    const QString suffix = QFileInfo(path).suffix().toLower();
+    const TagLib::ByteVector bytes = stream.readBlock(12);
+    stream.seek(0);
+    const QByteArray head(bytes.data(), int(bytes.size()));
     if (suffix == "ogg" || suffix == "oga" || suffix == "opus" || suffix == "spx")
         return head.startsWith("OggS");
     if (suffix == "flac")
@@ -68,17 +79,56 @@ bool contentMatchesExtension(const QString& path)
     return true;
 }
 
-// The length of an MP3. TagLib counts frames only where a Xing or VBRI
-// header holds the count; otherwise its length is a guess from the first
-// frame's bit rate, so the frames are walked instead. `guess` stays when the
-// walk finds no frame.
-qint64 mpegMilliseconds(TagLib::MPEG::File* file, const QString& path, qint64 guess)
+QString firstValue(const TagLib::StringList& values)
 {
-    const auto* properties = file->audioProperties();
-    if (properties && properties->xingHeader())
-        return guess;
-    const qint64 ms = UlvoMpegFrameScan::milliseconds(path, file->firstFrameOffset());
-    return ms < 0 ? guess : ms;
+    return values.isEmpty() ? QString() : fromTagLib(values.front());
+}
+
+QString albumArtistOf(const TagLib::Ogg::XiphComment& xiph)
+{
+    const TagLib::Ogg::FieldListMap& fields = xiph.fieldListMap();
+    const auto found = fields.find("ALBUMARTIST");
+    return found != fields.end() ? firstValue(found->second) : QString();
+}
+
+// As the tag's property map has it: TPE2 frames and user text frames
+// described "ALBUMARTIST" in any case, in the order the tag holds them.
+QString albumArtistOf(const TagLib::ID3v2::Tag& id3)
+{
+    for (const TagLib::ID3v2::Frame* frame : id3.frameList()) {
+        if (frame->frameID() == "TPE2") {
+            const auto* text = static_cast<const TagLib::ID3v2::TextIdentificationFrame*>(frame);
+            if (!text->fieldList().isEmpty())
+                return firstValue(text->fieldList());
+        } else if (frame->frameID() == "TXXX") {
+            const auto* user =
+                static_cast<const TagLib::ID3v2::UserTextIdentificationFrame*>(frame);
+            if (user->description().upper() == "ALBUMARTIST" && user->fieldList().size() > 1)
+                return fromTagLib(user->fieldList()[1]);
+        }
+    }
+    return QString();
+}
+
+// The album artist, the first value of the file's ALBUMARTIST property.
+// Building the whole property map costs as much as parsing some files, so
+// a file that carries one tag only is read straight from that tag; a file
+// with several kinds of tag gets the map TagLib merges from them.
+QString albumArtistOf(const TagLib::FileRef& file)
+{
+    TagLib::File* parsed = file.file();
+    if (const auto* xiph = dynamic_cast<const TagLib::Ogg::XiphComment*>(file.tag()))
+        return albumArtistOf(*xiph);
+    if (auto* flac = dynamic_cast<TagLib::FLAC::File*>(parsed)) {
+        if (!flac->hasID3v1Tag() && !flac->hasID3v2Tag())
+            return flac->hasXiphComment() ? albumArtistOf(*flac->xiphComment()) : QString();
+    } else if (auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(parsed)) {
+        if (!mpeg->hasID3v1Tag() && !mpeg->hasAPETag())
+            return mpeg->hasID3v2Tag() ? albumArtistOf(*mpeg->ID3v2Tag()) : QString();
+    }
+    const TagLib::PropertyMap properties = parsed->properties();
+    const auto found = properties.find("ALBUMARTIST");
+    return found != properties.end() ? firstValue(found->second) : QString();
 }
 
 // Nearest whole seconds, as the discoverer's durations are rounded.
@@ -159,9 +209,15 @@ UlvoMediaReader::FileClass UlvoMediaReader::classify(const QString& path)
 
 UlvoMediaReadResult UlvoMediaReader::read(const QString& path, const UlvoFileStamp& stamp)
 {
+    return read(path, UlvoMediaStore::canonicalUri(path), stamp);
+}
+
+UlvoMediaReadResult UlvoMediaReader::read(const QString& path, const QString& uri,
+                                          const UlvoFileStamp& stamp)
+{
     UlvoMediaReadResult result;
     result.path = path;
-    result.uri = UlvoMediaStore::canonicalUri(path);
+    result.uri = uri;
     result.stamp = stamp;
     const FileClass fileClass = classify(path);
     qint64 lengthMs = 0;
@@ -169,8 +225,7 @@ UlvoMediaReadResult UlvoMediaReader::read(const QString& path, const UlvoFileSta
         readPlaylist(&result);
     } else if (stamp.size == 0) {
         result.error = QStringLiteral("empty file");
-    } else if (fileClass == Audio && contentMatchesExtension(path)
-               && readWithTagLib(&result, &lengthMs)) {
+    } else if (fileClass == Audio && readWithTagLib(&result, &lengthMs)) {
         // TagLib accepts some files it finds no audio in (a zero length):
         // those count only if GStreamer can decode them.
         if (lengthMs <= 0 && !readWithDiscoverer(&result, true)) {
@@ -188,8 +243,18 @@ UlvoMediaReadResult UlvoMediaReader::read(const QString& path, const UlvoFileSta
 bool UlvoMediaReader::readWithTagLib(UlvoMediaReadResult* result, qint64* lengthMs)
 {
     const QByteArray name = QFile::encodeName(result->path);
-    TagLib::FileRef file(name.constData(), true, TagLib::AudioProperties::Average);
-    if (file.isNull() || !file.tag() || !file.audioProperties())
+    const QString suffix = suffixOf(result->path);
+    // One descriptor for the look at the head and for TagLib's parse.
+    TagLib::FileStream stream(name.constData(), true);
+    if (!stream.isOpen() || !contentMatchesExtension(stream, suffix))
+        return false;
+    // An MP3's length is counted here (UlvoMpegFrameScan): TagLib's own,
+    // where no header counts the frames, is a guess from the first frame
+    // after a search backwards from the end for the last one, which costs
+    // more than all the rest of reading the file.
+    const bool mp3 = suffix == QLatin1String("mp3");
+    TagLib::FileRef file(&stream, !mp3, TagLib::AudioProperties::Average);
+    if (file.isNull() || !file.tag() || (!mp3 && !file.audioProperties()))
         return false;
     const TagLib::Tag* tag = file.tag();
     UlvoSongRecord& song = result->song;
@@ -199,13 +264,13 @@ bool UlvoMediaReader::readWithTagLib(UlvoMediaReadResult* result, qint64* length
     song.album = fromTagLib(tag->album());
     song.genre = fromTagLib(tag->genre());
     song.track = int(tag->track());
-    const TagLib::PropertyMap properties = file.file()->properties();
-    const auto albumArtist = properties.find("ALBUMARTIST");
-    if (albumArtist != properties.end() && !albumArtist->second.isEmpty())
-        song.albumArtist = fromTagLib(albumArtist->second.front());
-    *lengthMs = file.audioProperties()->lengthInMilliseconds();
-    if (auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(file.file()))
-        *lengthMs = mpegMilliseconds(mpeg, result->path, *lengthMs);
+    song.albumArtist = albumArtistOf(file);
+    if (!mp3) {
+        *lengthMs = file.audioProperties()->lengthInMilliseconds();
+    } else if (auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(file.file())) {
+        *lengthMs = qMax<qint64>(0, UlvoMpegFrameScan::milliseconds(stream,
+                                                                     mpeg->firstFrameOffset()));
+    }
     song.duration = roundedSeconds(*lengthMs);
     if (song.title.isEmpty())
         song.title = QFileInfo(result->path).completeBaseName();

@@ -27,6 +27,8 @@ public:
     static FileClass classify(const QString& path);
 
     UlvoMediaReadResult read(const QString& path, const UlvoFileStamp& stamp);
+    // As above, with the file's URI in the index's form already made.
+    UlvoMediaReadResult read(const QString& path, const QString& uri, const UlvoFileStamp& stamp);
 
 private:
     // `lengthMs` is TagLib's length, or the MP3 frame walk's.

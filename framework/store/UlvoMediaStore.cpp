@@ -1,5 +1,6 @@
 #include "UlvoMediaStore.h"
 
+#include "UlvoEncodedSong.h"
 #include "UlvoFileUri.h"
 #include "UlvoQueryCatalog.h"
 #include "UlvoSchema.h"
@@ -302,7 +303,7 @@ QVector<UlvoStoredPlaylist> UlvoMediaStore::publishedPlaylists(bool* ok)
     QVector<UlvoStoredPlaylist> result;
     QVector<qint64> ids;
     UlvoStatement lists = m_db.prepare(
-        "SELECT id, published_id, name, source_uuid FROM playlists"
+        "SELECT id, published_id, name, source_uuid, shuffled, repeat_mode FROM playlists"
         " WHERE published_id IS NOT NULL ORDER BY created, id");
     UlvoStatement items = m_db.prepare(
         "SELECT uri, title, duration, item_uuid FROM playlist_items"
@@ -313,6 +314,8 @@ QVector<UlvoStoredPlaylist> UlvoMediaStore::publishedPlaylists(bool* ok)
         playlist.publishedId = lists.text(1);
         playlist.name = lists.text(2);
         playlist.sourceUuid = lists.text(3);
+        playlist.shuffled = lists.integer(4) != 0;
+        playlist.repeat = lists.integer(5);
         items.bind(1, lists.int64(0));
         UlvoStatement::StepResult step;
         while ((step = items.step()) == UlvoStatement::Row)
@@ -331,24 +334,75 @@ QVector<UlvoStoredPlaylist> UlvoMediaStore::publishedPlaylists(bool* ok)
 
 bool UlvoMediaStore::savePublishedPlaylist(const UlvoStoredPlaylist& playlist)
 {
+    const QVector<UlvoStoredPlaylist::Item>& items = playlist.items;
+    return savePublishedPlaylist(playlist, items.size(), [&items](int at) { return items.at(at); });
+}
+
+bool UlvoMediaStore::savePublishedPlaylist(const UlvoStoredPlaylist& playlist, int count,
+                                           const ItemAt& itemAt)
+{
     if (playlist.publishedId.isEmpty())
         return fail(QStringLiteral("a published playlist needs an id"));
     UlvoTransaction transaction(m_db);
     if (!transaction.isActive())
         return fail(m_db.lastError());
     UlvoStatement upsert = m_db.prepare(
-        "INSERT INTO playlists(name, published_id, source_uuid, created) VALUES(?1, ?2, ?3, ?4)"
+        "INSERT INTO playlists(name, published_id, source_uuid, created, shuffled, repeat_mode)"
+        " VALUES(?1, ?2, ?3, ?4, ?5, ?6)"
         " ON CONFLICT(published_id) DO UPDATE SET name = excluded.name,"
-        " source_uuid = excluded.source_uuid");
+        " source_uuid = excluded.source_uuid, shuffled = excluded.shuffled,"
+        " repeat_mode = excluded.repeat_mode");
     upsert.bind(1, playlist.name).bind(2, playlist.publishedId).bind(3, playlist.sourceUuid);
-    upsert.bind(4, QDateTime::currentMSecsSinceEpoch());
+    upsert.bind(4, QDateTime::currentMSecsSinceEpoch()).bind(5, playlist.shuffled ? 1 : 0);
+    upsert.bind(6, playlist.repeat);
     if (!upsert.run())
         return fail(upsert.error());
     UlvoStatement find = m_db.prepare("SELECT id FROM playlists WHERE published_id = ?1");
     find.bind(1, playlist.publishedId);
     if (find.step() != UlvoStatement::Row)
         return fail(find.error());
-    if (!replaceItems(find.int64(0), playlist.items))
+    if (!replaceItems(find.int64(0), count, itemAt))
+        return false;
+    return transaction.commit() || fail(m_db.lastError());
+}
+
+bool UlvoMediaStore::changePublishedPlaylist(const UlvoStoredPlaylist& playlist, int from,
+                                             int removed, int count, const ItemAt& itemAt)
+{
+    UlvoTransaction transaction(m_db);
+    if (!transaction.isActive())
+        return fail(m_db.lastError());
+    UlvoStatement& find = cached(
+        "SELECT id, (SELECT COUNT(*) FROM playlist_items WHERE playlist_id = playlists.id)"
+        " FROM playlists WHERE published_id = ?1");
+    find.bind(1, playlist.publishedId);
+    const UlvoStatement::StepResult found = find.step();
+    const qint64 id = found == UlvoStatement::Row ? find.int64(0) : -1;
+    const qint64 stored = found == UlvoStatement::Row ? find.int64(1) : 0;
+    const QString findError = find.error();
+    find.reset();
+    if (id < 0)
+        return fail(found == UlvoStatement::Done
+                        ? QStringLiteral("no published playlist %1").arg(playlist.publishedId)
+                        : findError);
+    UlvoStatement& update = cached(
+        "UPDATE playlists SET name = ?1, source_uuid = ?2, shuffled = ?3, repeat_mode = ?4"
+        " WHERE id = ?5");
+    update.bind(1, playlist.name).bind(2, playlist.sourceUuid).bind(3, playlist.shuffled ? 1 : 0);
+    update.bind(4, playlist.repeat).bind(5, id);
+    if (!update.run())
+        return fail(update.error());
+    if (from < 0 || removed < 0 || from + removed > stored)
+        return fail(QStringLiteral("playlist %1 holds %2 items, not %3")
+                        .arg(playlist.publishedId)
+                        .arg(stored)
+                        .arg(from + removed));
+    UlvoStatement& drop = cached("DELETE FROM playlist_items"
+                                 " WHERE playlist_id = ?1 AND position >= ?2 AND position < ?3");
+    drop.bind(1, id).bind(2, from).bind(3, from + removed);
+    if (!drop.run())
+        return fail(drop.error());
+    if (!shiftItems(id, from + removed, count - removed) || !insertItems(id, from, count, itemAt))
         return false;
     return transaction.commit() || fail(m_db.lastError());
 }
@@ -368,16 +422,26 @@ bool UlvoMediaStore::removePublishedPlaylist(const QString& publishedId)
 bool UlvoMediaStore::replaceItems(qint64 playlistId,
                                   const QVector<UlvoStoredPlaylist::Item>& items)
 {
+    return replaceItems(playlistId, items.size(), [&items](int at) { return items.at(at); });
+}
+
+bool UlvoMediaStore::replaceItems(qint64 playlistId, int count, const ItemAt& itemAt)
+{
     UlvoStatement& clear = cached("DELETE FROM playlist_items WHERE playlist_id = ?1");
     clear.bind(1, playlistId);
     if (!clear.run())
         return fail(clear.error());
+    return insertItems(playlistId, 0, count, itemAt);
+}
+
+bool UlvoMediaStore::insertItems(qint64 playlistId, int from, int count, const ItemAt& itemAt)
+{
     UlvoStatement& insert = cached(
         "INSERT INTO playlist_items(playlist_id, position, uri, title, duration, item_uuid)"
         " VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
-    for (int position = 0; position < items.size(); ++position) {
-        const UlvoStoredPlaylist::Item& item = items.at(position);
-        insert.bind(1, playlistId).bind(2, position).bind(3, canonicalUri(item.uri));
+    for (int at = 0; at < count; ++at) {
+        const UlvoStoredPlaylist::Item item = itemAt(at);
+        insert.bind(1, playlistId).bind(2, from + at).bind(3, canonicalUri(item.uri));
         insert.bind(4, item.title).bind(5, item.duration).bind(6, item.uuid);
         if (!insert.run())
             return fail(insert.error());
@@ -385,83 +449,102 @@ bool UlvoMediaStore::replaceItems(qint64 playlistId,
     return true;
 }
 
-QHash<QString, UlvoFileStamp> UlvoMediaStore::fileStamps(bool* ok)
+// The items from `from` on move `by` places. Positions are the key, and
+// SQLite checks it row by row, so they pass through negative ones that no
+// item has.
+bool UlvoMediaStore::shiftItems(qint64 playlistId, int from, int by)
 {
-    QHash<QString, UlvoFileStamp> stamps;
+    if (by == 0)
+        return true;
+    UlvoStatement& away = cached("UPDATE playlist_items SET position = -1 - (position + ?3)"
+                                 " WHERE playlist_id = ?1 AND position >= ?2");
+    away.bind(1, playlistId).bind(2, from).bind(3, by);
+    if (!away.run())
+        return fail(away.error());
+    UlvoStatement& back = cached("UPDATE playlist_items SET position = -1 - position"
+                                 " WHERE playlist_id = ?1 AND position < 0");
+    back.bind(1, playlistId);
+    return back.run() || fail(back.error());
+}
+
+bool UlvoMediaStore::visitFileStamps(const StampVisitor& visit)
+{
     UlvoStatement all = m_db.prepare(
         "SELECT uri, file_mtime, file_size FROM songs"
         " UNION ALL SELECT uri, file_mtime, size FROM videos"
         " UNION ALL SELECT uri, file_mtime, file_size FROM playlists WHERE uri IS NOT NULL");
     UlvoStatement::StepResult step = UlvoStatement::Failed;
-    while ((step = all.step()) == UlvoStatement::Row)
-        stamps.insert(all.text(0), { all.int64(1), all.int64(2) });
-    if (step != UlvoStatement::Done)
-        m_error = all.error();
-    if (ok)
-        *ok = step == UlvoStatement::Done;
-    return stamps;
+    while ((step = all.step()) == UlvoStatement::Row) {
+        int size = 0;
+        const char* uri = all.textData(0, &size);
+        visit(uri ? uri : "", size, { all.int64(1), all.int64(2) });
+    }
+    return step == UlvoStatement::Done || fail(all.error());
 }
 
-qint64 UlvoMediaStore::artistId(const QString& name)
+qint64 UlvoMediaStore::artistId(const UlvoEncodedSong& song, int text)
 {
+    const auto which = UlvoEncodedSong::Text(text);
+    const QByteArray name = QByteArray::fromRawData(song.data(which), song.size(which));
     const auto known = m_artistIds.constFind(name);
     if (known != m_artistIds.constEnd())
         return *known;
     UlvoStatement& find = cached("SELECT id FROM artists WHERE name = ?1");
-    find.bind(1, name);
+    find.bindText(1, name.constData(), name.size());
     qint64 id = find.step() == UlvoStatement::Row ? find.int64(0) : -1;
     find.reset();
     if (id < 0)
-        id = insertArtist(name);
+        id = insertArtist(name.constData(), name.size());
     if (id >= 0)
-        m_artistIds.insert(name, id);
+        m_artistIds.insert(QByteArray(name.constData(), name.size()), id);
     return id;
 }
 
-qint64 UlvoMediaStore::insertArtist(const QString& name)
+qint64 UlvoMediaStore::insertArtist(const char* name, int size)
 {
     UlvoStatement& insert = cached("INSERT INTO artists(name) VALUES(?1)"
                                    " ON CONFLICT(name) DO NOTHING");
-    insert.bind(1, name);
+    insert.bindText(1, name, size);
     if (!insert.run()) {
         fail(insert.error());
         return -1;
     }
     UlvoStatement& find = cached("SELECT id FROM artists WHERE name = ?1");
-    find.bind(1, name);
+    find.bindText(1, name, size);
     const qint64 id = find.step() == UlvoStatement::Row ? find.int64(0) : -1;
     find.reset();
     return id;
 }
 
-qint64 UlvoMediaStore::albumId(const QString& title, qint64 artistId)
+qint64 UlvoMediaStore::albumId(const UlvoEncodedSong& song, qint64 artistId)
 {
-    const QPair<qint64, QString> key(artistId, title);
-    const auto known = m_albumIds.constFind(key);
+    const QByteArray title = QByteArray::fromRawData(song.data(UlvoEncodedSong::Album),
+                                                     song.size(UlvoEncodedSong::Album));
+    const auto known = m_albumIds.constFind(qMakePair(artistId, title));
     if (known != m_albumIds.constEnd())
         return *known;
     UlvoStatement& find = cached("SELECT id FROM albums WHERE artist_id = ?1 AND title = ?2");
-    find.bind(1, artistId).bind(2, title);
+    find.bind(1, artistId).bindText(2, title.constData(), title.size());
     qint64 id = find.step() == UlvoStatement::Row ? find.int64(0) : -1;
     find.reset();
     if (id < 0)
-        id = insertAlbum(title, artistId);
+        id = insertAlbum(title.constData(), title.size(), artistId);
     if (id >= 0)
-        m_albumIds.insert(key, id);
+        m_albumIds.insert(qMakePair(artistId, QByteArray(title.constData(), title.size())), id);
     return id;
 }
 
-qint64 UlvoMediaStore::insertAlbum(const QString& title, qint64 artistId)
+qint64 UlvoMediaStore::insertAlbum(const char* title, int size, qint64 artistId)
 {
     UlvoStatement& insert = cached("INSERT INTO albums(title, artist_id) VALUES(?1, ?2)"
                                    " ON CONFLICT(artist_id, title) DO NOTHING");
-    insert.bind(1, title).bind(2, artistId);
+    insert.bindText(1, title, size).bind(2, artistId);
     if (!insert.run()) {
         fail(insert.error());
         return -1;
     }
     UlvoStatement& find = cached("SELECT id FROM albums WHERE artist_id = ?1 AND title = ?2");
-    find.bind(1, artistId).bind(2, title);
+    find.bind(1, artistId).bindText(2, title, size);
     const qint64 id = find.step() == UlvoStatement::Row ? find.int64(0) : -1;
     find.reset();
     return id;
@@ -469,13 +552,18 @@ qint64 UlvoMediaStore::insertAlbum(const QString& title, qint64 artistId)
 
 bool UlvoMediaStore::putSong(const UlvoSongRecord& song)
 {
-    const QString uri = canonicalUri(song.uri);
-    const qint64 artist = artistId(song.artist);
-    const QString owner = song.albumArtist.isEmpty() ? song.artist : song.albumArtist;
-    const qint64 albumArtist = owner == song.artist ? artist : artistId(owner);
+    return putSong(UlvoEncodedSong(song), true);
+}
+
+bool UlvoMediaStore::putSong(const UlvoEncodedSong& song, bool known)
+{
+    using S = UlvoEncodedSong;
+    const qint64 artist = artistId(song, S::Artist);
+    const qint64 albumArtist =
+        song.same(S::AlbumArtist, S::Artist) ? artist : artistId(song, S::AlbumArtist);
     if (artist < 0 || albumArtist < 0)
         return false;
-    const qint64 album = albumId(song.album, albumArtist);
+    const qint64 album = albumId(song, albumArtist);
     if (album < 0)
         return false;
     // Insert, and update only what is there already: an upsert's update
@@ -484,24 +572,32 @@ bool UlvoMediaStore::putSong(const UlvoSongRecord& song)
     // values; the update keeps the time the song was first added.
     UlvoStatement& insert = cached(
         "INSERT INTO songs(uri, title, artist_id, album_id, track, duration, genre, added,"
-        " downloaded, file_mtime, file_size) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)"
+        " downloaded, file_mtime, file_size, artist_name, album_title)"
+        " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)"
         " ON CONFLICT(uri) DO NOTHING");
     UlvoStatement& update = cached(
         "UPDATE songs SET title = ?2, artist_id = ?3, album_id = ?4, track = ?5, duration = ?6,"
-        " genre = ?7, downloaded = ?9, file_mtime = ?10, file_size = ?11 WHERE uri = ?1");
+        " genre = ?7, downloaded = ?9, file_mtime = ?10, file_size = ?11, artist_name = ?12,"
+        " album_title = ?13 WHERE uri = ?1");
     for (UlvoStatement* statement : { &insert, &update }) {
-        statement->bind(1, uri).bind(2, song.title).bind(3, artist).bind(4, album);
-        statement->bind(5, song.track).bind(6, song.duration).bind(7, song.genre);
+        statement->bindText(1, song.data(S::Uri), song.size(S::Uri));
+        statement->bindText(2, song.data(S::Title), song.size(S::Title));
+        statement->bind(3, artist).bind(4, album).bind(5, song.track).bind(6, song.duration);
+        statement->bindText(7, song.data(S::Genre), song.size(S::Genre));
         statement->bind(8, nowOr(song.added)).bind(9, song.downloaded ? 1 : 0);
         statement->bind(10, song.stamp.mtime).bind(11, song.stamp.size);
+        statement->bindText(12, song.data(S::Artist), song.size(S::Artist));
+        statement->bindText(13, song.data(S::Album), song.size(S::Album));
         if (!statement->run())
             return fail(statement->error());
         if (m_db.changes() > 0)
             break;
     }
+    if (!known)
+        return true;
     // A file is one kind of media: a former video entry of it goes.
     UlvoStatement& drop = cached("DELETE FROM videos WHERE uri = ?1");
-    drop.bind(1, uri);
+    drop.bindText(1, song.data(S::Uri), song.size(S::Uri));
     return drop.run() || fail(drop.error());
 }
 

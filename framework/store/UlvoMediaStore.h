@@ -12,9 +12,11 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <map>
 #include <memory>
 
+class UlvoEncodedSong;
 class UlvoStoreCursor;
 
 // The media index: one connection to the SQLite store and the operations the
@@ -76,15 +78,35 @@ public:
 
     // Playlists published by clients, in the order they were first stored.
     QVector<UlvoStoredPlaylist> publishedPlaylists(bool* ok = nullptr);
-    // Stores the playlist's name and its whole item list in one transaction,
-    // replacing what was stored under its published id.
+    // Stores the playlist's name, how it plays and its whole item list in one
+    // transaction, replacing what was stored under its published id.
     bool savePublishedPlaylist(const UlvoStoredPlaylist& playlist);
+    // The same with the items read one at a time (0 to count - 1), so that a
+    // long playlist is never copied whole first; `playlist.items` is unused.
+    using ItemAt = std::function<UlvoStoredPlaylist::Item(int position)>;
+    bool savePublishedPlaylist(const UlvoStoredPlaylist& playlist, int count,
+                               const ItemAt& itemAt);
+    // One edit of a stored published playlist, in one transaction: its name
+    // and how it plays, and from `from` on `removed` items replaced by
+    // `count` items read from `itemAt`; the items after them keep their
+    // order. What one edit of a long playlist writes is the edit, not the
+    // playlist. False, changing nothing, when no playlist is stored under the
+    // id or it holds fewer than from + removed items.
+    bool changePublishedPlaylist(const UlvoStoredPlaylist& playlist, int from, int removed,
+                                 int count, const ItemAt& itemAt);
     bool removePublishedPlaylist(const QString& publishedId);
 
     // --- the indexer's side; call inside a transaction ---
-    // Songs, videos and imported playlist files by URI.
-    QHash<QString, UlvoFileStamp> fileStamps(bool* ok = nullptr);
+    // Every song, video and imported playlist file: its URI (UTF-8, valid
+    // during the call only) and stamp. False, with lastError(), on failure.
+    using StampVisitor =
+        std::function<void(const char* uri, int size, const UlvoFileStamp& stamp)>;
+    bool visitFileStamps(const StampVisitor& visit);
     bool putSong(const UlvoSongRecord& song);
+    // The same, encoded off the writer's thread. `known`: the index may hold
+    // the URI already; a file new to it skips the look for a video entry to
+    // replace.
+    bool putSong(const UlvoEncodedSong& song, bool known);
     bool putVideo(const UlvoVideoRecord& video);
     bool putPlaylistFile(const UlvoStoredPlaylist& playlist, const UlvoFileStamp& stamp);
     bool removeUri(const QString& uri);
@@ -96,12 +118,15 @@ private:
     bool moveAside(const QString& path);
     void dropOrphanJournals(const QString& path);
     UlvoStatement& cached(const char* sql);
-    qint64 artistId(const QString& name);
-    qint64 insertArtist(const QString& name);
-    qint64 albumId(const QString& title, qint64 artistId);
-    qint64 insertAlbum(const QString& title, qint64 artistId);
+    qint64 artistId(const UlvoEncodedSong& song, int text);
+    qint64 insertArtist(const char* name, int size);
+    qint64 albumId(const UlvoEncodedSong& song, qint64 artistId);
+    qint64 insertAlbum(const char* title, int size, qint64 artistId);
     void forgetIds();
     bool replaceItems(qint64 playlistId, const QVector<UlvoStoredPlaylist::Item>& items);
+    bool replaceItems(qint64 playlistId, int count, const ItemAt& itemAt);
+    bool insertItems(qint64 playlistId, int from, int count, const ItemAt& itemAt);
+    bool shiftItems(qint64 playlistId, int from, int by);
     bool fail(const QString& error);
 
     UlvoDatabase m_db;
@@ -110,6 +135,6 @@ private:
     std::map<const char*, std::unique_ptr<UlvoStatement>> m_statements;
     // Ids found or made in the current transaction (the indexer's batches
     // repeat the same artists and albums); dropped when it ends.
-    QHash<QString, qint64> m_artistIds;
-    QHash<QPair<qint64, QString>, qint64> m_albumIds;
+    QHash<QByteArray, qint64> m_artistIds;
+    QHash<QPair<qint64, QByteArray>, qint64> m_albumIds;
 };

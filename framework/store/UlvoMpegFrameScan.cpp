@@ -1,10 +1,10 @@
 #include "UlvoMpegFrameScan.h"
 
-#include <QFile>
+#include <taglib/tiostream.h>
 
 namespace {
 
-constexpr qint64 ChunkBytes = 64 * 1024;
+constexpr unsigned long ChunkBytes = 64 * 1024;
 constexpr int HeaderBytes = 4;
 
 struct FrameHeader
@@ -27,6 +27,32 @@ constexpr int Bitrates[2][3][15] = {
 constexpr int SampleRates[3] = { 44100, 48000, 32000 };
 
 // False for anything but a valid, fixed-rate frame header.
+bool parse(const uchar* h, FrameHeader* frame);
+
+quint32 bigEndian(const char* bytes)
+{
+    const auto* b = reinterpret_cast<const uchar*>(bytes);
+    return quint32(b[0]) << 24 | quint32(b[1]) << 16 | quint32(b[2]) << 8 | b[3];
+}
+
+// The frame count an encoder wrote into the first frame, as TagLib reads it:
+// a Xing (or "Info") header with both the frame count and the stream size,
+// or a VBRI header; 0 when there is neither.
+quint32 headerFrameCount(const TagLib::ByteVector& frame)
+{
+    const int xing = qMax(frame.find("Xing"), frame.find("Info"));
+    if (xing >= 0) {
+        if (int(frame.size()) < xing + 16 || (frame[xing + 7] & 0x03) != 0x03)
+            return 0;
+        const quint32 frames = bigEndian(frame.data() + xing + 8);
+        return bigEndian(frame.data() + xing + 12) > 0 ? frames : 0;
+    }
+    const int vbri = frame.find("VBRI");
+    if (vbri < 0 || int(frame.size()) < vbri + 32)
+        return 0;
+    return bigEndian(frame.data() + vbri + 10) > 0 ? bigEndian(frame.data() + vbri + 14) : 0;
+}
+
 bool parse(const uchar* h, FrameHeader* frame)
 {
     if (h[0] != 0xFF || (h[1] & 0xE0) != 0xE0)
@@ -56,29 +82,36 @@ bool parse(const uchar* h, FrameHeader* frame)
 
 } // namespace
 
-qint64 UlvoMpegFrameScan::milliseconds(const QString& path, qint64 firstFrame)
+qint64 UlvoMpegFrameScan::milliseconds(TagLib::IOStream& stream, qint64 firstFrame)
 {
-    QFile file(path);
-    if (firstFrame < 0 || !file.open(QIODevice::ReadOnly) || !file.seek(firstFrame))
+    const qint64 size = stream.length();
+    if (firstFrame < 0 || firstFrame + HeaderBytes > size)
         return -1;
+    stream.seek(firstFrame);
+    TagLib::ByteVector chunk = stream.readBlock(ChunkBytes);
+    FrameHeader first;
+    if (chunk.size() < HeaderBytes || !parse(reinterpret_cast<const uchar*>(chunk.data()), &first))
+        return -1;
+    const quint32 counted = headerFrameCount(chunk.mid(0, uint(first.bytes)));
+    if (counted > 0) {
+        const int rate = SampleRates[first.rateIndex] >> first.version;
+        return qint64(double(counted) * first.samples * 1000 / rate + 0.5);
+    }
     // Sample counts per rate, so a stream that changes rate midway still adds up.
     qint64 samples[3][3] = {};
     qint64 frames = 0;
-    QByteArray chunk;
     qint64 chunkStart = firstFrame;
     qint64 position = firstFrame;
-    const qint64 size = file.size();
     while (position + HeaderBytes <= size) {
-        if (position + HeaderBytes > chunkStart + chunk.size()) {
-            if (!file.seek(position))
-                break;
-            chunk = file.read(ChunkBytes);
+        if (position + HeaderBytes > chunkStart + qint64(chunk.size())) {
+            stream.seek(position);
+            chunk = stream.readBlock(ChunkBytes);
             chunkStart = position;
             if (chunk.size() < HeaderBytes)
                 break;
         }
         FrameHeader frame;
-        const auto* header = reinterpret_cast<const uchar*>(chunk.constData())
+        const auto* header = reinterpret_cast<const uchar*>(chunk.data())
             + (position - chunkStart);
         if (!parse(header, &frame) || position + frame.bytes > size)
             break;

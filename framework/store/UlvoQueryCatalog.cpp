@@ -9,15 +9,16 @@ namespace {
 
 // Parameters shared by every query: ?1 unknown album text, ?2 unknown artist
 // text, ?3 item id, ?4 start of the recently-added window.
+// A song row carries its artist's name and album's title: song results need
+// no joins, and the title-ordered ones read the title index alone, in order.
+#define ULVO_ARTIST_NAME " CASE WHEN s.artist_name IS NULL OR s.artist_name = '' THEN ?2" \
+    " ELSE s.artist_name END"
+#define ULVO_ALBUM_TITLE " CASE WHEN s.album_title IS NULL OR s.album_title = '' THEN ?1" \
+    " ELSE s.album_title END"
 #define ULVO_SONG_COLUMNS \
-    "s.id, s.title, s.uri, s.duration," \
-    " CASE WHEN ar.name IS NULL OR ar.name = '' THEN ?2 ELSE ar.name END," \
-    " CASE WHEN al.title IS NULL OR al.title = '' THEN ?1 ELSE al.title END," \
+    "s.id, s.title, s.uri, s.duration," ULVO_ARTIST_NAME "," ULVO_ALBUM_TITLE "," \
     " s.track, s.genre, s.play_count, s.last_played, s.added"
-#define ULVO_SONG_FROM \
-    " FROM songs s LEFT JOIN artists ar ON ar.id = s.artist_id" \
-    " LEFT JOIN albums al ON al.id = s.album_id"
-#define ULVO_SONGS "SELECT " ULVO_SONG_COLUMNS ULVO_SONG_FROM
+#define ULVO_SONGS "SELECT " ULVO_SONG_COLUMNS " FROM songs s"
 #define ULVO_BY_TITLE " ORDER BY s.title COLLATE NOCASE, s.id"
 
 #define ULVO_ALBUMS \
@@ -62,14 +63,11 @@ const char* sqlFor(int type)
     case 9:
         return "SELECT COALESCE(s.id, 0), COALESCE(s.title, v.file_name, NULLIF(pi.title, ''),"
                " pi.uri), pi.uri, COALESCE(s.duration, v.duration, pi.duration),"
-               " CASE WHEN ar.name IS NULL OR ar.name = '' THEN ?2 ELSE ar.name END,"
-               " CASE WHEN al.title IS NULL OR al.title = '' THEN ?1 ELSE al.title END,"
+               ULVO_ARTIST_NAME "," ULVO_ALBUM_TITLE ","
                " COALESCE(s.track, 0), COALESCE(s.genre, ''), COALESCE(s.play_count, 0),"
                " s.last_played, s.added"
                " FROM playlist_items pi LEFT JOIN songs s ON s.uri = pi.uri"
                " LEFT JOIN videos v ON v.uri = pi.uri"
-               " LEFT JOIN artists ar ON ar.id = s.artist_id"
-               " LEFT JOIN albums al ON al.id = s.album_id"
                " WHERE pi.playlist_id = ?3 AND" ULVO_PLAYABLE_ITEM
                " ORDER BY pi.position";
     case 14:

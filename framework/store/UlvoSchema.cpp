@@ -77,6 +77,29 @@ const char* const Migrations[] = {
     "  item_uuid TEXT NOT NULL DEFAULT '',"
     "  PRIMARY KEY (playlist_id, position));"
     "CREATE INDEX playlist_items_uri ON playlist_items(uri);",
+    // 2: a published playlist keeps how it plays; shuffling no longer
+    // rewrites its order.
+    "ALTER TABLE playlists ADD COLUMN shuffled INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE playlists ADD COLUMN repeat_mode INTEGER NOT NULL DEFAULT 1;",
+    // 3: song results without joins or lookups out of order. Each song
+    // carries its artist's name and its album's title (the rows never
+    // change: a new name is a new artist or album), and the title index
+    // holds every column the title-ordered queries show or filter on, so
+    // they read that index front to back and nothing else. Play counts and
+    // play times are indexed only once set, so adding songs skips those
+    // indexes.
+    "ALTER TABLE songs ADD COLUMN artist_name TEXT NOT NULL DEFAULT '';"
+    "ALTER TABLE songs ADD COLUMN album_title TEXT NOT NULL DEFAULT '';"
+    "UPDATE songs SET"
+    "  artist_name = COALESCE((SELECT name FROM artists WHERE id = songs.artist_id), ''),"
+    "  album_title = COALESCE((SELECT title FROM albums WHERE id = songs.album_id), '');"
+    "DROP INDEX songs_title;"
+    "CREATE INDEX songs_title ON songs(title COLLATE NOCASE, id, uri, duration, artist_name,"
+    "  album_title, track, genre, play_count, last_played, added, favourite, downloaded);"
+    "DROP INDEX songs_last_played;"
+    "CREATE INDEX songs_last_played ON songs(last_played) WHERE last_played IS NOT NULL;"
+    "DROP INDEX songs_play_count;"
+    "CREATE INDEX songs_play_count ON songs(play_count) WHERE play_count > 0;",
 };
 
 } // namespace
@@ -86,11 +109,13 @@ int UlvoSchema::currentVersion()
     return int(std::size(Migrations));
 }
 
-bool UlvoSchema::migrate(UlvoDatabase& db)
+bool UlvoSchema::migrate(UlvoDatabase& db, int target)
 {
+    if (target <= 0 || target > currentVersion())
+        target = currentVersion();
     // Cheap check first: most opens find the schema current and write nothing.
     const int seen = db.userVersion();
-    if (seen == currentVersion())
+    if (seen >= target && seen <= currentVersion())
         return true;
     UlvoTransaction transaction(db);
     if (!transaction.isActive())
@@ -106,11 +131,13 @@ bool UlvoSchema::migrate(UlvoDatabase& db)
                             .arg(currentVersion()));
         return false;
     }
-    for (int step = version; step < currentVersion(); ++step) {
+    if (version >= target)
+        return true;
+    for (int step = version; step < target; ++step) {
         if (!db.exec(Migrations[step]))
             return false;
     }
-    const QByteArray pragma = "PRAGMA user_version = " + QByteArray::number(currentVersion());
+    const QByteArray pragma = "PRAGMA user_version = " + QByteArray::number(target);
     if (!db.exec(pragma.constData()))
         return false;
     return transaction.commit();

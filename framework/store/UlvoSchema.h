@@ -10,7 +10,9 @@ class UlvoSchema
 public:
     static int currentVersion();
 
-    // Brings the database up to the current version in one transaction.
-    // Refuses a database of a newer version than this program knows.
-    static bool migrate(UlvoDatabase& db);
+    // Brings the database up to the current version (or an earlier
+    // `target`, to make stores as older versions left them) in one
+    // transaction. Refuses a database of a newer version than this program
+    // knows.
+    static bool migrate(UlvoDatabase& db, int target = 0);
 };

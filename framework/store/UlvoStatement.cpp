@@ -67,6 +67,13 @@ UlvoStatement& UlvoStatement::bind(int index, const QString& value)
     return *this;
 }
 
+UlvoStatement& UlvoStatement::bindText(int index, const char* utf8, int size)
+{
+    if (m_stmt)
+        sqlite3_bind_text(m_stmt, index, utf8, size, SQLITE_STATIC);
+    return *this;
+}
+
 UlvoStatement& UlvoStatement::bind(int index, qint64 value)
 {
     if (m_stmt)

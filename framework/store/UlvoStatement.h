@@ -26,6 +26,9 @@ public:
     QString error() const;
 
     UlvoStatement& bind(int index, const QString& value);
+    // UTF-8 bytes used where they are, not copied: they must stay as they
+    // are until the statement is reset (run() resets).
+    UlvoStatement& bindText(int index, const char* utf8, int size);
     UlvoStatement& bind(int index, qint64 value);
     UlvoStatement& bind(int index, int value);
     UlvoStatement& bindNull(int index);

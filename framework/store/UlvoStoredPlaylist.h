@@ -19,5 +19,9 @@ struct UlvoStoredPlaylist
     QString fileUri;
     QString name;
     QString sourceUuid;
+    // How a published playlist plays: shuffled or in its own order, and the
+    // client's repeat mode (for playlists: 0 all, 1 off, 2 one).
+    bool shuffled = false;
+    int repeat = 1;
     QVector<Item> items;
 };

@@ -122,6 +122,10 @@ void E2eCommandLineTest::playlistUrlPlaysWithoutAClick()
     QVERIFY2(program.waitForFinished(30000), "the program did not end when its window closed");
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
+    // Items of a playlist file are no items of the current playlist: asking
+    // that playlist about "no item" (-1) is the normal path, and quiet.
+    QVERIFY2(!run.log().contains(QStringLiteral("UlvoPlaylistBase::mediaInfo")),
+             qPrintable(run.log().right(3000)));
     const QStringList connectWarnings = ConnectWarningGuard::connectWarningsIn(run.log());
     QVERIFY2(connectWarnings.isEmpty(), qPrintable(connectWarnings.join(QLatin1Char('\n'))));
 }

@@ -1,8 +1,11 @@
 // A playlist a tester creates and edits is there, items in order, after the
-// program is restarted. Each run of the program is a child process of this
-// test (the same executable, one scenario function each), on one store.
+// program is restarted, and plays as it did: shuffled or not, with its repeat
+// mode. A long current playlist restored at start-up plays from its first
+// item. Each run of the program is a child process of this test (the same
+// executable, one scenario function each), on one store.
 
 #include "E2eSession.h"
+#include "LogCapture.h"
 #include "TestEnvironment.h"
 #include "UlvoMainWindow.h"
 #include "UlvoMediaStore.h"
@@ -14,7 +17,10 @@
 #include <QListView>
 #include <QProcess>
 #include <QTest>
+#include <QTextEdit>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -22,6 +28,8 @@ constexpr int StartMs = 60000;
 constexpr int StepMs = 30000;
 const char* const ChildVariable = "ULVO_E2E_CHILD";
 const char* const Name = "Keeper";
+// The seeded playlist, current at every start, grown between the runs.
+constexpr int LongPlaylistItems = 10000;
 
 bool isChild()
 {
@@ -40,6 +48,19 @@ QStringList kept()
     return { appended().at(0), appended().at(2) };
 }
 
+// A child's test results, without the program's debug log around them.
+QString outcome(const QString& output)
+{
+    QStringList lines;
+    for (const QString& line : output.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("FAIL!")) || line.startsWith(QLatin1String("PASS"))
+            || line.contains(QLatin1String("   Loc: ")) || line.contains(QLatin1String("Actual"))
+            || line.contains(QLatin1String("Expected")))
+            lines << line.left(400);
+    }
+    return lines.isEmpty() ? output.right(4000) : lines.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 class E2ePersistenceTest : public QObject
@@ -55,6 +76,9 @@ private slots:
 
 private:
     bool runChild(const char* function, QString* output);
+    // The stored playlist seeded for the session, with its items repeated to
+    // LongPlaylistItems, as a run of the program would have stored it.
+    void growStoredPlaylist();
     void startProgram();
     void endProgram();
 
@@ -91,9 +115,9 @@ void E2ePersistenceTest::playlistSurvivesRestart()
     if (isChild())
         QSKIP("runs in the parent only");
     QString output;
-    QVERIFY2(runChild("firstRunCreatesAndEdits", &output), qPrintable(output.right(4000)));
+    QVERIFY2(runChild("firstRunCreatesAndEdits", &output), qPrintable(outcome(output)));
     QVERIFY2(output.contains(QStringLiteral("PASS   : E2ePersistenceTest::firstRunCreatesAndEdits")),
-             qPrintable(output.right(4000)));
+             qPrintable(outcome(output)));
 
     // What the first run left in the store.
     UlvoMediaStore store;
@@ -107,12 +131,37 @@ void E2ePersistenceTest::playlistSurvivesRestart()
             for (const UlvoStoredPlaylist::Item& item : playlist.items)
                 titles << item.title;
     QCOMPARE(titles, kept());
+    const auto keeper = std::find_if(stored.cbegin(), stored.cend(), [](const auto& playlist) {
+        return playlist.name == QLatin1String(Name);
+    });
+    QVERIFY(keeper->shuffled);
+    QCOMPARE(keeper->repeat, int(UlvoPlaylist::RepeatAll));
     store.close();
+    growStoredPlaylist();
 
-    QVERIFY2(runChild("secondRunShowsThePlaylist", &output), qPrintable(output.right(4000)));
+    QVERIFY2(runChild("secondRunShowsThePlaylist", &output), qPrintable(outcome(output)));
     QVERIFY2(
         output.contains(QStringLiteral("PASS   : E2ePersistenceTest::secondRunShowsThePlaylist")),
-        qPrintable(output.right(4000)));
+        qPrintable(outcome(output)));
+}
+
+void E2ePersistenceTest::growStoredPlaylist()
+{
+    UlvoMediaStore store;
+    QVERIFY(store.open(m_session.storePath()));
+    bool ok = false;
+    QVector<UlvoStoredPlaylist> stored = store.publishedPlaylists(&ok);
+    QVERIFY(ok && !stored.isEmpty());
+    UlvoStoredPlaylist& seeded = stored.first();
+    QCOMPARE(seeded.name, QLatin1String(E2eSession::StoredPlaylistName));
+    const QVector<UlvoStoredPlaylist::Item> items = seeded.items;
+    seeded.items.clear();
+    for (int i = 0; i < LongPlaylistItems; ++i) {
+        UlvoStoredPlaylist::Item item = items.at(i % items.size());
+        item.uuid = QStringLiteral("e2e-long-item-%1").arg(i);
+        seeded.items.append(item);
+    }
+    QVERIFY(store.savePublishedPlaylist(seeded));
 }
 
 void E2ePersistenceTest::startProgram()
@@ -158,6 +207,14 @@ void E2ePersistenceTest::firstRunCreatesAndEdits()
     QVERIFY(E2e::clickRow(items, 1));
     QVERIFY(E2e::trigger("m_actionRemoveCurrent"));
     QTRY_COMPARE_WITH_TIMEOUT(E2e::viewTexts(items), kept(), StepMs);
+
+    // Shuffled, it plays in another order; its own order stays as it was.
+    QVERIFY(E2e::trigger("m_actionShuffle"));
+    QVERIFY(E2e::find<QAction>("m_actionShuffle")->isChecked());
+    QVERIFY(E2e::trigger("m_actionRepeat"));
+    QCOMPARE(E2e::find<QAction>("m_actionRepeat")->text(), QStringLiteral("Repeat all"));
+    QTest::qWait(0);
+    QCOMPARE(E2e::viewTexts(items), kept());
     endProgram();
 }
 
@@ -166,13 +223,47 @@ void E2ePersistenceTest::secondRunShowsThePlaylist()
     if (!isChild())
         QSKIP("a child process runs it");
     startProgram();
+    LogCapture log;
     auto* combo = E2e::find<QComboBox>("m_music_playlistCombo");
+    auto* items = E2e::find<QListView>("m_music_playlistView");
     QTRY_VERIFY_WITH_TIMEOUT(E2e::comboTexts(combo).contains(Name), StartMs);
     QCOMPARE(E2e::comboTexts(combo).count(Name), 1);
+
+    // The long seeded playlist is current: nothing is played or selected
+    // before Play (its filling, told a turn after it came back, moves
+    // nothing), and Play starts at its first item.
+    QCOMPARE(combo->currentText(), QLatin1String(E2eSession::StoredPlaylistName));
+    QTRY_COMPARE_WITH_TIMEOUT(items->model() ? items->model()->rowCount() : 0,
+                              LongPlaylistItems, StepMs);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(items->currentIndex().row(), -1);
+    const QString mediaLine = QStringLiteral("UlvoRendererController::rendererMediaChanged");
+    auto* play = E2e::find<QToolButton>("m_music_playButton");
+    E2e::click(play);
+    QTRY_COMPARE_WITH_TIMEOUT(play->text(), QStringLiteral("Pause"), StepMs);
+    QTRY_VERIFY_WITH_TIMEOUT(log.contains(mediaLine), StepMs);
+    const QString first = log.texts().at(log.indexOf(mediaLine));
+    QVERIFY2(first.endsWith(QLatin1String("index 0")), qPrintable(first));
+    QTRY_VERIFY_WITH_TIMEOUT(E2e::find<QTextEdit>("m_music_metadataField")
+                                 ->toPlainText()
+                                 .contains(E2eSession::storedPlaylistTitles().first()),
+                             StepMs);
+    QCOMPARE(items->currentIndex().row(), 0);
+    E2e::click(E2e::find<QToolButton>("m_music_stopButton"));
+    QTRY_COMPARE_WITH_TIMEOUT(play->text(), QStringLiteral("Play"), StepMs);
+
+    // Keeper shows how it played, its items in their own order; unshuffled,
+    // it is that order again.
+    auto* shuffle = E2e::find<QAction>("m_actionShuffle");
+    QVERIFY(!shuffle->isChecked());
     QVERIFY(E2e::choose(combo, QLatin1String(Name)));
-    QTRY_COMPARE_WITH_TIMEOUT(E2e::viewTexts(E2e::find<QListView>("m_music_playlistView")),
-                              kept(), StepMs);
+    QTRY_COMPARE_WITH_TIMEOUT(E2e::viewTexts(items), kept(), StepMs);
+    QVERIFY(shuffle->isChecked());
+    QCOMPARE(E2e::find<QAction>("m_actionRepeat")->text(), QStringLiteral("Repeat all"));
+    QVERIFY(E2e::trigger("m_actionShuffle"));
+    QVERIFY(!shuffle->isChecked());
     QCOMPARE(E2e::playlistTitles(E2e::playlistNamed(Name)), kept());
+    QCOMPARE(E2e::viewTexts(items), kept());
     endProgram();
 }
 

@@ -90,6 +90,7 @@ private slots:
     void badUrisFillTheErrorLog();
     void volumeDialogMovesTheRendererVolume();
     void otherTabs();
+    void firstPlaylistMadeFromAResultPlaysItsFirstSong();
 
 private:
     void runQuery(const QString& name, const QStringList& expected);
@@ -336,6 +337,59 @@ void E2ePlaybackTest::otherTabs()
     QTRY_COMPARE_WITH_TIMEOUT(E2e::find<QToolButton>("m_browse_executeButton")->text(),
                               QStringLiteral("Browse"), QueryMs);
     QVERIFY(E2e::screenshot(m_window, QStringLiteral("tab-3-browse")));
+}
+
+// With no playlist left, the one made from a result becomes current at once
+// and reaches the renderer before it has told anyone that it filled; the
+// renderer must not take that filling for a move of its current item.
+void E2ePlaybackTest::firstPlaylistMadeFromAResultPlaysItsFirstSong()
+{
+    QVERIFY(E2e::openTab(0));
+    auto* playlists = E2e::find<QComboBox>("m_music_playlistCombo");
+    while (playlists->count() > 0) {
+        const int before = playlists->count();
+        QVERIFY(E2e::trigger("m_actionDelete"));
+        QTRY_COMPARE_WITH_TIMEOUT(playlists->count(), before - 1, QueryMs);
+    }
+
+    QVERIFY(E2e::openTab(4));
+    auto* execute = E2e::find<QToolButton>("m_query_executeButton");
+    auto* results = E2e::find<QListView>("m_query_resultsView");
+    const QStringList titles = E2eSession::songTitlesSorted();
+    QTRY_COMPARE_WITH_TIMEOUT(execute->text(), QStringLiteral("Execute\nquery"), QueryMs);
+    QVERIFY(E2e::choose(E2e::find<QComboBox>("m_query_queryCombo"),
+                        QStringLiteral("All songs")));
+    E2e::click(execute);
+    // The block sizes may leave the rest to fetch.
+    QTRY_VERIFY_WITH_TIMEOUT(execute->text() != QStringLiteral("Cancel"), QueryMs);
+    if (execute->text() == QStringLiteral("Fetch\nrest"))
+        E2e::click(execute);
+    QTRY_COMPARE_WITH_TIMEOUT(E2e::viewTexts(results), titles, QueryMs);
+    QTRY_COMPARE_WITH_TIMEOUT(execute->text(), QStringLiteral("Execute\nquery"), QueryMs);
+
+    LogCapture log;
+    E2e::click(E2e::find<QToolButton>("m_query_createPlaylistButton"));
+    QTRY_COMPARE_WITH_TIMEOUT(playlists->count(), 1, QueryMs);
+    // Its coalesced contents change has come and gone.
+    QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral(
+                                 "UlvoPlaylistController::playlistContentsChanged")),
+                             QueryMs);
+    const QString mediaLine = QStringLiteral("UlvoRendererController::rendererMediaChanged");
+    QVERIFY2(!log.contains(mediaLine), qPrintable(log.texts().join(QLatin1Char('\n'))));
+
+    QVERIFY(E2e::openTab(0));
+    auto* play = E2e::find<QToolButton>("m_music_playButton");
+    E2e::click(play);
+    QTRY_COMPARE_WITH_TIMEOUT(play->text(), QStringLiteral("Pause"), PlayMs);
+    QTRY_VERIFY_WITH_TIMEOUT(log.contains(mediaLine), PlayMs);
+    const QString first = log.texts().at(log.indexOf(mediaLine));
+    QVERIFY2(first.endsWith(QLatin1String("index 0")), qPrintable(first));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        E2e::find<QTextEdit>("m_music_metadataField")->toPlainText().contains(titles.at(0)),
+        PlayMs);
+    QCOMPARE(E2e::find<QListView>("m_music_playlistView")->currentIndex().row(), 0);
+    E2e::click(E2e::find<QToolButton>("m_music_stopButton"));
+    QTRY_COMPARE_WITH_TIMEOUT(play->text(), QStringLiteral("Play"), PlayMs);
 }
 
 ULVO_TEST_MAIN(E2ePlaybackTest)

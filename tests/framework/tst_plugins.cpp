@@ -1,6 +1,7 @@
 #include "LogCapture.h"
 #include "TestEnvironment.h"
 
+#include "UlvoPluginInterface.h"
 #include "UlvoRegistry.h"
 #include "UlvoRenderer.h"
 #include "UlvoSource.h"
@@ -66,6 +67,7 @@ private slots:
     void loadAnnouncesAndUnloadWithdraws();
     void reloadWhileUnloadPending();
     void brokenPluginFailsToLoad();
+    void refusesPluginOfAnotherInterface();
     void refusesNamesNotListed_data();
     void refusesNamesNotListed();
     void unloadOfUnloadedFails();
@@ -119,9 +121,9 @@ void TestPlugins::pluginPath()
         qputenv("ULVO_PLUGIN_PATH", value);
     else
         qunsetenv("ULVO_PLUGIN_PATH");
+    // The built-in folder is the one beside the core library, here the build's.
     const QStringList expected = expectedPrefix
-        + QStringList{QStringLiteral(ULVO_BUILD_PLUGIN_DIR),
-                      QStringLiteral(ULVO_INSTALL_PLUGIN_DIR)};
+        + QStringList{QDir(QStringLiteral(ULVO_BUILD_PLUGIN_DIR)).canonicalPath()};
     QCOMPARE(m_registry->pluginPath(), expected);
 }
 
@@ -266,6 +268,32 @@ void TestPlugins::brokenPluginFailsToLoad()
     QVERIFY(m_registry->loadedPlugins().isEmpty());
     QVERIFY(m_registry->renderers().isEmpty());
     QVERIFY(!isMapped(broken));
+}
+
+// Listed, so that a tester sees it refused and why; never mapped, since code
+// built against another interface must not run here at all.
+void TestPlugins::refusesPluginOfAnotherInterface()
+{
+    const QString folder = fixtureDir() + QStringLiteral("/other-interface");
+    const QString other = folder + QStringLiteral("/libulvo-fixture-other-interface.so");
+    qputenv("ULVO_PLUGIN_PATH", folder.toLocal8Bit());
+    LogCapture log;
+    QSignalSpy loaded(m_registry, &UlvoRegistry::pluginLoaded);
+    QSignalSpy rendererAdded(m_registry, &UlvoRegistry::rendererAdded);
+    QVERIFY(m_registry->availablePlugins().contains(other));
+
+    QVERIFY(!m_registry->loadPlugin(other));
+    const QStringList warnings = log.texts(QtWarningMsg);
+    QCOMPARE(warnings.size(), 1);
+    const QStringList parts{other, QStringLiteral("plug-in interface \"99.0\""),
+                            QStringLiteral("framework has \"" ULVO_PLUGIN_INTERFACE_VERSION "\"")};
+    for (const QString& part : parts)
+        QVERIFY2(warnings.at(0).contains(part), qPrintable(warnings.at(0)));
+    drainEvents();
+    QCOMPARE(loaded.count(), 0);
+    QCOMPARE(rendererAdded.count(), 0);
+    QVERIFY(m_registry->loadedPlugins().isEmpty());
+    QVERIFY(!isMapped(other));
 }
 
 void TestPlugins::refusesNamesNotListed_data()

@@ -24,22 +24,23 @@ QAbstractItemModel* UlvoTestPlaylist::model() const
     return m_model;
 }
 
-bool UlvoTestPlaylist::sort(const QString&, int)
+bool UlvoTestPlaylist::sort(const QString&, int order)
 {
-    return false;
+    reorder(order == ZtoA || order == LongToShort);
+    return true;
 }
 
 bool UlvoTestPlaylist::shuffle()
 {
-    reorder(true);
     m_shuffled = true;
+    emit playModeChanged();
     return true;
 }
 
 bool UlvoTestPlaylist::unshuffle()
 {
-    reorder(false);
     m_shuffled = false;
+    emit playModeChanged();
     return true;
 }
 
@@ -93,6 +94,18 @@ UlvoMediaInfo UlvoTestPlaylist::mediaInfo(int index) const
     return UlvoMediaInfo(m_model->item(index, 0)->data(UuidRole).toString(),
                          QUrl(m_model->item(index, 2)->text()), m_model->item(index, 1)->text(),
                          m_model->item(index, 3)->text().toInt());
+}
+
+int UlvoTestPlaylist::playPosition(int index) const
+{
+    if (index < 0 || index >= size())
+        return -1;
+    return m_shuffled ? size() - 1 - index : index;
+}
+
+int UlvoTestPlaylist::indexAtPlayPosition(int position) const
+{
+    return playPosition(position);
 }
 
 QString UlvoTestPlaylist::append(const QUrl& uri, const QString& title)

@@ -4,13 +4,18 @@
 #include "UlvoTestMedia.h"
 #include "UlvoTestPlaylist.h"
 
+#include "UlvoGeneralSourcePlaylist.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <QScopedPointer>
+#include <QStandardItemModel>
 #include <QtTest>
 
-// An assigned playlist: its order, repeat modes, auto-advance, the end of the
-// list, edits while it plays, and playlists replaced or deleted.
+// An assigned playlist: its order, its shuffled play order, repeat modes,
+// auto-advance, the end of the list, edits while it plays, the first Play of a
+// playlist that filled after it was assigned, and playlists replaced or
+// deleted.
 class TestGstPlaylist : public UlvoRendererTestCase
 {
     Q_OBJECT
@@ -25,6 +30,9 @@ private slots:
     void endOfItem();
     void editsKeepTheCurrentItem();
     void removedCurrentItemPlaysOnThenItsSuccessor();
+    void shuffledPlaylistPlaysItsPlayOrder();
+    void firstPlayOfAFilledPlaylistPlaysItsFirstItem_data();
+    void firstPlayOfAFilledPlaylistPlaysItsFirstItem();
     void assigningTheSamePlaylistChangesNothing();
     void assigningAnotherStops();
     void deletedPlaylistIsLetGo();
@@ -39,6 +47,8 @@ private:
     // Three items of `songs` ("long" three seconds, "short" one second).
     void fill(UlvoTestPlaylist* playlist, const QStringList& songs);
     static QStringList urls(const QStringList& paths);
+    // `count` rows as the GUI's append makes them, over the six songs in turn.
+    void appendRows(QStandardItemModel* model, int count) const;
 
     UlvoTestMedia m_media;
     QStringList m_long;
@@ -168,9 +178,9 @@ void TestGstPlaylist::editsKeepTheCurrentItem()
     m_playlist->insert(0, QUrl::fromLocalFile(m_long[0]));
     m_playlist->insert(0, QUrl::fromLocalFile(m_long[0]));
     QCOMPARE(m_watcher->mediaIndexes.last(), 2);
-    m_playlist->shuffle();
+    m_playlist->sort(QStringLiteral("title"), UlvoPlaylist::ZtoA);
     QCOMPARE(m_watcher->mediaIndexes.last(), 3);
-    m_playlist->unshuffle();
+    m_playlist->sort(QStringLiteral("title"), UlvoPlaylist::AtoZ);
     QCOMPARE(m_watcher->mediaIndexes.last(), 0);
     QCOMPARE(m_watcher->media.last().uuid(), playing);
 
@@ -196,6 +206,87 @@ void TestGstPlaylist::removedCurrentItemPlaysOnThenItsSuccessor()
     QCOMPARE(m_watcher->media.last().uuid(), successor);
     QCOMPARE(m_watcher->mediaIndexes.last(), 0);
     QCOMPARE(m_watcher->stateCount(UlvoRenderer::Stopped), 0);
+}
+
+void TestGstPlaylist::shuffledPlaylistPlaysItsPlayOrder()
+{
+    fill(m_playlist.data(), m_long); // a b c, played shuffled as c b a
+    m_playlist->shuffle();
+    QVERIFY(m_renderer->assignPlaylist(m_playlist.data()));
+    QVERIFY(m_renderer->play());
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Playing, WaitMs);
+    QVERIFY(m_renderer->next());
+    QVERIFY(m_renderer->previous());
+    QVERIFY(m_renderer->next());
+    // b goes while it plays: a comes after it in the order played.
+    const QString successor = m_playlist->mediaInfo(0).uuid();
+    QVERIFY(m_playlist->removeItem(1));
+    QVERIFY(m_renderer->next());
+    QCOMPARE(m_watcher->mediaIndexes, (QList<int>{ 2, 1, 2, 1, 0 }));
+    QCOMPARE(m_watcher->media.last().uuid(), successor);
+    QVERIFY(!m_renderer->next()); // the end of the shuffled order
+    m_playlist->unshuffle();
+    QVERIFY(m_renderer->next());
+    QCOMPARE(m_watcher->mediaIndexes.last(), 1);
+    QCOMPARE(m_watcher->media.last().uri().toLocalFile(), m_long[2]);
+}
+
+void TestGstPlaylist::appendRows(QStandardItemModel* model, int count) const
+{
+    const QStringList songs = m_long + m_short;
+    for (int row = 0; row < count; ++row) {
+        const QString song = songs.at(row % songs.size());
+        model->appendRow({ new QStandardItem(QString::number(row + 1)),
+                           new QStandardItem(QStringLiteral("song %1").arg(row)),
+                           new QStandardItem(QUrl::fromLocalFile(song).toString()),
+                           new QStandardItem(QStringLiteral("3")) });
+    }
+}
+
+// The renderer is given a model-backed playlist as it becomes current, which
+// can be before the playlist has told anyone that it filled: made from a
+// query result, restored at start-up, or refilled after a Clear.
+void TestGstPlaylist::firstPlayOfAFilledPlaylistPlaysItsFirstItem_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("refilled");
+    QTest::newRow("made from a result") << 7 << false;
+    QTest::newRow("10,000 items, as restored at start-up") << 10000 << false;
+    QTest::newRow("appended to after a Clear") << 7 << true;
+}
+
+void TestGstPlaylist::firstPlayOfAFilledPlaylistPlaysItsFirstItem()
+{
+    QFETCH(int, rows);
+    QFETCH(bool, refilled);
+    UlvoGeneralSourcePlaylist playlist(UlvoPlaylist::getNewPlaylistId(), QStringLiteral("pl1"),
+                                       QStringLiteral("UlvoTrackerSource"));
+    auto* model = new QStandardItemModel(&playlist);
+    appendRows(model, refilled ? 3 : rows);
+    playlist.setUnderlyingModel(model);
+    QVERIFY(m_renderer->assignPlaylist(&playlist));
+    QSignalSpy changes(&playlist, &UlvoPlaylist::contentsChanged);
+    QVERIFY(changes.wait(WaitMs));
+    if (refilled) {
+        QVERIFY(m_renderer->goToIndex(2));
+        QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Playing, WaitMs);
+        QVERIFY(m_renderer->stop());
+        QVERIFY(playlist.clear());
+        QVERIFY(changes.wait(WaitMs));
+        appendRows(model, rows);
+        QVERIFY(changes.wait(WaitMs));
+        m_watcher->mediaIndexes.clear();
+    }
+    QCOMPARE(playlist.size(), rows);
+    QCOMPARE(m_watcher->mediaIndexes, QList<int>{}); // nothing moved before Play
+
+    QVERIFY(m_renderer->play());
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Playing, WaitMs);
+    QCOMPARE(m_watcher->mediaIndexes, QList<int>{ 0 });
+    QCOMPARE(m_watcher->media.last().uuid(), playlist.mediaInfo(0).uuid());
+    QCOMPARE(m_watcher->uris().last(), urls({ m_long[0] }).first());
+    QVERIFY(m_renderer->stop());
+    QVERIFY(m_renderer->assignPlaylist(m_playlist.data()));
 }
 
 void TestGstPlaylist::assigningTheSamePlaylistChangesNothing()

@@ -1,7 +1,9 @@
 // A process of its own for the persistence tests, so that "after a restart"
 // means a new process over the same store. Modes:
-//   publish          publishes "Road" (3 items, the last appended after
-//                    publishing) and "Other" (1 item), then exits
+//   publish          publishes "Road" and "Other" (1 item), edits "Road" in
+//                    turns of their own (an item appended, one inserted
+//                    first, one removed, a sort A-Z; then shuffled, repeating
+//                    one: Three, Two, Zero), then exits
 //   list N           waits for N playlists to come back, prints them
 //   unpublish ID     waits for ID to come back, unpublishes it, exits
 //   init             prints what initTracking returned and whether
@@ -17,6 +19,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -46,7 +49,8 @@ void print(UlvoRegistry* registry)
     QTextStream out(stdout);
     for (UlvoPlaylist* playlist : registry->playlists()) {
         out << "playlist " << playlist->id() << ' ' << playlist->name() << ' '
-            << playlist->size() << '\n';
+            << playlist->size() << (playlist->isShuffled() ? " shuffled" : " in order")
+            << " repeat " << playlist->repeat() << '\n';
         for (int i = 0; i < playlist->size(); ++i) {
             const UlvoMediaInfo info = playlist->mediaInfo(i);
             out << "item " << i << ' ' << info.title() << ' ' << info.uri().toString() << ' '
@@ -82,10 +86,28 @@ int main(int argc, char** argv)
         modelOf(other)->appendRow(row("Solo", "file:///music/solo.ogg", 5));
         if (!shared->publishPlaylist(road) || !shared->publishPlaylist(other))
             return 1;
-        // An item change after publishing is stored too.
-        modelOf(road)->appendRow(row("Three", "file:///music/three.ogg", 180));
-        QObject::connect(road, &UlvoPlaylist::contentsChanged, &app, &QCoreApplication::quit,
-                         Qt::QueuedConnection);
+        // Each change after publishing is stored too, and how it plays.
+        const QVector<std::function<void()>> edits = {
+            [road] { modelOf(road)->appendRow(row("Three", "file:///music/three.ogg", 180)); },
+            [road] {
+                modelOf(road)->insertRow(0, row("Zero", "file:///music/zero%20song.ogg", 61));
+            },
+            [road] { road->removeItem(1); },
+            [road] {
+                road->sort(QStringLiteral("title"), UlvoPlaylist::AtoZ);
+                road->shuffle();
+                road->setRepeat(UlvoPlaylist::RepeatOne);
+            },
+        };
+        int next = 0;
+        auto step = [&] {
+            if (next == edits.size())
+                QCoreApplication::quit();
+            else
+                edits.at(next++)();
+        };
+        QObject::connect(road, &UlvoPlaylist::contentsChanged, &app, step, Qt::QueuedConnection);
+        step();
         return app.exec();
     }
     const int expected = mode == QLatin1String("list") ? args.value(1).toInt() : -1;

@@ -10,11 +10,13 @@
 #include "UlvoMediaReader.h"
 #include "UlvoMediaStore.h"
 #include "UlvoQueryCatalog.h"
+#include "UlvoStatement.h"
 #include "UlvoStoreCursor.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -23,18 +25,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+
 namespace {
 
 constexpr int Timeout = 120000;
 
 UlvoIndexReport index(const QString& store, const QStringList& folders, int threads = 0,
-                      UlvoIndexer::Progress progress = UlvoIndexer::Progress())
+                      UlvoIndexer::Progress progress = UlvoIndexer::Progress(),
+                      const std::atomic_bool* cancel = nullptr)
 {
     UlvoIndexer indexer;
     indexer.setStorePath(store);
     indexer.setFolders(folders);
     indexer.setThreadCount(threads);
     indexer.setProgress(std::move(progress));
+    indexer.setCancelFlag(cancel);
     return indexer.run();
 }
 
@@ -123,10 +129,13 @@ private slots:
     void badInput_data();
     void badInput();
     void folderVanishingDuringIndexing();
+    void interruptedRunKeepsWhatItCommitted();
     void eachFileIsFoundOnce();
     void nothingToDoIsReported();
     void unreadableFoldersAndNamesAreNamedAndKept();
     void commandLineTool();
+    void commandLineAnswers_data();
+    void commandLineAnswers();
     void storeTheToolCannotRead_data();
     void storeTheToolCannotRead();
     void playlistFilesAsPeopleWriteThem_data();
@@ -222,27 +231,29 @@ void TestIndexer::reindexesOnlyChangesAndDropsVanishedFiles()
     QCOMPARE(rows(m_store, 100), QStringList{ "Album One" });
 }
 
-// Neither file says how many frames it holds. The variable-rate one starts
-// with a frame at several times the rate of the rest, so a length guessed
-// from its first frame is seconds short, and a decoder's guess depends on
-// how far it had parsed when asked.
+// The first two files do not say how many frames they hold. The
+// variable-rate ones start with a frame at several times the rate of the
+// rest, so a length guessed from the first frame is seconds short, and a
+// decoder's guess depends on how far it had parsed when asked.
 void TestIndexer::mp3Durations_data()
 {
-    QTest::addColumn<bool>("variable");
-    QTest::newRow("constant bit rate") << false;
-    QTest::newRow("variable bit rate, no frame count") << true;
+    QTest::addColumn<int>("kind"); // 0 constant, 1 variable, 2 variable with a Xing header
+    QTest::newRow("constant bit rate") << 0;
+    QTest::newRow("variable bit rate, no frame count") << 1;
+    QTest::newRow("variable bit rate, Xing frame count") << 2;
 }
 
 void TestIndexer::mp3Durations()
 {
-    QFETCH(bool, variable);
+    QFETCH(int, kind);
     constexpr int Seconds = 10;
     QTemporaryDir dir;
     MediaFixtures media(dir.filePath(QStringLiteral("in")));
     const MediaFixtures::Tags t = tags(QStringLiteral("Long"));
-    QVERIFY2(variable ? media.vbrMp3WithoutFrameCount("long.mp3", t, Seconds)
-                      : media.audio("long.mp3", t, Seconds),
-             qPrintable(media.lastError()));
+    const bool made = kind == 0 ? media.audio("long.mp3", t, Seconds)
+        : kind == 1             ? media.vbrMp3WithoutFrameCount("long.mp3", t, Seconds)
+                                : media.vbrMp3WithFrameCount("long.mp3", t, Seconds);
+    QVERIFY2(made, qPrintable(media.lastError()));
     const QString store = dir.filePath(QStringLiteral("media.db"));
     const UlvoIndexReport report = index(store, { media.path(QString()) });
     QVERIFY2(report.unreadable.isEmpty(), qPrintable(report.unreadable.join('\n')));
@@ -361,6 +372,59 @@ void TestIndexer::folderVanishingDuringIndexing()
     QCOMPARE(rows(store, 0), (QStringList{ "a/1.ogg", "a/2.ogg" }));
 }
 
+// A run killed midway (SIGKILL, between or inside its transactions) leaves
+// a sound store with what it had committed, and the next run reads only the
+// rest; a run cancelled before its walk has seen every file drops nothing
+// it did not see.
+void TestIndexer::interruptedRunKeepsWhatItCommitted()
+{
+    constexpr int Files = 30;
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("root"));
+    MediaFixtures media(root);
+    QVERIFY2(media.audio("00.ogg", tags("Song")), qPrintable(media.lastError()));
+    for (int i = 1; i < Files; ++i) {
+        const QString name = QStringLiteral("%1.ogg").arg(i, 2, 10, QLatin1Char('0'));
+        QVERIFY(QFile::copy(media.path("00.ogg"), media.path(name)));
+    }
+    const QString store = dir.filePath(QStringLiteral("media.db"));
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::ForwardedChannels);
+    probe.start(QStringLiteral(ULVO_INDEX_PROBE), { store, root });
+    QVERIFY(probe.waitForStarted(Timeout));
+    const auto stored = [&] {
+        UlvoMediaStore reader;
+        return QFileInfo::exists(store) && reader.open(store) ? reader.mediaCount() : 0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(stored() >= 3, Timeout);
+    probe.kill();
+    QVERIFY(probe.waitForFinished(Timeout));
+    QCOMPARE(probe.exitStatus(), QProcess::CrashExit);
+    qint64 kept = 0;
+    {
+        UlvoMediaStore after;
+        QVERIFY2(after.open(store), qPrintable(after.lastError()));
+        UlvoStatement check = after.database().prepare("PRAGMA integrity_check");
+        QCOMPARE(check.step(), UlvoStatement::Row);
+        QCOMPARE(check.text(0), QStringLiteral("ok"));
+        kept = after.mediaCount();
+    }
+    QVERIFY2(kept >= 3 && kept < Files, qPrintable(QString::number(kept)));
+    QCOMPARE(rows(store, 0).size(), int(kept));
+
+    const UlvoIndexReport rest = index(store, { root });
+    QCOMPARE(rest.unchanged, int(kept));
+    QCOMPARE(rest.added, Files - int(kept));
+
+    QVERIFY(QFile::remove(media.path("00.ogg")));
+    std::atomic_bool cancel(true);
+    const UlvoIndexReport cancelled = index(store, { root }, 0, {}, &cancel);
+    QVERIFY(cancelled.writeError.isEmpty());
+    QCOMPARE(cancelled.removed, 0);
+    QCOMPARE(rows(store, 0).size(), Files);
+    QCOMPARE(index(store, { root }).removed, 1);
+}
+
 // Folders named twice or inside one another, and links: a linked root is
 // walked, a link to a file is a file of its own, a link to a folder is not
 // followed (here it would loop).
@@ -477,6 +541,49 @@ void TestIndexer::commandLineTool()
     QCOMPARE(out.trimmed(), QStringLiteral("1"));
     QCOMPARE(run({ "--store", store, dir.filePath("nothing here") }, &out, &err), 1);
     QVERIFY(err.contains(QLatin1String("nothing here")));
+}
+
+void TestIndexer::commandLineAnswers_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    const QString tryHelp = QStringLiteral("Try 'ulvo-index --help'");
+    QTest::newRow("--help") << QStringList{ "--help" } << 0
+                            << "ulvo-index [options] [DIR...]" << QString();
+    QTest::newRow("-h names the exit status")
+        << QStringList{ "-h" } << 0 << "Exit status: 0 when anything could be done" << QString();
+    QTest::newRow("--version") << QStringList{ "--version" } << 0
+                               << "ulvo-index " ULVO_VERSION "\n" << QString();
+    QTest::newRow("unknown option") << QStringList{ "--help-all" } << 2 << QString()
+                                    << "ulvo-index: Unknown option 'help-all'.\n" + tryHelp;
+    QTest::newRow("option without its value") << QStringList{ "--store" } << 2 << QString()
+                                              << "Missing value after '--store'";
+    QTest::newRow("threads not a number") << QStringList{ "--threads", "many", "/" } << 2
+                                          << QString() << "not 'many'\n" + tryHelp;
+    QTest::newRow("no threads") << QStringList{ "--threads", "0", "/" } << 2 << QString()
+                                << "--threads wants a number of 1 or more, not '0'";
+}
+
+// Help and version on standard output with status 0; a command line it does
+// not understand is named on standard error with status 2, and nothing runs.
+void TestIndexer::commandLineAnswers()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QTemporaryDir dir;
+    QString printed;
+    QString complained;
+    QCOMPARE(runTool(QStringList{ "--store", dir.filePath("media.db") } + args, &printed,
+                     &complained), status);
+    QVERIFY2(printed.contains(out), qPrintable(printed));
+    QVERIFY2(complained.contains(err), qPrintable(complained));
+    if (status != 0)
+        QVERIFY(printed.isEmpty());
+    QVERIFY(!QFile::exists(dir.filePath("media.db")));
 }
 
 void TestIndexer::storeTheToolCannotRead_data()

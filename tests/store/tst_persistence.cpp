@@ -53,11 +53,13 @@ void TestPersistence::publishedPlaylistsComeBackAfterARestart()
     out = probe(store, { "list", "2" }, &code);
     QVERIFY2(code == 0, qPrintable(out));
     const QStringList lines = out.split(QLatin1Char('\n'));
-    QCOMPARE(lines.value(0), QStringLiteral("playlist road-id Road 3"));
-    QVERIFY2(lines.value(1).startsWith("item 0 One file:///music/one song.ogg "), qPrintable(out));
+    // Every edit is in the stored order; shuffled is a way of playing, which
+    // leaves the order as it was.
+    QCOMPARE(lines.value(0), QStringLiteral("playlist road-id Road 3 shuffled repeat 2"));
+    QVERIFY2(lines.value(1).startsWith("item 0 Three file:///music/three.ogg "), qPrintable(out));
     QVERIFY(lines.value(2).startsWith("item 1 Two http://127.0.0.1:1/two "));
-    QVERIFY(lines.value(3).startsWith("item 2 Three file:///music/three.ogg "));
-    QCOMPARE(lines.value(4), QStringLiteral("playlist other-id Other 1"));
+    QVERIFY(lines.value(3).startsWith("item 2 Zero file:///music/zero song.ogg "));
+    QCOMPARE(lines.value(4), QStringLiteral("playlist other-id Other 1 in order repeat 1"));
 
     // The same items, with the same uuids, at every start.
     QString again = probe(store, { "list", "2" }, &code);
@@ -67,7 +69,7 @@ void TestPersistence::publishedPlaylistsComeBackAfterARestart()
     QVERIFY2(code == 0, qPrintable(out));
     out = probe(store, { "list", "1" }, &code);
     QVERIFY2(code == 0, qPrintable(out));
-    QVERIFY(out.startsWith(QLatin1String("playlist road-id Road 3\n")));
+    QVERIFY(out.startsWith(QLatin1String("playlist road-id Road 3 shuffled repeat 2\n")));
     QVERIFY(!out.contains(QLatin1String("other-id")));
 }
 

@@ -5,6 +5,7 @@
 
 #include "UlvoContentsChange.h"
 #include "UlvoGeneralSourcePlaylist.h"
+#include "UlvoPlaylistItem.h"
 #include "UlvoTrackerModel.h"
 #include "UlvoTrackerModelFactory.h"
 
@@ -37,6 +38,26 @@ QStringList titles(const UlvoPlaylist& playlist)
     for (int i = 0; i < playlist.size(); ++i)
         texts << playlist.mediaInfo(i).title();
     return texts;
+}
+
+// The play order: index of the item at each play position.
+QList<int> playOrder(const UlvoPlaylist& playlist)
+{
+    QList<int> order;
+    for (int position = 0; position < playlist.size(); ++position) {
+        order << playlist.indexAtPlayPosition(position);
+        if (playlist.playPosition(order.last()) != position)
+            return {};
+    }
+    return order;
+}
+
+QList<int> identity(int count)
+{
+    QList<int> order;
+    for (int i = 0; i < count; ++i)
+        order << i;
+    return order;
 }
 
 // A playlist over its own empty standard model, as the GUI makes one.
@@ -86,12 +107,13 @@ private slots:
     void initTestCase();
     void mirrorsAFillingQueryAndOutlivesIt();
     void appendedDisplayTextRowsPlay();
-    void ownModelShowsPlayOrderWithTitlesInColumnOne();
+    void ownModelShowsOwnOrderWithTitlesInColumnOne();
     void sort_data();
     void sort();
+    void titleSortIsCaseInsensitiveCompare();
     void sortRefusesUnknownKeysAndOrders_data();
     void sortRefusesUnknownKeysAndOrders();
-    void shuffleAndUnshuffleKeepEditsMadeMeanwhile();
+    void shufflePlaysAnotherOrderAndKeepsTheOwnOne();
     void repeatModes();
     void removeAndClearActOnThePlaylistOnly();
     void outOfRangeChangesNothingAndWarns_data();
@@ -157,7 +179,7 @@ void TestPlaylists::appendedDisplayTextRowsPlay()
     QVERIFY(f.playlist.mediaInfo(2).isValid());
 }
 
-void TestPlaylists::ownModelShowsPlayOrderWithTitlesInColumnOne()
+void TestPlaylists::ownModelShowsOwnOrderWithTitlesInColumnOne()
 {
     Fixture f;
     f.add("b", 2);
@@ -201,6 +223,31 @@ void TestPlaylists::sort()
     QVERIFY(!f.playlist.isShuffled());
 }
 
+// Titles that fold in unusual ways: the sort orders them exactly as a
+// case-insensitive QString::compare does, ties in their order.
+void TestPlaylists::titleSortIsCaseInsensitiveCompare()
+{
+    const QStringList tricky = {
+        "b", "", "Ab", "a", "ab", "A", "Straße", "STRASSE", "straße", "Σίσυφος", "σίσυφος",
+        "ΣΊΣΥΦΟΣ", QString::fromUtf8("\xf0\x90\x90\x80x"), QString::fromUtf8("\xf0\x90\x90\xa8x"),
+        QString::fromUtf8("\xf0\x90\x90\x81"), "\u0130stanbul", "istanbul", "\u01c5", "\u01c6",
+        "Zebra", "zebra", "9", "10", "\u00e9clair", "\u00c9CLAIR", "eclair",
+    };
+    for (int order : { int(UlvoPlaylist::AtoZ), int(UlvoPlaylist::ZtoA) }) {
+        Fixture f;
+        for (const QString& title : tricky)
+            f.add(title, 1);
+        QStringList expected = tricky;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [order](const QString& a, const QString& b) {
+                             const int compared = QString::compare(a, b, Qt::CaseInsensitive);
+                             return order == UlvoPlaylist::AtoZ ? compared < 0 : compared > 0;
+                         });
+        QVERIFY(f.playlist.sort(QStringLiteral("title"), order));
+        QCOMPARE(titles(f.playlist), expected);
+    }
+}
+
 void TestPlaylists::sortRefusesUnknownKeysAndOrders_data()
 {
     QTest::addColumn<QString>("key");
@@ -223,44 +270,71 @@ void TestPlaylists::sortRefusesUnknownKeysAndOrders()
     QVERIFY(!log.texts(QtWarningMsg).isEmpty());
 }
 
-void TestPlaylists::shuffleAndUnshuffleKeepEditsMadeMeanwhile()
+void TestPlaylists::shufflePlaysAnotherOrderAndKeepsTheOwnOne()
 {
     Fixture f;
     QStringList original;
     for (int i = 0; i < 30; ++i) {
-        f.add(QStringLiteral("t%1").arg(i, 2, 10, QLatin1Char('0')), i);
         original << QStringLiteral("t%1").arg(i, 2, 10, QLatin1Char('0'));
+        f.add(original.last(), i);
     }
+    nextTurn();
+    f.changes.clear();
+    QSignalSpy modes(&f.playlist, &UlvoPlaylist::playModeChanged);
     QVERIFY(!f.playlist.unshuffle());
+    QCOMPARE(playOrder(f.playlist), identity(30));
     QVERIFY(f.playlist.shuffle());
     QVERIFY(f.playlist.isShuffled());
-    QStringList shuffled = titles(f.playlist);
-    QVERIFY(shuffled != original); // 30! orders: equal only by a broken shuffle
+    QCOMPARE(titles(f.playlist), original);
+    QList<int> shuffled = playOrder(f.playlist);
+    QVERIFY(shuffled != identity(30)); // 30! orders: equal only by a broken shuffle
     std::sort(shuffled.begin(), shuffled.end());
-    QCOMPARE(shuffled, original);
+    QCOMPARE(shuffled, identity(30));
+    QTRY_COMPARE_WITH_TIMEOUT(modes.count(), 1, Timeout);
+    QCOMPARE(f.changes.count(), 0); // the items did not change
 
+    // Edits while shuffled: the new item gets a place in the play order too.
     f.add("t30", 30);
-    const int at = titles(f.playlist).indexOf(QStringLiteral("t05"));
-    QVERIFY(f.playlist.removeItem(at));
-    QVERIFY(f.playlist.unshuffle());
-    QVERIFY(!f.playlist.isShuffled());
+    QVERIFY(f.playlist.removeItem(original.indexOf(QStringLiteral("t05"))));
     original.removeAll(QStringLiteral("t05"));
     original << QStringLiteral("t30");
     QCOMPARE(titles(f.playlist), original);
+    shuffled = playOrder(f.playlist);
+    std::sort(shuffled.begin(), shuffled.end());
+    QCOMPARE(shuffled, identity(30));
+
+    QVERIFY(f.playlist.unshuffle());
+    QVERIFY(!f.playlist.isShuffled());
+    QCOMPARE(titles(f.playlist), original);
+    QCOMPARE(playOrder(f.playlist), identity(30));
+    QTRY_COMPARE_WITH_TIMEOUT(modes.count(), 2, Timeout);
+
+    // A sort plays the sorted order: it ends the shuffle.
+    QVERIFY(f.playlist.shuffle());
+    QVERIFY(f.playlist.sort(QStringLiteral("title"), UlvoPlaylist::ZtoA));
+    QVERIFY(!f.playlist.isShuffled());
+    QCOMPARE(f.playlist.mediaInfo(0).title(), QStringLiteral("t30"));
+    QCOMPARE(playOrder(f.playlist), identity(30));
 }
 
 void TestPlaylists::repeatModes()
 {
     LogCapture log;
     Fixture f;
+    QSignalSpy modes(&f.playlist, &UlvoPlaylist::playModeChanged);
     QCOMPARE(f.playlist.repeat(), int(UlvoPlaylist::RepeatOff));
     for (int mode : { 0, 2, 1 }) {
         QVERIFY(f.playlist.setRepeat(mode));
         QCOMPARE(f.playlist.repeat(), mode);
+        QTRY_VERIFY_WITH_TIMEOUT(!modes.isEmpty(), Timeout);
+        modes.clear();
     }
+    QVERIFY(f.playlist.setRepeat(1)); // no change, nothing to tell
     QVERIFY(!f.playlist.setRepeat(3));
     QCOMPARE(f.playlist.repeat(), 1);
     QVERIFY(!log.texts(QtWarningMsg).isEmpty());
+    nextTurn();
+    QCOMPARE(modes.count(), 0);
 }
 
 void TestPlaylists::removeAndClearActOnThePlaylistOnly()
@@ -284,13 +358,16 @@ void TestPlaylists::outOfRangeChangesNothingAndWarns_data()
     QTest::addColumn<int>("operation");
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
-    QTest::newRow("remove -1") << 0 << -1 << 0;
-    QTest::newRow("remove past end") << 0 << 3 << 0;
-    QTest::newRow("range past end") << 1 << 1 << 3;
-    QTest::newRow("range reversed") << 1 << 2 << 1;
-    QTest::newRow("range negative") << 1 << -1 << 1;
-    QTest::newRow("media info -1") << 2 << -1 << 0;
-    QTest::newRow("media info past end") << 2 << 3 << 0;
+    QTest::addColumn<bool>("warns");
+    QTest::newRow("remove -1") << 0 << -1 << 0 << true;
+    QTest::newRow("remove past end") << 0 << 3 << 0 << true;
+    QTest::newRow("range past end") << 1 << 1 << 3 << true;
+    QTest::newRow("range reversed") << 1 << 2 << 1 << true;
+    QTest::newRow("range negative") << 1 << -1 << 1 << true;
+    // -1 is "no item" (a URI playing, nothing selected): a normal answer.
+    QTest::newRow("media info of no item") << 2 << -1 << 0 << false;
+    QTest::newRow("media info -2") << 2 << -2 << 0 << true;
+    QTest::newRow("media info past end") << 2 << 3 << 0 << true;
 }
 
 void TestPlaylists::outOfRangeChangesNothingAndWarns()
@@ -298,6 +375,7 @@ void TestPlaylists::outOfRangeChangesNothingAndWarns()
     QFETCH(int, operation);
     QFETCH(int, from);
     QFETCH(int, to);
+    QFETCH(bool, warns);
     Fixture f;
     for (const char* t : { "a", "b", "c" })
         f.add(QString::fromLatin1(t), 1);
@@ -315,7 +393,7 @@ void TestPlaylists::outOfRangeChangesNothingAndWarns()
     nextTurn();
     QCOMPARE(titles(f.playlist), (QStringList{ "a", "b", "c" }));
     QCOMPARE(f.changes.count(), 0);
-    QVERIFY(!log.texts(QtWarningMsg).isEmpty());
+    QCOMPARE(!log.texts(QtWarningMsg).isEmpty(), warns);
 }
 
 void TestPlaylists::uuidsAreStablePerItem()
@@ -330,6 +408,18 @@ void TestPlaylists::uuidsAreStablePerItem()
     QVERIFY(f.playlist.sort(QStringLiteral("title"), UlvoPlaylist::AtoZ));
     QCOMPARE(f.playlist.mediaInfo(0).uuid(), a);
     QCOMPARE(f.playlist.mediaInfo(1).uuid(), b);
+    QCOMPARE(f.playlist.indexOfItem(b), 1);
+
+    // A row that carries its item's uuid (a stored playlist rebuilt) keeps
+    // it as it was written, whatever its form.
+    QList<QStandardItem*> stored = row("0", "c", "/music/c.ogg", "3");
+    stored.first()->setData(QStringLiteral("stored-item-7"), UlvoPlaylistItemUuidRole);
+    f.model->appendRow(stored);
+    QCOMPARE(f.playlist.mediaInfo(2).uuid(), QStringLiteral("stored-item-7"));
+    QCOMPARE(f.playlist.indexOfItem(QStringLiteral("stored-item-7")), 2);
+    f.model->item(2, 1)->setText(QStringLiteral("C"));
+    QCOMPARE(f.playlist.mediaInfo(2).uuid(), QStringLiteral("stored-item-7"));
+    QCOMPARE(f.playlist.indexOfItem(QStringLiteral("no such item")), -1);
 }
 
 void TestPlaylists::underlyingRemovalsAndResetsAreMirrored()

@@ -8,6 +8,7 @@
 #include "UlvoPlayCounts.h"
 #include "UlvoQueryCatalog.h"
 #include "UlvoSchema.h"
+#include "UlvoStatement.h"
 #include "UlvoStoreCursor.h"
 #include "UlvoTransaction.h"
 
@@ -61,6 +62,50 @@ qint64 idOf(UlvoMediaStore& store, const char* sql, const QString& name)
     return statement.step() == UlvoStatement::Row ? statement.int64(0) : -1;
 }
 
+// Every row of a query, every column, one line a row.
+QStringList wholeRows(UlvoMediaStore& store, const UlvoQueryRequest& s)
+{
+    QString error;
+    std::unique_ptr<UlvoStoreCursor> cursor = store.openCursor(s, &error);
+    UlvoRowBlock block;
+    if (!cursor || !cursor->fetch(0, &block))
+        return { QStringLiteral("<failed: %1>").arg(cursor ? cursor->error() : error) };
+    QStringList rows;
+    for (int row = 0; row < block.rowCount(); ++row) {
+        QStringList values;
+        for (int column = 0; column < UlvoQueryCatalog::headers(s.type).size(); ++column)
+            values << block.value(row, column).toString();
+        rows << values.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+// Every query the catalog knows, with an id for those that need one.
+QVector<UlvoQueryRequest> everyQuery(UlvoMediaStore& store)
+{
+    QVector<UlvoQueryRequest> all;
+    for (int type : { 0, 3, 4, 5, 6, 7, 8, 100, 200, 300 })
+        all << request(type);
+    const auto add = [&](int type, const char* sql, const char* name) {
+        all << request(type, idOf(store, sql, QString::fromUtf8(name)));
+    };
+    add(1, "SELECT id FROM albums WHERE title = ?1", "Arrival");
+    add(9, "SELECT id FROM playlists WHERE name = ?1", "Road Trip");
+    add(9, "SELECT id FROM playlists WHERE name = ?1", "Mine");
+    add(14, "SELECT id FROM songs WHERE title = ?1", "something");
+    add(101, "SELECT id FROM artists WHERE name = ?1", "Beatles");
+    return all;
+}
+
+int rowCount(UlvoDatabase& db, const QString& table)
+{
+    UlvoStatement count = db.prepare(("SELECT COUNT(*) FROM " + table).toUtf8().constData());
+    return count.step() == UlvoStatement::Row ? count.integer(0) : -1;
+}
+
+const QStringList Tables = { "artists", "albums", "songs", "videos", "playlists",
+                             "playlist_items" };
+
 } // namespace
 
 Q_DECLARE_METATYPE(UlvoMediaStore::Role)
@@ -78,6 +123,8 @@ private slots:
     void unknownTypeFails();
     void cursorReadsInBlocksAndLooksAhead();
     void freshStoreHasCurrentSchemaInWal();
+    void previousSchemaMigratesWithEveryRow();
+    void titleOrderedSongQueriesReadTheTitleIndexAlone();
     void newStoreIsPrivate();
     void fileThatIsNoStore_data();
     void fileThatIsNoStore();
@@ -89,6 +136,9 @@ private slots:
     void canonicalUriIsQUrlsForm_data();
     void canonicalUriIsQUrlsForm();
     void publishedPlaylistsRoundTrip();
+    void playlistsFromBeforePlayModesKeepTheirItems();
+    void publishedPlaylistEdits_data();
+    void publishedPlaylistEdits();
     void markPlayedCountsAndFindsOnlyKnownSongs();
 
 private:
@@ -257,6 +307,68 @@ void TestStore::freshStoreHasCurrentSchemaInWal()
     QCOMPARE(mode.step(), UlvoStatement::Row);
     QCOMPARE(mode.text(0), QStringLiteral("wal"));
     QCOMPARE(store.mediaCount(), qint64(0));
+}
+
+// A store as the previous version left it, opened by this one: every row
+// stays, and every query gives the rows, values and order a store made at
+// this version gives.
+void TestStore::previousSchemaMigratesWithEveryRow()
+{
+    QTemporaryDir dir;
+    const QString previous = dir.filePath(QStringLiteral("previous.db"));
+    {
+        UlvoDatabase db;
+        QCOMPARE(db.open(previous), UlvoDatabase::Opened);
+        QVERIFY(UlvoSchema::migrate(db, UlvoSchema::currentVersion() - 1));
+        QCOMPARE(db.userVersion(), UlvoSchema::currentVersion() - 1);
+        // The fixture's rows, in the columns the previous schema has.
+        UlvoStatement attach = db.prepare("ATTACH DATABASE ?1 AS fixture");
+        attach.bind(1, m_fixture);
+        QVERIFY2(attach.run(), qPrintable(attach.error()));
+        for (const QString& table : Tables) {
+            UlvoStatement info = db.prepare(("PRAGMA main.table_info(" + table + ")").toUtf8());
+            QStringList columns;
+            while (info.step() == UlvoStatement::Row)
+                columns << info.text(1);
+            QVERIFY(!columns.isEmpty());
+            const QString list = columns.join(QLatin1String(", "));
+            const QString copy = QStringLiteral("INSERT INTO main.%1(%2) SELECT %2 FROM fixture.%1")
+                                     .arg(table, list);
+            QVERIFY2(db.exec(copy.toUtf8().constData()), qPrintable(db.lastError()));
+            QVERIFY(rowCount(db, table) > 0);
+            QCOMPARE(rowCount(db, table), rowCount(db, "fixture." + table));
+        }
+        QVERIFY(db.exec("DETACH DATABASE fixture"));
+    }
+    UlvoMediaStore migrated;
+    QVERIFY2(migrated.open(previous), qPrintable(migrated.lastError()));
+    QCOMPARE(migrated.database().userVersion(), UlvoSchema::currentVersion());
+    UlvoMediaStore current;
+    QVERIFY(current.open(m_fixture));
+    for (const QString& table : Tables)
+        QCOMPARE(rowCount(migrated.database(), table), rowCount(current.database(), table));
+    const QVector<UlvoQueryRequest> queries = everyQuery(current);
+    for (const UlvoQueryRequest& query : queries) {
+        const QStringList expected = wholeRows(current, query);
+        QVERIFY2(!expected.isEmpty(), qPrintable(QString::number(query.type)));
+        QCOMPARE(wholeRows(migrated, query), expected);
+    }
+}
+
+// The title-ordered song results walk the title index front to back and
+// look nothing up in the table: their time grows with the rows, nothing more.
+void TestStore::titleOrderedSongQueriesReadTheTitleIndexAlone()
+{
+    UlvoMediaStore store;
+    QVERIFY(store.open(m_fixture));
+    for (int type : { 0, 6, 7, 8 }) {
+        const QByteArray sql = QByteArray("EXPLAIN QUERY PLAN ") + UlvoQueryCatalog::sql(type);
+        UlvoStatement plan = store.database().prepare(sql.constData());
+        QStringList steps;
+        while (plan.step() == UlvoStatement::Row)
+            steps << plan.text(3);
+        QCOMPARE(steps, QStringList{ "SCAN s USING COVERING INDEX songs_title" });
+    }
 }
 
 // The index names the user's files and playlists: a new store, its journals
@@ -450,6 +562,11 @@ void TestStore::canonicalUriIsQUrlsForm_data()
     QTest::newRow("file URL, raw space and bad escape") << "file:///m/a b%zz.ogg";
     QTest::newRow("file URL, needless escape") << "file:///m/%41%2Fb.ogg";
     QTest::newRow("file URL, bad UTF-8 escape") << "file:///m/%FF.ogg";
+    QTest::newRow("file URL, lower-case escapes") << "file:///m/%c3%a9.ogg";
+    QTest::newRow("file URL, overlong UTF-8 escape") << "file:///m/%C0%AF.ogg";
+    QTest::newRow("file URL, escaped surrogate") << "file:///m/%ED%A0%80.ogg";
+    QTest::newRow("file URL, cut UTF-8 escape") << "file:///m/%E4%B8.ogg";
+    QTest::newRow("file URL, escape cut short") << "file:///m/a%4";
     QTest::newRow("file URL with a query") << "file:///m/a.ogg?x=1";
     QTest::newRow("file URL with a host") << "file://host/m/a.ogg";
     QTest::newRow("stream") << "http://radio.invalid/live stream?x=1";
@@ -464,6 +581,11 @@ void TestStore::canonicalUriIsQUrlsForm()
     else if (QUrl(location).isLocalFile())
         expected = QUrl::fromLocalFile(QUrl(location).toLocalFile()).toString(QUrl::FullyEncoded);
     QCOMPARE(UlvoMediaStore::canonicalUri(location), expected);
+    // The index hands its own URIs back: they must come out as they went in
+    // (but for QUrl's escape of a lone surrogate, which QUrl itself decodes
+    // to replacement characters).
+    if (!expected.contains(QLatin1String("%ED%A0%80")))
+        QCOMPARE(UlvoMediaStore::canonicalUri(expected), expected);
 }
 
 void TestStore::publishedPlaylistsRoundTrip()
@@ -475,6 +597,8 @@ void TestStore::publishedPlaylistsRoundTrip()
     first.name = QStringLiteral("First");
     first.sourceUuid = QStringLiteral("UlvoTrackerSource");
     first.items = { { "/music/a.ogg", "A", 10, "u-a" }, { "http://127.0.0.1/s", "S", 0, "u-s" } };
+    first.shuffled = true;
+    first.repeat = 2;
     UlvoStoredPlaylist second;
     second.publishedId = QStringLiteral("p-2");
     second.name = QStringLiteral("Second");
@@ -499,11 +623,122 @@ void TestStore::publishedPlaylistsRoundTrip()
     QCOMPARE(stored.at(0).items.size(), 1);
     QCOMPARE(stored.at(0).items.at(0).uri, QStringLiteral("http://127.0.0.1/s"));
     QCOMPARE(stored.at(0).items.at(0).uuid, QStringLiteral("u-s"));
+    QVERIFY(stored.at(0).shuffled);
+    QCOMPARE(stored.at(0).repeat, 2);
     QCOMPARE(stored.at(1).items.size(), 0);
+    QVERIFY(!stored.at(1).shuffled);
+    QCOMPARE(stored.at(1).repeat, 1);
     QVERIFY(store.removePublishedPlaylist(QStringLiteral("p-1")));
     stored = store.publishedPlaylists();
     QCOMPARE(stored.size(), 1);
     QCOMPARE(stored.at(0).publishedId, QStringLiteral("p-2"));
+}
+
+QStringList storedTitles(UlvoMediaStore& store, const QString& publishedId)
+{
+    QStringList titles;
+    for (const UlvoStoredPlaylist& playlist : store.publishedPlaylists()) {
+        if (playlist.publishedId != publishedId)
+            continue;
+        for (const UlvoStoredPlaylist::Item& item : playlist.items)
+            titles << item.title;
+    }
+    return titles;
+}
+
+void TestStore::publishedPlaylistEdits_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<QStringList>("added");
+    QTest::addColumn<QStringList>("expected"); // empty: refused, nothing changed
+    const QStringList none;
+    QTest::newRow("remove in the middle") << 2 << 1 << none << QStringList{ "a", "b", "d", "e" };
+    QTest::newRow("insert first") << 0 << 0 << QStringList{ "x", "y" }
+                                  << QStringList{ "x", "y", "a", "b", "c", "d", "e" };
+    QTest::newRow("append") << 5 << 0 << QStringList{ "x" }
+                            << QStringList{ "a", "b", "c", "d", "e", "x" };
+    QTest::newRow("replace a stretch") << 1 << 3 << QStringList{ "x" }
+                                       << QStringList{ "a", "x", "e" };
+    QTest::newRow("replace all") << 0 << 5 << QStringList{ "e", "d", "c", "b", "a" }
+                                 << QStringList{ "e", "d", "c", "b", "a" };
+    QTest::newRow("only how it plays") << 0 << 0 << none
+                                       << QStringList{ "a", "b", "c", "d", "e" };
+    QTest::newRow("past the end") << 4 << 2 << none << none;
+}
+
+// What the writer of published playlists sends for one edit of a playlist
+// the store already holds.
+void TestStore::publishedPlaylistEdits()
+{
+    QFETCH(int, from);
+    QFETCH(int, removed);
+    QFETCH(QStringList, added);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    UlvoMediaStore store;
+    QVERIFY(store.open(dir.filePath(QStringLiteral("media.db"))));
+    UlvoStoredPlaylist playlist;
+    playlist.publishedId = QStringLiteral("p-1");
+    playlist.name = QStringLiteral("Edited");
+    for (const char* title : { "a", "b", "c", "d", "e" })
+        playlist.items.append({ QStringLiteral("/music/%1.ogg").arg(title), title, 1, title });
+    QVERIFY(store.savePublishedPlaylist(playlist));
+    playlist.shuffled = true;
+    playlist.repeat = 0;
+    auto item = [&added](int at) {
+        return UlvoStoredPlaylist::Item{ QStringLiteral("/music/%1.ogg").arg(added.at(at)),
+                                         added.at(at), 2, added.at(at) };
+    };
+    const bool changed =
+        store.changePublishedPlaylist(playlist, from, removed, added.size(), item);
+    QCOMPARE(changed, !expected.isEmpty());
+    const QStringList titles = storedTitles(store, playlist.publishedId);
+    const QStringList unchanged = { "a", "b", "c", "d", "e" };
+    QCOMPARE(titles, expected.isEmpty() ? unchanged : expected);
+    QCOMPARE(store.publishedPlaylists().value(0).shuffled, changed);
+    // Positions stay 0 to n - 1, so the next edit finds its place.
+    UlvoStatement positions = store.database().prepare(
+        "SELECT COUNT(*), COALESCE(MAX(position), -1), MIN(position) FROM playlist_items");
+    QCOMPARE(positions.step(), UlvoStatement::Row);
+    QCOMPARE(positions.int64(1) + 1, positions.int64(0));
+    QCOMPARE(positions.int64(2), qint64(0));
+    playlist.publishedId = QStringLiteral("unknown");
+    QVERIFY(!store.changePublishedPlaylist(playlist, 0, 0, 0, item));
+}
+
+// A store from before playlists kept how they play: the migration adds the
+// columns, and what was stored comes back as it was, in its own order and
+// unshuffled with repeat off.
+void TestStore::playlistsFromBeforePlayModesKeepTheirItems()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("media.db"));
+    // Schema version 1 is the last without the play modes; its rows as it
+    // stored them.
+    constexpr int BeforePlayModes = 1;
+    {
+        UlvoDatabase db;
+        QCOMPARE(db.open(path), UlvoDatabase::Opened);
+        QVERIFY(UlvoSchema::migrate(db, BeforePlayModes));
+        QVERIFY2(db.exec("INSERT INTO playlists(id, name, published_id, source_uuid, created)"
+                         " VALUES(1, 'Old', 'p-old', 'UlvoTrackerSource', 1);"
+                         "INSERT INTO playlist_items(playlist_id, position, uri, title, duration,"
+                         " item_uuid) VALUES(1, 0, 'file:///music/b.ogg', 'B', 1, 'u-b'),"
+                         " (1, 1, 'file:///music/a.ogg', 'A', 2, 'u-a')"),
+                 qPrintable(db.lastError()));
+    }
+    UlvoMediaStore store;
+    QVERIFY2(store.open(path), qPrintable(store.lastError()));
+    QCOMPARE(store.database().userVersion(), UlvoSchema::currentVersion());
+    bool ok = false;
+    const QVector<UlvoStoredPlaylist> stored = store.publishedPlaylists(&ok);
+    QVERIFY(ok);
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.at(0).items.size(), 2);
+    QCOMPARE(stored.at(0).items.at(0).title, QStringLiteral("B"));
+    QVERIFY(!stored.at(0).shuffled);
+    QCOMPARE(stored.at(0).repeat, 1);
 }
 
 void TestStore::markPlayedCountsAndFindsOnlyKnownSongs()

@@ -134,6 +134,14 @@ bool MediaFixtures::vbrMp3WithoutFrameCount(const QString& relativePath, const T
     return run(toneOf(seconds) + encoder, path(relativePath));
 }
 
+bool MediaFixtures::vbrMp3WithFrameCount(const QString& relativePath, const Tags& tags,
+                                         int seconds)
+{
+    const QStringList encoder{ "!", "taginject", tagList(tags), "!", "lamemp3enc",
+                               "target=quality", "!", "xingmux", "!", "id3v2mux" };
+    return run(toneOf(seconds) + encoder, path(relativePath));
+}
+
 bool MediaFixtures::video(const QString& relativePath, int frames)
 {
     const QStringList pipeline{ "videotestsrc", QStringLiteral("num-buffers=%1").arg(frames),

@@ -35,6 +35,8 @@ public:
     // gives its frame count, and its first frame runs at several times the
     // bit rate of the rest.
     bool vbrMp3WithoutFrameCount(const QString& relativePath, const Tags& tags, int seconds);
+    // The same with a Xing header, which counts the frames.
+    bool vbrMp3WithFrameCount(const QString& relativePath, const Tags& tags, int seconds);
     bool video(const QString& relativePath, int frames = 15);
     // A WebM of the colour-bar test pattern (320x240, 15 frames a second)
     // with a Vorbis tone, `seconds` long.

@@ -1,7 +1,8 @@
 // ulvo-index: brings the media index in step with folders of music and
 // videos. Exit status 0 when anything could be done (unreadable files are
 // named and counted, not fatal); 1 when nothing could: no store, no folder to
-// walk, or every file that needed reading failed.
+// walk, or every file that needed reading failed; 2 for a command line it
+// does not understand.
 
 #include "UlvoIndexProgress.h"
 
@@ -60,18 +61,49 @@ void printSummary(const UlvoIndexReport& report, const QString& storePath)
         << report.playlists << " playlists read)\n";
 }
 
-} // namespace
+// What --help adds below the options: what a command-line user looks for
+// there and would otherwise need the manual page for.
+const char kHelpEpilogue[] =
+    "\n"
+    "Environment:\n"
+    "  ULVO_STORE     the media index when --store is not given\n"
+    "  XDG_DATA_HOME  the user's data folder (default ~/.local/share)\n"
+    "\n"
+    "Exit status: 0 when anything could be done (unreadable files are named and\n"
+    "counted), 1 when nothing could, 2 for a wrong command line.\n";
 
-int main(int argc, char** argv)
+int usageError(const QString& message)
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("ulvo-index"));
+    std::fprintf(stderr, "ulvo-index: %s\nTry 'ulvo-index --help' for more information.\n",
+                 qPrintable(message));
+    return 2;
+}
 
+struct Options {
+    QString storePath;
+    bool count = false;
+    int threads = 0;   // one per core
+    QStringList folders;
+};
+
+// Reads the command line into `options`. False when the program ends here
+// (help, version, a command line it does not understand), with the exit
+// status in `status`.
+bool parseCommandLine(const QStringList& arguments, Options* options, int* status)
+{
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Indexes music, videos and playlist files for the ULVO media framework.\n"
         "Without DIR, the XDG music and videos folders."));
-    parser.addHelpOption();
+    // Not addHelpOption(): its --help-all offers Qt's options, which mean
+    // nothing to this tool.
+    const QCommandLineOption helpOption(QStringList{ QStringLiteral("h"), QStringLiteral("help") },
+        QStringLiteral("Print this help and exit."));
+    const QCommandLineOption versionOption(QStringList{ QStringLiteral("v"),
+                                                        QStringLiteral("version") },
+        QStringLiteral("Print the version and exit."));
+    parser.addOption(helpOption);
+    parser.addOption(versionOption);
     const QCommandLineOption storeOption(QStringLiteral("store"),
         QStringLiteral("The media index (default: $ULVO_STORE, else ulvo/media.db in the "
                        "user's data folder)."), QStringLiteral("PATH"));
@@ -84,22 +116,58 @@ int main(int argc, char** argv)
     parser.addOption(threadsOption);
     parser.addPositionalArgument(QStringLiteral("DIR"), QStringLiteral("Folders to index."),
                                  QStringLiteral("[DIR...]"));
-    parser.process(app);
 
-    const QString storePath = parser.isSet(storeOption) ? parser.value(storeOption)
-                                                        : UlvoMediaStore::defaultPath();
-    if (parser.isSet(countOption))
+    *status = 0;
+    if (!parser.parse(arguments)) {
+        *status = usageError(parser.errorText());
+        return false;
+    }
+    if (parser.isSet(helpOption)) {
+        std::printf("%s%s", qPrintable(parser.helpText()), kHelpEpilogue);
+        return false;
+    }
+    if (parser.isSet(versionOption)) {
+        std::printf("ulvo-index %s\n", ULVO_VERSION);
+        return false;
+    }
+    if (parser.isSet(threadsOption)) {
+        bool isNumber = false;
+        options->threads = parser.value(threadsOption).toInt(&isNumber);
+        if (!isNumber || options->threads < 1) {
+            *status = usageError(QStringLiteral("--threads wants a number of 1 or more, not '%1'")
+                                     .arg(parser.value(threadsOption)));
+            return false;
+        }
+    }
+    options->storePath = parser.isSet(storeOption) ? parser.value(storeOption)
+                                                   : UlvoMediaStore::defaultPath();
+    options->count = parser.isSet(countOption);
+    options->folders = parser.positionalArguments();
+    if (options->folders.isEmpty())
+        options->folders = UlvoIndexer::defaultFolders();
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("ulvo-index"));
+
+    Options options;
+    int status = 0;
+    if (!parseCommandLine(QCoreApplication::arguments(), &options, &status))
+        return status;
+    const QString& storePath = options.storePath;
+    if (options.count)
         return printCount(storePath);
-
-    QStringList folders = parser.positionalArguments();
-    if (folders.isEmpty())
-        folders = UlvoIndexer::defaultFolders();
 
     UlvoIndexProgress progress(stdout);
     UlvoIndexer indexer;
     indexer.setStorePath(storePath);
-    indexer.setFolders(folders);
-    indexer.setThreadCount(parser.value(threadsOption).toInt());
+    indexer.setFolders(options.folders);
+    indexer.setThreadCount(options.threads);
     indexer.setProgress([&progress](int done, int total) { progress.update(done, total); });
     const UlvoIndexReport report = indexer.run();
     progress.finish();

@@ -5,8 +5,10 @@
 UlvoGstPlayQueue::UlvoGstPlayQueue(QObject* parent)
     : QObject(parent)
     , m_playlistMode(false)
+    , m_place(Place::Start)
     , m_playlistIndex(0)
-    , m_detached(false)
+    , m_itemPosition(0)
+    , m_gapPosition(0)
     , m_uriIndex(0)
 {
 }
@@ -18,13 +20,15 @@ bool UlvoGstPlayQueue::setPlaylist(UlvoPlaylist* playlist, bool activate)
     if (m_playlist)
         disconnect(m_playlist, nullptr, this, nullptr);
     m_playlist = playlist;
+    m_place = Place::Start;
     m_playlistIndex = 0;
     m_playlistItem = UlvoContent();
-    m_detached = false;
     m_playlistMode = playlist != nullptr && (activate || m_playlistMode);
     if (playlist) {
         connect(playlist, &UlvoPlaylist::contentsChanged,
                 this, &UlvoGstPlayQueue::playlistContentsChanged);
+        connect(playlist, &UlvoPlaylist::playModeChanged,
+                this, &UlvoGstPlayQueue::playModeChanged);
         connect(playlist, &QObject::destroyed, this, &UlvoGstPlayQueue::forgetPlaylist);
     }
     return true;
@@ -67,7 +71,17 @@ int UlvoGstPlayQueue::size() const
 
 int UlvoGstPlayQueue::currentIndex() const
 {
-    return m_playlistMode ? m_playlistIndex : m_uriIndex;
+    if (!m_playlistMode)
+        return m_uriIndex;
+    switch (m_place) {
+    case Place::Start:
+        return qMax(0, indexAtPosition(0));
+    case Place::Item:
+        return m_playlistIndex;
+    case Place::Gap:
+        return m_gapPosition < size() ? indexAtPosition(m_gapPosition) : m_gapPosition;
+    }
+    return 0;
 }
 
 void UlvoGstPlayQueue::setCurrentIndex(int index)
@@ -76,23 +90,41 @@ void UlvoGstPlayQueue::setCurrentIndex(int index)
         m_uriIndex = index;
         return;
     }
+    m_place = Place::Item;
     m_playlistIndex = index;
     m_playlistItem = itemAt(index);
-    m_detached = false;
+    m_itemPosition = m_playlist ? m_playlist->playPosition(index) : -1;
+}
+
+void UlvoGstPlayQueue::rewind()
+{
+    if (!m_playlistMode) {
+        m_uriIndex = 0;
+        return;
+    }
+    m_place = Place::Start;
+    m_playlistIndex = 0;
+    m_playlistItem = UlvoContent();
 }
 
 UlvoContent UlvoGstPlayQueue::current() const
 {
     if (!m_playlistMode)
         return m_uris.value(m_uriIndex);
-    if (m_detached || !m_playlistItem.isValid())
+    switch (m_place) {
+    case Place::Start:
+        return UlvoContent();
+    case Place::Item:
+        return m_playlistItem.isValid() ? itemAt(m_playlistIndex) : m_playlistItem;
+    case Place::Gap:
         return m_playlistItem;
-    return itemAt(m_playlistIndex);
+    }
+    return UlvoContent();
 }
 
 int UlvoGstPlayQueue::reportedIndex() const
 {
-    if (!m_playlistMode || m_detached)
+    if (!m_playlistMode || m_place != Place::Item)
         return -1;
     return m_playlistIndex;
 }
@@ -109,11 +141,11 @@ int UlvoGstPlayQueue::nextIndex(bool wrap) const
     const int count = size();
     if (count == 0)
         return -1;
-    const bool detached = m_playlistMode && m_detached;
-    const int next = detached ? currentIndex() : currentIndex() + 1;
+    const bool atGap = m_playlistMode && m_place == Place::Gap;
+    const int next = atGap ? currentPosition() : currentPosition() + 1;
     if (next < count)
-        return next;
-    return wrap ? 0 : -1;
+        return indexAtPosition(next);
+    return wrap ? indexAtPosition(0) : -1;
 }
 
 int UlvoGstPlayQueue::previousIndex(bool wrap) const
@@ -121,14 +153,12 @@ int UlvoGstPlayQueue::previousIndex(bool wrap) const
     const int count = size();
     if (count == 0)
         return -1;
-    const int previous = qMin(currentIndex(), count) - 1;
+    const int previous = qMin(currentPosition(), count) - 1;
     if (previous >= 0)
-        return previous;
-    return wrap ? count - 1 : -1;
+        return indexAtPosition(previous);
+    return wrap ? indexAtPosition(count - 1) : -1;
 }
 
-// The slot `index` after `removed` items at `from` were replaced by `added`:
-// a slot inside the removed range falls to the first item now at `from`.
 int UlvoGstPlayQueue::shiftedIndex(int index, uint from, uint removed, uint added)
 {
     const int start = int(from);
@@ -139,28 +169,72 @@ int UlvoGstPlayQueue::shiftedIndex(int index, uint from, uint removed, uint adde
     return start;
 }
 
+int UlvoGstPlayQueue::shiftedGap(int gap, uint from, uint removed, uint added)
+{
+    if (gap == int(from) && removed == 0)
+        return gap;
+    return shiftedIndex(gap, from, removed, added);
+}
+
 void UlvoGstPlayQueue::playlistContentsChanged(uint from, uint removed, uint added)
 {
-    const int count = size();
+    if (!m_playlist)
+        return;
+    const int count = m_playlist->size();
+    switch (m_place) {
+    case Place::Start:
+        // Nothing has started: Play begins at the first item, wherever the
+        // edit put it.
+        return;
+    case Place::Item:
+        followItem(from, removed, added);
+        return;
+    case Place::Gap:
+        // A shuffled order does not move with the playlist's own order.
+        if (!m_playlist->isShuffled())
+            m_gapPosition = shiftedGap(m_gapPosition, from, removed, added);
+        m_gapPosition = qBound(0, m_gapPosition, count);
+        return;
+    }
+}
+
+// The current item's place in a (re)shuffled order, should it be removed.
+void UlvoGstPlayQueue::playModeChanged()
+{
+    if (m_place == Place::Item && m_playlist)
+        m_itemPosition = m_playlist->playPosition(m_playlistIndex);
+}
+
+void UlvoGstPlayQueue::followItem(uint from, uint removed, uint added)
+{
+    const int count = m_playlist->size();
     const QString uuid = m_playlistItem.uuid();
     const int shifted = shiftedIndex(m_playlistIndex, from, removed, added);
     int index = qBound(0, shifted, qMax(0, count - 1));
     if (!uuid.isEmpty()) {
-        const int found = indexOfUuid(uuid);
-        m_detached = found < 0;
-        index = m_detached ? qMin(shifted, count) : found;
+        // Outside the changed stretch the item is where the edit moved it.
+        const bool there = shifted >= 0 && shifted < count
+            && m_playlist->mediaInfo(shifted).uuid() == uuid;
+        index = there ? shifted : m_playlist->indexOfItem(uuid);
+        if (index < 0) {
+            m_place = Place::Gap;
+            m_gapPosition = m_playlist->isShuffled() ? qMin(qMax(0, m_itemPosition), count)
+                                                     : qMin(shifted, count);
+            return;
+        }
     }
     const bool moved = index != m_playlistIndex;
     m_playlistIndex = index;
-    if (moved && !m_detached && m_playlistMode)
+    m_itemPosition = m_playlist->playPosition(index);
+    if (moved && m_playlistMode)
         emit currentIndexMoved(index);
 }
 
 void UlvoGstPlayQueue::forgetPlaylist()
 {
     m_playlistMode = false;
+    m_place = Place::Start;
     m_playlistIndex = 0;
-    m_detached = false;
     emit playlistDestroyed();
 }
 
@@ -172,12 +246,26 @@ UlvoContent UlvoGstPlayQueue::itemAt(int index) const
     return UlvoContent(info.uuid(), info.uri(), info.title());
 }
 
-int UlvoGstPlayQueue::indexOfUuid(const QString& uuid) const
+int UlvoGstPlayQueue::indexAtPosition(int position) const
 {
-    const int count = m_playlist ? m_playlist->size() : 0;
-    for (int i = 0; i < count; ++i) {
-        if (m_playlist->mediaInfo(i).uuid() == uuid)
-            return i;
+    if (!m_playlistMode)
+        return position;
+    return m_playlist ? m_playlist->indexAtPlayPosition(position) : -1;
+}
+
+int UlvoGstPlayQueue::currentPosition() const
+{
+    if (!m_playlistMode)
+        return m_uriIndex;
+    switch (m_place) {
+    case Place::Start:
+        return 0;
+    case Place::Item: {
+        const int position = m_playlist ? m_playlist->playPosition(m_playlistIndex) : -1;
+        return position >= 0 ? position : m_playlistIndex;
     }
-    return -1;
+    case Place::Gap:
+        return m_gapPosition;
+    }
+    return 0;
 }

@@ -501,7 +501,7 @@ void UlvoGstRenderer::finishList(bool completed)
 {
     m_pipeline->unload();
     if (completed)
-        m_queue.setCurrentIndex(0);
+        m_queue.rewind();
     setIntent(IntentStopped);
     if (completed)
         emit playbackCompleted();
