@@ -3,7 +3,6 @@
 #include "UlvoGstRenderer.h"
 #include "UlvoGstTestSupport.h"
 #include "UlvoRendererWatcher.h"
-#include "UlvoTestMedia.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -31,7 +30,7 @@ private:
     static QWidget* makeWindow(const QPoint& at);
     static QString videoSinkName(const UlvoGstRenderer& renderer);
 
-    UlvoTestMedia m_media;
+    MediaFixtures m_media;
     QString m_clip;
 };
 
@@ -41,8 +40,8 @@ void TestGstVideo::initTestCase()
         QSKIP("needs an X server");
     qputenv("ULVO_GST_AUDIO_SINK", "fakesink sync=true");
     qunsetenv("ULVO_GST_VIDEO_SINK");
-    m_clip = m_media.video("red.webm", 8, true);
-    QVERIFY2(!m_clip.isEmpty(), qPrintable(m_media.error()));
+    m_clip = generatedClip(m_media, "red.webm", 8, MediaFixtures::Picture::Red);
+    QVERIFY2(!m_clip.isEmpty(), qPrintable(m_media.lastError()));
 }
 
 QImage TestGstVideo::grab(const QWidget& widget)
