@@ -181,7 +181,8 @@ int main(int argc, char** argv)
     const QString file = argc > 2 ? QString::fromLocal8Bit(argv[2]) : generateSong(media);
     if (file.isEmpty() || !QFileInfo::exists(file)) {
         report.fail(QStringLiteral("a 10 s Ogg Vorbis file"),
-                    QStringLiteral("gst-launch-1.0 could not make it"));
+                    media.lastError().isEmpty() ? QStringLiteral("no such file: ") + file
+                                                : media.lastError());
         return report.exitCode();
     }
     const QUrl uri = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());

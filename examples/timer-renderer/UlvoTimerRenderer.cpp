@@ -107,6 +107,7 @@ bool UlvoTimerRenderer::goToIndex(uint index)
     m_index = int(index);
     m_position = 0;
     const UlvoContent content = item(m_index);
+    m_currentUuid = content.uuid();
     reportLater([this, content]() { emit mediaChanged(m_uris.isEmpty() ? m_index : -1, content); });
     return true;
 }
@@ -131,6 +132,7 @@ bool UlvoTimerRenderer::assignPlaylist(UlvoPlaylist* playlist)
     m_playlist = playlist;
     m_uris.clear();
     m_index = 0;
+    m_currentUuid.clear();
     if (playlist) {
         connect(playlist, &UlvoPlaylist::contentsChanged, this,
                 &UlvoTimerRenderer::playlistContentsChanged);
@@ -170,19 +172,29 @@ void UlvoTimerRenderer::tick()
         finishItem();
 }
 
-// Keeps m_index on the item that plays: edits before it shift it, and when
-// it is removed the item that took its place is current.
-void UlvoTimerRenderer::playlistContentsChanged(uint from, uint removed, uint added)
+// Keeps m_index on the item that plays, found again by its uuid: the
+// playlist reports its changes later, coalesced, so the change may be one
+// this renderer has already seen when it read the playlist. When the item is
+// gone, the one that took its place is current.
+void UlvoTimerRenderer::playlistContentsChanged(uint from, uint /*removed*/, uint /*added*/)
 {
-    const uint index = uint(m_index);
-    if (index >= from + removed)
-        m_index = int(index - removed + added);
-    else if (index >= from)
-        m_index = int(from);
-    if (m_uris.isEmpty() && m_index >= itemCount()) {
-        m_index = qMax(0, itemCount() - 1);
+    if (!m_uris.isEmpty())
+        return;
+    const int found = indexOfUuid(m_currentUuid);
+    m_index = found >= 0 ? found : qMin(int(from), itemCount() - 1);
+    if (m_index < 0) {
+        m_index = 0;
         stop();
     }
+}
+
+int UlvoTimerRenderer::indexOfUuid(const QString& uuid) const
+{
+    for (int index = 0; !uuid.isEmpty() && index < itemCount(); ++index) {
+        if (item(index).uuid() == uuid)
+            return index;
+    }
+    return -1;
 }
 
 int UlvoTimerRenderer::itemCount() const
@@ -217,6 +229,7 @@ bool UlvoTimerRenderer::start(int index)
     m_clock.start();
     setState(Playing);
     const UlvoContent content = item(index);
+    m_currentUuid = content.uuid();
     const uint seconds = duration(index);
     const int reported = m_uris.isEmpty() ? index : -1;
     reportLater([this, reported, content, seconds]() {

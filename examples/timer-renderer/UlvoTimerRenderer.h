@@ -53,6 +53,7 @@ private slots:
 
 private:
     int itemCount() const;
+    int indexOfUuid(const QString& uuid) const;
     UlvoContent item(int index) const;
     uint duration(int index) const;
     bool start(int index);
@@ -63,6 +64,7 @@ private:
     QPointer<UlvoPlaylist> m_playlist;
     QList<UlvoContent> m_uris;   // what playUri gave; played instead of the playlist
     int m_index;                 // the playlist's index of the current item
+    QString m_currentUuid;       // that item's uuid, to find it again after edits
     uint m_position;
     State m_state;
     QTimer m_clock;

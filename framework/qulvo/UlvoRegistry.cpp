@@ -4,6 +4,7 @@
 #include "UlvoPlaylist.h"
 #include "UlvoPluginInterface.h"
 #include "UlvoPluginPath.h"
+#include "UlvoPluginPreloader.h"
 #include "UlvoRenderer.h"
 #include "UlvoSource.h"
 
@@ -11,6 +12,8 @@
 #include <QDebug>
 #include <QPluginLoader>
 #include <QPointer>
+
+#include <memory>
 
 namespace {
 
@@ -93,9 +96,21 @@ public:
     bool loadPlugin(const QString& path);
     void beginUnload(const QString& path, bool callUnload);
     void finishUnload(const QString& path);
-    void loadDefaultPlugins();
+    void startDefaultPlugins();
+    void defaultPluginPreloaded(const QString& path, bool prepared);
+    void loadReadyDefaultPlugins();
 
     UlvoRegistry* q;
+    // The default plug-ins, loading and preparing since the registry was
+    // made, until they are loaded here.
+    std::unique_ptr<UlvoPluginPreloader> preloader;
+    // The default plug-ins not yet loaded, and those of them that are
+    // preloaded (true: prepared itself, so its load is quick).
+    QStringList defaultPlugins;
+    QMap<QString, bool> preloadedDefaults;
+    bool eventLoopTurned = false;
+    bool windowsExposed = false;
+    bool defaultsDone = false;
     QList<Entry> lists[KindCount];
     QList<Plugin> loaded;
     // Withdrawn, waiting for the event-loop turn that deletes their objects
@@ -271,7 +286,11 @@ bool UlvoRegistry::Private::loadPlugin(const QString& path)
     if (indexOfPlugin(unloading, path) >= 0)
         finishUnload(path);
 
-    auto* loader = new QPluginLoader(path, q);
+    QPluginLoader* loader = preloader ? preloader->take(path) : nullptr;
+    if (loader)
+        loader->setParent(q);
+    else
+        loader = new QPluginLoader(path, q);
     // Every symbol resolved now, so a plug-in with a missing dependency fails
     // here rather than at a call; and without Qt's default PreventUnloadHint,
     // so that unloading unmaps the library.
@@ -335,11 +354,44 @@ void UlvoRegistry::Private::finishUnload(const QString& path)
         emit q->pluginUnloaded(path);
 }
 
-void UlvoRegistry::Private::loadDefaultPlugins()
+void UlvoRegistry::Private::startDefaultPlugins()
 {
-    const QStringList available = UlvoPluginPath::plugins(UlvoPluginPath::folders());
-    for (const QString& path : UlvoPluginPath::defaultPlugins(available))
+    defaultPlugins =
+        UlvoPluginPath::defaultPlugins(UlvoPluginPath::plugins(UlvoPluginPath::folders()));
+    if (defaultPlugins.isEmpty())
+        return;
+    preloader.reset(new UlvoPluginPreloader(
+        defaultPlugins, q,
+        [this](const QString& path, bool prepared) { defaultPluginPreloaded(path, prepared); }));
+}
+
+void UlvoRegistry::Private::defaultPluginPreloaded(const QString& path, bool prepared)
+{
+    preloadedDefaults.insert(path, prepared);
+    loadReadyDefaultPlugins();
+}
+
+// A plug-in that prepared itself loads as soon as the event loop turns: its
+// load is quick, and what it starts (the first item playing) runs beside
+// the window's first paint. The others wait for that paint: their load
+// takes longer.
+void UlvoRegistry::Private::loadReadyDefaultPlugins()
+{
+    if (!eventLoopTurned || defaultsDone)
+        return;
+    const QStringList waiting = defaultPlugins;
+    for (const QString& path : waiting) {
+        const auto preloaded = preloadedDefaults.constFind(path);
+        if (preloaded == preloadedDefaults.constEnd() || (!preloaded.value() && !windowsExposed))
+            continue;
+        defaultPlugins.removeOne(path);
         loadPlugin(path);
+    }
+    if (!defaultPlugins.isEmpty())
+        return;
+    preloader.reset();
+    defaultsDone = true;
+    emit q->defaultPluginsLoaded();
 }
 
 UlvoRegistry::UlvoRegistry(QObject* parent)
@@ -364,16 +416,21 @@ UlvoRegistry* UlvoRegistry::instance()
     static QPointer<UlvoRegistry> registry;
     if (!registry) {
         registry = new UlvoRegistry(QCoreApplication::instance());
-        // Queued: the default plug-ins announce themselves once the caller's
-        // set-up has run and its event loop turns, and after the windows it
-        // showed meanwhile have first painted (loading takes far longer).
+        // The default plug-ins announce themselves once the caller's set-up
+        // has run and its event loop turns, most of them after the windows
+        // it showed meanwhile have first painted. Their code is loaded, and
+        // what of their set-up needs no GUI done, on a thread from now on.
         UlvoRegistry* created = registry.data();
+        created->d->startDefaultPlugins();
         auto* gate = new UlvoExposeGate(created);
         QMetaObject::invokeMethod(
             created,
             [created, gate]() {
+                created->d->eventLoopTurned = true;
+                created->d->loadReadyDefaultPlugins();
                 gate->runWhenExposed([created, gate]() {
-                    created->d->loadDefaultPlugins();
+                    created->d->windowsExposed = true;
+                    created->d->loadReadyDefaultPlugins();
                     gate->deleteLater();
                 });
             },

@@ -64,6 +64,9 @@ signals:
     void playlistRemoved(const QString& uuid, const QString& name);
     void pluginLoaded(const QString& name);
     void pluginUnloaded(const QString& name);
+    // Once, from the event loop, when every default plug-in has been loaded
+    // (or has failed to): none is announced later by itself.
+    void defaultPluginsLoaded();
 
 private:
     explicit UlvoRegistry(QObject* parent = nullptr);

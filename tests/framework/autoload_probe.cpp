@@ -1,6 +1,7 @@
 // Helper process for tst_autoload: the default plug-ins are loaded once per
 // process, so each ULVO_AUTOLOAD case runs in a process of its own. Prints
-// what was loaded inside instance() and what after the first event-loop turn.
+// what was loaded inside instance() and what once the registry says the
+// default plug-ins are all loaded.
 #include "UlvoRegistry.h"
 #include "UlvoRenderer.h"
 
@@ -13,9 +14,8 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     UlvoRegistry* registry = UlvoRegistry::instance();
     out << "sync:" << registry->loadedPlugins().join(QLatin1Char(',')) << '\n';
-    // Posted after the registry's own deferred loading, so it runs after it.
-    QMetaObject::invokeMethod(
-        &app,
+    QObject::connect(
+        registry, &UlvoRegistry::defaultPluginsLoaded, &app,
         [&]() {
             QStringList renderers;
             for (UlvoRenderer* renderer : registry->renderers())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MediaFixtures.h"
+#include "UlvoGstDeferredSink.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -51,6 +52,24 @@ inline void useFakeSinks()
         qputenv("ULVO_GST_AUDIO_SINK", "fakesink sync=true");
     if (qEnvironmentVariableIsEmpty("ULVO_GST_VIDEO_SINK"))
         qputenv("ULVO_GST_VIDEO_SINK", "fakesink sync=true");
+}
+
+// The factory of the sink a playbin's "audio-sink" or "video-sink" has built;
+// empty while it has built none (the renderer's sinks are built when a
+// stream first needs them).
+inline QString builtSinkFactory(GstElement* playbin, const char* property)
+{
+    GstElement* deferred = nullptr;
+    g_object_get(playbin, property, &deferred, nullptr);
+    GstElement* built = deferred ? UlvoGstDeferredSink::builtSink(deferred) : nullptr;
+    if (deferred)
+        gst_object_unref(deferred);
+    if (!built)
+        return QString();
+    GstElementFactory* factory = gst_element_get_factory(built);
+    const QString name = factory ? QString::fromUtf8(GST_OBJECT_NAME(factory)) : QString();
+    gst_object_unref(built);
+    return name;
 }
 
 // The pipeline's own position in seconds, finer than the renderer's whole

@@ -253,34 +253,40 @@ void TestGstPlayback::failingVideoSinkIsNoVideoOutput()
     QTRY_COMPARE_WITH_TIMEOUT(watcher.state(), UlvoRenderer::Stopped, WaitMs);
 }
 
-// Without a sound device the audio goes to a clock-synced fake sink: one
-// warning when the renderer is made, then playback in real time.
+// Without a sound device the audio goes to a clock-synced fake sink, chosen
+// when the first stream needs it and kept: one warning in the whole process,
+// however many renderers are made, then playback in real time.
 void TestGstPlayback::noSoundDeviceStillPlays()
 {
     const QByteArray chosen = qgetenv("ULVO_GST_AUDIO_SINK");
     qunsetenv("ULVO_GST_AUDIO_SINK");
     m_log->clear();
     UlvoGstRenderer renderer;
+    UlvoGstRenderer another;
     qputenv("ULVO_GST_AUDIO_SINK", chosen);
-    GstElement* sink = nullptr;
-    g_object_get(renderer.playbin(), "audio-sink", &sink, nullptr);
-    QVERIFY(sink);
-    const QString factory = QString::fromUtf8(GST_OBJECT_NAME(gst_element_get_factory(sink)));
-    gboolean sync = FALSE;
-    if (factory == "fakesink")
-        g_object_get(sink, "sync", &sync, nullptr);
-    gst_object_unref(sink);
-    if (factory != "fakesink")
-        QSKIP("this machine has a sound device");
-    QVERIFY(sync);
-    QCOMPARE(m_log->texts(QtWarningMsg).filter("no sound device").size(), 1);
-
     UlvoRendererWatcher watcher(&renderer);
+    UlvoRendererWatcher anotherWatcher(&another);
     QVERIFY(renderer.playUri(QUrl::fromLocalFile(m_ogg), 0));
     QTRY_COMPARE_WITH_TIMEOUT(watcher.state(), UlvoRenderer::Playing, WaitMs);
+    const QString factory = builtSinkFactory(renderer.playbin(), "audio-sink");
+    if (factory != "fakesink")
+        QSKIP("this machine has a sound device");
+    GstElement* deferred = nullptr;
+    g_object_get(renderer.playbin(), "audio-sink", &deferred, nullptr);
+    GstElement* sink = UlvoGstDeferredSink::builtSink(deferred);
+    gboolean sync = FALSE;
+    g_object_get(sink, "sync", &sync, nullptr);
+    gst_object_unref(sink);
+    gst_object_unref(deferred);
+    QVERIFY(sync);
     QTRY_VERIFY_WITH_TIMEOUT(pipelineSeconds(renderer.playbin()) > 0.5, WaitMs);
+
+    QVERIFY(another.playUri(QUrl::fromLocalFile(m_ogg), 0));
+    QTRY_COMPARE_WITH_TIMEOUT(anotherWatcher.state(), UlvoRenderer::Playing, WaitMs);
+    QCOMPARE(builtSinkFactory(another.playbin(), "audio-sink"), QStringLiteral("fakesink"));
     QCOMPARE(m_log->texts(QtWarningMsg).filter("no sound device").size(), 1);
     QVERIFY(watcher.errors.isEmpty());
+    QVERIFY(anotherWatcher.errors.isEmpty());
 }
 
 ULVO_TEST_MAIN(TestGstPlayback)

@@ -1,4 +1,6 @@
 #include "TestEnvironment.h"
+#include "UlvoBlockingSink.h"
+#include "UlvoGstRenderer.h"
 #include "UlvoGstTestSupport.h"
 #include "UlvoRendererTestCase.h"
 #include "UlvoTestPlaylist.h"
@@ -41,6 +43,7 @@ private slots:
     void pauseAtAnItemWithoutUriLoadsNothing();
     void commandDuringErrorReportWins();
     void everyStartedItemIsRecordedOnce();
+    void switchingItemsLeavesTheGuiThreadFree();
 
 private:
     // Three items of `songs` ("long" three seconds, "short" one second).
@@ -393,14 +396,18 @@ void TestGstPlaylist::pauseAtAnItemWithoutUriLoadsNothing()
     QCOMPARE(m_watcher->state(), UlvoRenderer::Stopped);
 
     m_renderer->pauseAt(1);
-    GstState current = GST_STATE_VOID_PENDING;
-    GstState pending = GST_STATE_VOID_PENDING;
-    gst_element_get_state(m_renderer->playbin(), &current, &pending, 0);
-    QCOMPARE(int(current), int(GST_STATE_NULL));
-    QCOMPARE(int(pending), int(GST_STATE_VOID_PENDING));
     QTRY_COMPARE_WITH_TIMEOUT(m_watcher->errors.size(), 1, WaitMs);
     QCOMPARE(m_watcher->errors.at(0).code(), int(UlvoError::ResourceNotFound));
     QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Stopped, WaitMs);
+    // The state thread carries the teardown out a moment later; it must end
+    // down and stay there.
+    const auto down = [this] {
+        GstState current = GST_STATE_VOID_PENDING;
+        GstState pending = GST_STATE_VOID_PENDING;
+        gst_element_get_state(m_renderer->playbin(), &current, &pending, 0);
+        return current == GST_STATE_NULL && pending == GST_STATE_VOID_PENDING;
+    };
+    QVERIFY(waitUntilSteady(down));
 }
 
 // A GUI shows the error in a modal dialog whose event loop delivers the
@@ -434,6 +441,36 @@ void TestGstPlaylist::everyStartedItemIsRecordedOnce()
     QTRY_COMPARE_WITH_TIMEOUT(m_watcher->completed, 1, WaitMs);
     QCOMPARE(recorded, m_short);
     m_renderer->setPlayRecorder(nullptr);
+}
+
+// A double-click on another item while one plays: the renderer takes the
+// playing item down and sets the next one up, which may take long (a sink's
+// teardown, a GL sink's set-up). None of it runs on the GUI thread, whose
+// event loop goes on turning meanwhile; the command returns at once.
+void TestGstPlaylist::switchingItemsLeavesTheGuiThreadFree()
+{
+    QVERIFY(UlvoBlockingSink::registerElement());
+    const QByteArray chosen = qgetenv("ULVO_GST_AUDIO_SINK");
+    qputenv("ULVO_GST_AUDIO_SINK", UlvoBlockingSink::Name);
+    UlvoGstRenderer renderer;
+    qputenv("ULVO_GST_AUDIO_SINK", chosen);
+    UlvoRendererWatcher watcher(&renderer);
+    fill(m_playlist.data(), m_long);
+    QVERIFY(renderer.assignPlaylist(m_playlist.data()));
+    QVERIFY(renderer.play());
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.state(), UlvoRenderer::Playing, WaitMs);
+
+    UlvoBlockingSink::hold();
+    QVERIFY(renderer.goToIndex(1));
+    const bool waiting = QTest::qWaitFor([] { return UlvoBlockingSink::held() > 0; }, WaitMs);
+    const std::thread::id heldOn = UlvoBlockingSink::heldOn();
+    UlvoBlockingSink::release();
+    QVERIFY2(waiting, "the sink's teardown did not start");
+    QVERIFY2(heldOn != std::this_thread::get_id(), "the sink's teardown ran on the GUI thread");
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.mediaIndexes.last(), 1, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.state(), UlvoRenderer::Playing, WaitMs);
+    QCOMPARE(watcher.lastUri(), QUrl::fromLocalFile(m_long.at(1)).toString());
+    QVERIFY(watcher.errors.isEmpty());
 }
 
 ULVO_TEST_MAIN(TestGstPlaylist)

@@ -1,5 +1,6 @@
 #include "LogCapture.h"
 #include "TestEnvironment.h"
+#include "UlvoGstDeferredSink.h"
 #include "UlvoGstRenderer.h"
 #include "UlvoGstTestSupport.h"
 #include "UlvoRendererWatcher.h"
@@ -21,6 +22,7 @@ class TestGstVideo : public QObject
 private slots:
     void initTestCase();
     void drawsInsideTheRectangleOnly();
+    void videoSinkIsBuiltForVideoOnlyAndKept();
 
 private:
     // The screen's pixels where `widget` is.
@@ -32,6 +34,7 @@ private:
 
     MediaFixtures m_media;
     QString m_clip;
+    QString m_song;
 };
 
 void TestGstVideo::initTestCase()
@@ -41,7 +44,8 @@ void TestGstVideo::initTestCase()
     qputenv("ULVO_GST_AUDIO_SINK", "fakesink sync=true");
     qunsetenv("ULVO_GST_VIDEO_SINK");
     m_clip = generatedClip(m_media, "red.webm", 8, MediaFixtures::Picture::Red);
-    QVERIFY2(!m_clip.isEmpty(), qPrintable(m_media.lastError()));
+    m_song = generatedSong(m_media, "song.ogg", "A song", 1);
+    QVERIFY2(!m_clip.isEmpty() && !m_song.isEmpty(), qPrintable(m_media.lastError()));
 }
 
 QImage TestGstVideo::grab(const QWidget& widget)
@@ -78,14 +82,7 @@ QWidget* TestGstVideo::makeWindow(const QPoint& at)
 // Xvfb has the XVideo extension but no port, so the sink must be the GL one.
 QString TestGstVideo::videoSinkName(const UlvoGstRenderer& renderer)
 {
-    GstElement* sink = nullptr;
-    g_object_get(renderer.playbin(), "video-sink", &sink, nullptr);
-    if (!sink)
-        return QString();
-    GstElementFactory* factory = gst_element_get_factory(sink);
-    const QString name = factory ? QString::fromUtf8(GST_OBJECT_NAME(factory)) : QString();
-    gst_object_unref(sink);
-    return name;
+    return builtSinkFactory(renderer.playbin(), "video-sink");
 }
 
 void TestGstVideo::drawsInsideTheRectangleOnly()
@@ -130,6 +127,45 @@ void TestGstVideo::drawsInsideTheRectangleOnly()
     QVERIFY(renderer.stop());
     QVERIFY(watcher.errors.isEmpty());
     ULVO_VERIFY_NO_CONNECT_WARNINGS(log);
+}
+
+// A song never sets up the video sink (the GL sink opens the display and a
+// context to do so); the first clip chooses and builds it, and every later
+// item keeps that one.
+void TestGstVideo::videoSinkIsBuiltForVideoOnlyAndKept()
+{
+    LogCapture log;
+    UlvoGstRenderer renderer;
+    UlvoRendererWatcher watcher(&renderer);
+    const auto playToPlaying = [&](const QString& file) {
+        watcher.states.clear();
+        return renderer.playUri(QUrl::fromLocalFile(file), 0)
+            && QTest::qWaitFor([&] { return watcher.state() == UlvoRenderer::Playing; }, WaitMs);
+    };
+    const auto builtSink = [&renderer]() {
+        GstElement* deferred = nullptr;
+        g_object_get(renderer.playbin(), "video-sink", &deferred, nullptr);
+        GstElement* built = UlvoGstDeferredSink::builtSink(deferred);
+        gst_object_unref(deferred);
+        if (built)
+            gst_object_unref(built);
+        return built;
+    };
+
+    QVERIFY(playToPlaying(m_song));
+    QCOMPARE(builtSink(), nullptr);
+    QVERIFY(log.texts().filter("UlvoGstSinkChooser: video").isEmpty());
+
+    QVERIFY(playToPlaying(m_clip));
+    GstElement* first = builtSink();
+    QVERIFY(first);
+    QCOMPARE(videoSinkName(renderer), QString("glimagesink"));
+    QVERIFY(playToPlaying(m_song));
+    QVERIFY(playToPlaying(m_clip));
+    QCOMPARE(builtSink(), first);
+    QCOMPARE(log.texts().filter("UlvoGstSinkChooser: video").size(), 1);
+    QVERIFY(renderer.stop());
+    QVERIFY(watcher.errors.isEmpty());
 }
 
 ULVO_TEST_MAIN(TestGstVideo)

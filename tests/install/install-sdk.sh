@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The program and the plug-in SDK as installed: cmake --install into a scratch
 # prefix, which is then moved (a moved prefix must find its own libraries and
-# plug-ins); every installed header compiled on its own and the example
-# renderer plug-in built, out of tree against the moved prefix only; the
-# installed program run with the example on ULVO_PLUGIN_PATH
+# plug-ins); every installed header compiled on its own, a client suite and
+# the example renderer plug-in built, out of tree against the moved prefix
+# only; the example driven by the client suite through the installed
+# registry; the installed program run with the example on ULVO_PLUGIN_PATH
 # until its renderer combo lists the example's renderer beside the bundled
 # one.
 # Usage: install-sdk.sh BUILD_DIR PROBE SOURCE_DIR LIBDIR [COMPILER_LAUNCHER]
@@ -39,9 +40,14 @@ build_against_prefix() {
         fi
     done
 }
-build_against_prefix headers "$source/tests/install/headers"
+build_against_prefix client "$source/tests/install/client"
 build_against_prefix example "$source/examples/timer-renderer"
 example="$scratch/example"
+
+# The example driven through the installed registry by the client's suite.
+env QT_QPA_PLATFORM=offscreen ULVO_PLUGIN_PATH="$example" ULVO_AUTOLOAD=ulvo-timer-renderer \
+    "$scratch/client/tst_timer_renderer" > "$scratch/client.log" 2>&1 \
+    || { cat "$scratch/client.log" >&2; fail "the example renderer, driven by a client"; }
 
 run_installed sdk "$prefix/bin/ulvo-test-gui" UlvoGstRenderer,UlvoTimerRenderer \
     ULVO_PLUGIN_PATH="$example"

@@ -2,7 +2,10 @@
 
 #include "UlvoGstBusEvent.h"
 #include "UlvoGstErrorMapper.h"
+#include "UlvoGstFirstSampleStamp.h"
 #include "UlvoGstPipelineReaper.h"
+#include "UlvoGstStateChangeEvent.h"
+#include "UlvoGstStateWorker.h"
 #include "UlvoGstTags.h"
 
 #include <QCoreApplication>
@@ -18,13 +21,17 @@ const qint64 NoSeek = -1;
 const double NoRate = 0.0;
 }
 
-// The sync handler's way to its pipeline. Cut on the GUI thread before the
-// playbin is let go; a streaming thread inside the handler holds the mutex,
-// so once cut no message of that playbin reaches the pipeline object.
+// The sync handler's and the state thread's way to their pipeline. Cut on
+// the GUI thread before the playbin is let go; whoever posts holds the mutex,
+// so once cut nothing of that playbin reaches the pipeline object. Shared by
+// the pipeline, the bus and every queued state change, so it lives as long
+// as any of them. `generation` is the bus's: the state thread moves it on
+// once an item is down.
 struct UlvoGstPipeline::BusLink
 {
-    explicit BusLink(UlvoGstPipeline* owner)
+    BusLink(UlvoGstPipeline* owner, quint64 generation)
         : owner(owner)
+        , generation(generation)
     {
     }
 
@@ -34,17 +41,31 @@ struct UlvoGstPipeline::BusLink
         owner = nullptr;
     }
 
+    // Any thread; false once cut.
+    bool post(QEvent* event)
+    {
+        QMutexLocker lock(&mutex);
+        if (!owner) {
+            delete event;
+            return false;
+        }
+        QCoreApplication::postEvent(owner, event);
+        return true;
+    }
+
     UlvoGstPipeline* owner;
     QRecursiveMutex mutex;
+    std::atomic<quint64> generation;
 };
 
-UlvoGstPipeline::UlvoGstPipeline(const SinkFactory& makeSinks, bool windowHandlesAllowed,
+UlvoGstPipeline::UlvoGstPipeline(const SinkFactories& sinks, bool windowHandlesAllowed,
                                  QObject* parent)
     : QObject(parent)
-    , m_makeSinks(makeSinks)
+    , m_sinkFactories(sinks)
+    , m_worker(new UlvoGstStateWorker())
     , m_playbin(nullptr)
     , m_audioSink(nullptr)
-    , m_link(nullptr)
+    , m_stateChangesQueued(0)
     , m_video(nullptr, windowHandlesAllowed)
     , m_target(GST_STATE_NULL)
     , m_live(false)
@@ -62,15 +83,15 @@ UlvoGstPipeline::UlvoGstPipeline(const SinkFactory& makeSinks, bool windowHandle
     m_prerollWatchdog->setSingleShot(true);
     m_prerollWatchdog->setInterval(PrerollLimitMs);
     connect(m_prerollWatchdog, &QTimer::timeout, this, &UlvoGstPipeline::prerollTimedOut);
+    m_video.setPoster([this](UlvoGstVideoOutput::Job job) { m_worker->post(std::move(job)); });
     attachPlaybin();
 }
 
+// Nothing waits here: the playbin's state thread takes it down after
+// whatever it still has to do, and the reaper sees the thread out.
 UlvoGstPipeline::~UlvoGstPipeline()
 {
-    if (teardownMayBlock())
-        handOverPlaybin();
-    else
-        releasePlaybinHere();
+    handOverPlaybin();
 }
 
 void UlvoGstPipeline::replacePlaybin()
@@ -83,66 +104,112 @@ void UlvoGstPipeline::replacePlaybin()
 
 void UlvoGstPipeline::attachPlaybin()
 {
-    const Sinks sinks = m_makeSinks ? m_makeSinks() : Sinks{ nullptr, nullptr };
+    m_worker.reset(new UlvoGstStateWorker());
+    m_stateChangesQueued = 0;
     m_playbin = GST_ELEMENT(gst_object_ref_sink(gst_element_factory_make("playbin", nullptr)));
-    m_audioSink = sinks.audio ? GST_ELEMENT(gst_object_ref_sink(sinks.audio)) : nullptr;
-    m_video.replaceSink(sinks.video);
-    if (m_audioSink)
+    if (m_sinkFactories.audio) {
+        m_audioSink = GST_ELEMENT(gst_object_ref_sink(
+            UlvoGstDeferredSink::create("ulvo-audio-sink", "audio/x-raw(ANY)",
+                                        m_sinkFactories.audio)));
         g_object_set(m_playbin, "audio-sink", m_audioSink, nullptr);
-    if (m_video.sink())
-        g_object_set(m_playbin, "video-sink", m_video.sink(), nullptr);
-    m_link = new BusLink(this);
+        UlvoGstFirstSampleStamp::watch(m_audioSink);
+    }
+    if (m_sinkFactories.video) {
+        g_object_set(m_playbin, "video-sink",
+                     m_video.installDeferredSink(m_sinkFactories.video), nullptr);
+    } else {
+        m_video.replaceSink(nullptr);
+    }
+    const quint64 generation = m_link ? m_link->generation.load() : 0;
+    m_link = std::make_shared<BusLink>(this, generation);
     GstBus* bus = gst_element_get_bus(m_playbin);
-    gst_bus_set_sync_handler(bus, &UlvoGstPipeline::syncHandler, m_link, nullptr);
+    gst_bus_set_sync_handler(bus, &UlvoGstPipeline::syncHandler,
+                             new std::shared_ptr<BusLink>(m_link), &UlvoGstPipeline::releaseLink);
     gst_object_unref(bus);
 }
 
-// GUI thread. Nothing the old playbin posts from here on reaches this object;
-// the reaper frees the link once the playbin is gone, when no streaming
-// thread can be inside the handler any more.
+// GUI thread. Nothing the old playbin posts from here on reaches this object.
+// It goes down on its own state thread, after every state change asked of it
+// so far, and the thread goes to the reaper: a teardown that hangs (a network
+// source on a server that stalls) holds up neither the GUI nor the playbin
+// that comes next, which has a thread of its own.
 void UlvoGstPipeline::handOverPlaybin()
 {
-    BusLink* link = m_link;
-    link->cut();
-    GstBus* bus = gst_element_get_bus(m_playbin);
-    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-    gst_object_unref(bus);
-    std::vector<GstElement*> elements{ m_playbin };
-    if (m_audioSink)
-        elements.push_back(m_audioSink);
-    m_playbin = nullptr;
-    m_audioSink = nullptr;
-    m_link = nullptr;
-    UlvoGstPipelineReaper::instance().reap(std::move(elements), [link]() { delete link; });
-}
-
-void UlvoGstPipeline::releasePlaybinHere()
-{
     m_link->cut();
-    gst_element_set_state(m_playbin, GST_STATE_NULL);
-    GstBus* bus = gst_element_get_bus(m_playbin);
-    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-    gst_object_unref(bus);
-    delete m_link;
-    m_link = nullptr;
-    if (m_audioSink)
-        gst_object_unref(m_audioSink);
-    m_audioSink = nullptr;
-    gst_object_unref(m_playbin);
+    GstElement* playbin = m_playbin;
+    GstElement* audio = m_audioSink;
     m_playbin = nullptr;
+    m_audioSink = nullptr;
+    m_stateChangesQueued = 0;
+    UlvoGstStateWorker* worker = m_worker.release();
+    worker->post([playbin, audio]() {
+        gst_element_set_state(playbin, GST_STATE_NULL);
+        GstBus* bus = gst_element_get_bus(playbin);
+        gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+        gst_object_unref(bus);
+        if (audio)
+            gst_object_unref(audio);
+        gst_object_unref(playbin);
+    });
+    UlvoGstPipelineReaper::instance().retire([worker]() { delete worker; });
 }
 
-// A network item whose source has started (or is starting): its threads may
-// be stuck on a server that stalls, and stopping them may then wait on the
-// GUI thread.
+// A network item whose source has started (or is starting, or was asked to):
+// its threads may be stuck on a server that stalls, and stopping them may
+// then take as long as the server does.
 bool UlvoGstPipeline::teardownMayBlock() const
 {
-    if (!UlvoGstErrorMapper::isNetworkUri(m_uri))
+    if (!m_playbin || !UlvoGstErrorMapper::isNetworkUri(m_uri))
         return false;
+    if (m_target > GST_STATE_READY)
+        return true;
     GstState current = GST_STATE_VOID_PENDING;
     GstState pending = GST_STATE_VOID_PENDING;
     gst_element_get_state(m_playbin, &current, &pending, 0);
     return current > GST_STATE_READY || pending > GST_STATE_READY;
+}
+
+void UlvoGstPipeline::requestState(GstState state, bool teardown, const QUrl& uri)
+{
+    ++m_stateChangesQueued;
+    GstElement* playbin = GST_ELEMENT(gst_object_ref(m_playbin));
+    std::shared_ptr<BusLink> link = m_link;
+    const quint64 generation = m_generation;
+    const QByteArray encoded = uri.toEncoded();
+    m_worker->post([playbin, link, generation, state, teardown, encoded]() {
+        const GstStateChangeReturn result = gst_element_set_state(playbin, state);
+        if (teardown)
+            link->generation.store(generation);
+        if (!encoded.isEmpty())
+            g_object_set(playbin, "uri", encoded.constData(), nullptr);
+        gst_object_unref(playbin);
+        link->post(new UlvoGstStateChangeEvent(generation, state, result));
+    });
+}
+
+// The outcome of a state change comes after the bus messages it caused.
+void UlvoGstPipeline::stateChangeDone(quint64 generation, GstState state,
+                                      GstStateChangeReturn result)
+{
+    --m_stateChangesQueued;
+    if (generation == m_generation && result == GST_STATE_CHANGE_NO_PREROLL && !m_live
+        && state >= GST_STATE_PAUSED) {
+        // Live: there is no preroll to wait for.
+        m_live = true;
+        m_prerollWatchdog->stop();
+        if (m_target == GST_STATE_PLAYING && state != GST_STATE_PLAYING)
+            requestState(GST_STATE_PLAYING);
+    }
+    if (!hasStateChangesQueued() && !applyPendingSeek()) {
+        applyPlayingTarget();
+        finishSeekIfSettled();
+    }
+    emit stateChanged();
+}
+
+bool UlvoGstPipeline::hasStateChangesQueued() const
+{
+    return m_stateChangesQueued > 0;
 }
 
 GstElement* UlvoGstPipeline::playbin() const
@@ -152,28 +219,24 @@ GstElement* UlvoGstPipeline::playbin() const
 
 void UlvoGstPipeline::load(const QUrl& uri)
 {
-    if (teardownMayBlock()) {
+    if (teardownMayBlock())
         replacePlaybin();
-    } else {
-        gst_element_set_state(m_playbin, GST_STATE_READY);
-    }
     startNewGeneration();
     clearItemState();
+    m_target = GST_STATE_READY;
     m_uri = uri;
-    g_object_set(m_playbin, "uri", uri.toEncoded().constData(), nullptr);
+    requestState(GST_STATE_READY, true, uri);
 }
 
 void UlvoGstPipeline::unload()
 {
-    if (teardownMayBlock()) {
+    if (teardownMayBlock())
         replacePlaybin();
-    } else {
-        gst_element_set_state(m_playbin, GST_STATE_NULL);
-    }
     startNewGeneration();
     clearItemState();
     m_target = GST_STATE_NULL;
     m_uri.clear();
+    requestState(GST_STATE_NULL, true);
 }
 
 QUrl UlvoGstPipeline::uri() const
@@ -197,13 +260,7 @@ void UlvoGstPipeline::setTargetState(GstState state)
     GstState effective = state;
     if (state == GST_STATE_PLAYING && (!m_prerolledOnce || isBuffering()) && !m_live)
         effective = GST_STATE_PAUSED;
-    const GstStateChangeReturn result = gst_element_set_state(m_playbin, effective);
-    if (result == GST_STATE_CHANGE_NO_PREROLL && !m_live) {
-        // Live: there is no preroll to wait for.
-        m_live = true;
-        if (state == GST_STATE_PLAYING)
-            gst_element_set_state(m_playbin, GST_STATE_PLAYING);
-    }
+    requestState(effective);
     const bool watch = state >= GST_STATE_PAUSED && !m_prerolledOnce && !m_live
                        && !UlvoGstErrorMapper::isNetworkUri(m_uri);
     if (!watch)
@@ -226,6 +283,8 @@ GstState UlvoGstPipeline::currentState() const
 
 bool UlvoGstPipeline::isSettled() const
 {
+    if (hasStateChangesQueued())
+        return false;
     GstState current = GST_STATE_VOID_PENDING;
     GstState pending = GST_STATE_VOID_PENDING;
     gst_element_get_state(m_playbin, &current, &pending, 0);
@@ -269,8 +328,8 @@ bool UlvoGstPipeline::seek(qint64 position)
     const qint64 length = duration();
     if (length > 0)
         position = qMin(position, length);
-    GstState current = currentState();
-    if (current < GST_STATE_PAUSED || m_pendingSeek != NoSeek || m_pendingRate != NoRate) {
+    if (hasStateChangesQueued() || currentState() < GST_STATE_PAUSED || m_pendingSeek != NoSeek
+        || m_pendingRate != NoRate) {
         m_pendingSeek = position;
         return true;
     }
@@ -282,7 +341,7 @@ bool UlvoGstPipeline::seek(qint64 position)
 // and then).
 bool UlvoGstPipeline::setRate(double rate)
 {
-    if (currentState() < GST_STATE_PAUSED || m_pendingSeek != NoSeek) {
+    if (hasStateChangesQueued() || currentState() < GST_STATE_PAUSED || m_pendingSeek != NoSeek) {
         m_pendingRate = rate;
         return true;
     }
@@ -335,16 +394,20 @@ const UlvoGstVideoOutput* UlvoGstPipeline::videoOutput() const
 
 void UlvoGstPipeline::expose()
 {
-    if (currentState() >= GST_STATE_PAUSED)
-        m_video.expose();
+    m_video.expose(m_playbin);
 }
 
 bool UlvoGstPipeline::event(QEvent* event)
 {
+    if (event->type() == UlvoGstStateChangeEvent::eventType()) {
+        const auto* done = static_cast<UlvoGstStateChangeEvent*>(event);
+        stateChangeDone(done->generation(), done->state(), done->result());
+        return true;
+    }
     if (event->type() != UlvoGstBusEvent::eventType())
         return QObject::event(event);
     auto* busEvent = static_cast<UlvoGstBusEvent*>(event);
-    if (busEvent->generation() != m_generation.load())
+    if (busEvent->generation() != m_generation)
         return true;
     // A preroll that still makes progress is slow, not broken (a loaded
     // machine, an instrumented build): the limit counts from the item's
@@ -359,7 +422,7 @@ bool UlvoGstPipeline::event(QEvent* event)
 // from values the GUI thread cached; everything else crosses to the GUI thread.
 GstBusSyncReply UlvoGstPipeline::syncHandler(GstBus*, GstMessage* message, gpointer link)
 {
-    auto* busLink = static_cast<BusLink*>(link);
+    BusLink* busLink = static_cast<std::shared_ptr<BusLink>*>(link)->get();
     QMutexLocker lock(&busLink->mutex);
     UlvoGstPipeline* pipeline = busLink->owner;
     if (!pipeline) {
@@ -368,9 +431,14 @@ GstBusSyncReply UlvoGstPipeline::syncHandler(GstBus*, GstMessage* message, gpoin
         pipeline->m_video.answerWindowRequest(message);
     } else {
         QCoreApplication::postEvent(pipeline,
-                                    new UlvoGstBusEvent(message, pipeline->m_generation.load()));
+                                    new UlvoGstBusEvent(message, busLink->generation.load()));
     }
     return GST_BUS_DROP;
+}
+
+void UlvoGstPipeline::releaseLink(gpointer link)
+{
+    delete static_cast<std::shared_ptr<BusLink>*>(link);
 }
 
 void UlvoGstPipeline::handleMessage(GstMessage* message)
@@ -414,8 +482,8 @@ void UlvoGstPipeline::handleMessage(GstMessage* message)
         break;
     case GST_MESSAGE_CLOCK_LOST:
         if (m_target == GST_STATE_PLAYING) {
-            gst_element_set_state(m_playbin, GST_STATE_PAUSED);
-            gst_element_set_state(m_playbin, GST_STATE_PLAYING);
+            requestState(GST_STATE_PAUSED);
+            requestState(GST_STATE_PLAYING);
         }
         break;
     default:
@@ -455,25 +523,32 @@ void UlvoGstPipeline::handleAsyncDone()
 {
     m_prerolledOnce = true;
     m_prerollWatchdog->stop();
-    if (m_pendingSeek != NoSeek || m_pendingRate != NoRate) {
-        const double rate = m_pendingRate != NoRate ? m_pendingRate : m_rate;
-        qint64 target = m_pendingSeek;
-        if (target == NoSeek) {
-            gint64 now = 0;
-            gst_element_query_position(m_playbin, GST_FORMAT_TIME, &now);
-            target = now;
-        }
-        m_pendingSeek = NoSeek;
-        m_pendingRate = NoRate;
-        if (seekAtRate(target, rate))
-            return;
-    }
+    if (!hasStateChangesQueued() && applyPendingSeek())
+        return;
     if (m_seeking)
         m_seekAsyncDone = true;
     applyPlayingTarget();
     finishSeekIfSettled();
     emit prerolled();
     emit stateChanged();
+}
+
+// A seek asked for before the item had prerolled, or while a state change
+// was on its way: carried out now that neither holds. True when one started.
+bool UlvoGstPipeline::applyPendingSeek()
+{
+    if (!m_prerolledOnce || (m_pendingSeek == NoSeek && m_pendingRate == NoRate))
+        return false;
+    const double rate = m_pendingRate != NoRate ? m_pendingRate : m_rate;
+    qint64 target = m_pendingSeek;
+    if (target == NoSeek) {
+        gint64 now = 0;
+        gst_element_query_position(m_playbin, GST_FORMAT_TIME, &now);
+        target = now;
+    }
+    m_pendingSeek = NoSeek;
+    m_pendingRate = NoRate;
+    return seekAtRate(target, rate);
 }
 
 void UlvoGstPipeline::handleBuffering(GstMessage* message)
@@ -503,7 +578,7 @@ void UlvoGstPipeline::handleStateChanged(GstMessage* message)
 // state change the next ASYNC_DONE decides.
 void UlvoGstPipeline::applyPlayingTarget()
 {
-    if (m_target != GST_STATE_PLAYING || !m_prerolledOnce || m_live)
+    if (m_target != GST_STATE_PLAYING || !m_prerolledOnce || m_live || hasStateChangesQueued())
         return;
     GstState current = GST_STATE_VOID_PENDING;
     GstState pending = GST_STATE_VOID_PENDING;
@@ -512,7 +587,7 @@ void UlvoGstPipeline::applyPlayingTarget()
         return;
     const GstState wanted = isBuffering() ? GST_STATE_PAUSED : GST_STATE_PLAYING;
     if (current != wanted)
-        gst_element_set_state(m_playbin, wanted);
+        requestState(wanted);
 }
 
 // A flushing seek while playing drops the pipeline to PAUSED until the new
@@ -557,7 +632,7 @@ bool UlvoGstPipeline::seekAtRate(qint64 position, double rate)
 
 void UlvoGstPipeline::startNewGeneration()
 {
-    m_generation.fetch_add(1);
+    ++m_generation;
 }
 
 void UlvoGstPipeline::clearItemState()

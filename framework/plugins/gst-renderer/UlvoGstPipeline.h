@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UlvoError.h"
+#include "UlvoGstDeferredSink.h"
 #include "UlvoGstVideoOutput.h"
 
 #include <QList>
@@ -11,8 +12,10 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 class QTimer;
+class UlvoGstStateWorker;
 
 #include <gst/gst.h>
 
@@ -22,38 +25,50 @@ class QTimer;
 // dispatcher is. The one thing the sync handler answers itself is the video
 // sink's request for a window handle, from what the video output holds.
 //
+// State changes are carried out by a thread of the pipeline's own, in the
+// order asked for, and their outcome comes back as an event after the bus
+// messages they caused: no state change waits on the GUI thread. Until the
+// outcome is back the pipeline counts as unsettled, and seeks wait for it.
+//
 // Every load or teardown starts a new generation: messages the previous item
 // posted before it was torn down are dropped unseen, so a late error or
-// end-of-stream never lands on the next item.
+// end-of-stream never lands on the next item. The state thread moves the
+// bus's generation on once the item is down, in step with this object's.
+//
+// Both sinks are deferred: each is chosen and built the first time a stream
+// needs it, and kept for every later item (a song never sets up the video
+// sink).
 //
 // Seeks and rate changes asked for before the item has prerolled wait for it;
 // while one is outstanding position() answers its target.
 //
-// A network item that has started is never taken down on the GUI thread: its
-// teardown may wait on the GUI thread's main context and would then hang for
-// good. The playbin and its sinks go to the reaper instead, cut off from this
-// object first, and a fresh playbin with fresh sinks (same volume, window
-// and sink settings) takes the next item. playbin() is then another element.
+// Each playbin has a state thread of its own. A network item that has
+// started is not taken down in place: its teardown may take as long as a
+// server that stalls. The playbin goes down on its own thread, cut off from
+// this object first, and a fresh playbin with fresh sinks (same volume,
+// window, sink settings and sink choice) and a fresh thread takes the next
+// item. playbin() is then another element.
 class UlvoGstPipeline : public QObject
 {
     Q_OBJECT
 public:
-    struct Sinks
+    // What the deferred sinks build, on a streaming or the state thread: the
+    // same for the first playbin and for each fresh one.
+    struct SinkFactories
     {
-        GstElement* audio;
-        GstElement* video;
+        UlvoGstDeferredSink::Factory audio;
+        UlvoGstDeferredSink::Factory video;
     };
-    // Called for the first playbin and for each fresh one; floating references.
-    using SinkFactory = std::function<Sinks()>;
 
-    UlvoGstPipeline(const SinkFactory& makeSinks, bool windowHandlesAllowed,
+    UlvoGstPipeline(const SinkFactories& sinks, bool windowHandlesAllowed,
                     QObject* parent = nullptr);
     ~UlvoGstPipeline() override;
 
     GstElement* playbin() const;
 
     // Tears the current item down to READY and sets the next URI; the caller
-    // then asks for PAUSED or PLAYING.
+    // then asks for PAUSED or PLAYING. Like every state change, carried out
+    // on the state thread.
     void load(const QUrl& uri);
     // Releases everything (NULL): devices, the window, the item.
     void unload();
@@ -63,8 +78,9 @@ public:
     void setTargetState(GstState state);
     GstState targetState() const;
     GstState currentState() const;
-    // True while the pipeline is on its way to the target, is buffering, or
-    // is carrying out a seek.
+    // False while the pipeline is on its way to the target (a state change
+    // asked for and not yet carried out included), is buffering, or is
+    // carrying out a seek.
     bool isSettled() const;
     bool isSeeking() const;
     bool isBuffering() const;
@@ -116,12 +132,19 @@ private:
     struct BusLink;
 
     static GstBusSyncReply syncHandler(GstBus* bus, GstMessage* message, gpointer link);
-    // A fresh playbin for the next item, this one to the reaper.
+    static void releaseLink(gpointer link);
+    // A fresh playbin for the next item; this one goes down on its own.
     void replacePlaybin();
     void attachPlaybin();
     void handOverPlaybin();
-    void releasePlaybinHere();
     bool teardownMayBlock() const;
+    // Asks the state thread for `state`; `teardown` moves the bus on to the
+    // next generation once the playbin is there, and `uri` (when given) is
+    // set after it.
+    void requestState(GstState state, bool teardown = false, const QUrl& uri = QUrl());
+    void stateChangeDone(quint64 generation, GstState state, GstStateChangeReturn result);
+    bool hasStateChangesQueued() const;
+    bool applyPendingSeek();
     void handleMessage(GstMessage* message);
     void handleError(GstMessage* message);
     void handleAsyncDone();
@@ -135,10 +158,12 @@ private:
     void clearItemState();
     void prerollTimedOut();
 
-    SinkFactory m_makeSinks;
+    SinkFactories m_sinkFactories;
+    std::unique_ptr<UlvoGstStateWorker> m_worker;
     GstElement* m_playbin;
     GstElement* m_audioSink;
-    BusLink* m_link;
+    std::shared_ptr<BusLink> m_link;
+    int m_stateChangesQueued;
     UlvoGstVideoOutput m_video;
     QUrl m_uri;
     GstState m_target;
@@ -154,5 +179,5 @@ private:
     bool m_prerolledOnce;
     QTimer* m_prerollWatchdog;
 
-    std::atomic<quint64> m_generation;
+    quint64 m_generation;
 };

@@ -25,22 +25,14 @@ UlvoGstPipelineReaper::~UlvoGstPipelineReaper()
     m_workers.clear();
 }
 
-void UlvoGstPipelineReaper::reap(std::vector<GstElement*> elements,
-                                 std::function<void()> afterwards)
+void UlvoGstPipelineReaper::retire(std::function<void()> teardown)
 {
     auto done = std::make_shared<bool>(false);
     std::lock_guard<std::mutex> lock(m_mutex);
     joinFinished();
     ++m_pending;
-    std::thread thread([this, elements, afterwards, done]() {
-        if (!elements.empty() && elements.front())
-            gst_element_set_state(elements.front(), GST_STATE_NULL);
-        for (GstElement* element : elements) {
-            if (element)
-                gst_object_unref(element);
-        }
-        if (afterwards)
-            afterwards();
+    std::thread thread([this, teardown, done]() {
+        teardown();
         std::lock_guard<std::mutex> lock(m_mutex);
         *done = true;
         --m_pending;

@@ -9,11 +9,11 @@
 
 #include <gst/gst.h>
 
-// Takes pipelines down to NULL and drops them off the GUI thread. Bringing a
-// network pipeline down can wait on threads of GStreamer's own that, now and
-// then, wait on the GUI thread's main context in turn: done there, the GUI
-// would freeze for good. Each hand-over gets a thread of its own, so a
-// teardown that hangs holds up no other.
+// Sees pipelines' state threads out, off the GUI thread: each pipeline let go
+// is taken down on its own state thread, which may take long (a network
+// source on a server that stalls), and joining that thread is the reaper's
+// job. Each retirement gets a thread of its own, so a teardown that hangs
+// holds up no other.
 //
 // The process-wide instance waits, bounded, for what is still pending when
 // the plug-in goes and when the process ends, so no teardown runs on into
@@ -30,9 +30,9 @@ public:
     UlvoGstPipelineReaper(const UlvoGstPipelineReaper&) = delete;
     UlvoGstPipelineReaper& operator=(const UlvoGstPipelineReaper&) = delete;
 
-    // Takes over one reference to each element: the first is set to NULL,
-    // then all are dropped in order, then `afterwards` runs, on the worker.
-    void reap(std::vector<GstElement*> elements, std::function<void()> afterwards = {});
+    // Runs `teardown` on a thread of its own, counted as pending until it
+    // returns (a pipeline's state thread seen out, say).
+    void retire(std::function<void()> teardown);
     // True once nothing is pending; false, with a warning, after `timeoutMs`.
     bool waitForIdle(int timeoutMs);
     int pending() const;

@@ -1,6 +1,7 @@
 #include "UlvoGstPlugin.h"
 
 #include "UlvoGstRenderer.h"
+#include "UlvoGstWarmUp.h"
 #include "UlvoMediaStore.h"
 #include "UlvoPlayCounts.h"
 #include "UlvoRegistry.h"
@@ -12,6 +13,13 @@
 UlvoGstPlugin::UlvoGstPlugin(QObject* parent)
     : QObject(parent)
 {
+}
+
+// A GStreamer that does not start is said by load().
+void UlvoGstPlugin::prepare()
+{
+    if (gst_is_initialized() || gst_init_check(nullptr, nullptr, nullptr))
+        UlvoGstWarmUp::run();
 }
 
 bool UlvoGstPlugin::load(UlvoRegistry* registry)

@@ -7,6 +7,8 @@
 #include "UlvoPlaylist.h"
 
 #include <QFileInfo>
+
+#include <memory>
 #include <QPointer>
 #include <QTimer>
 #include <QUuid>
@@ -24,15 +26,17 @@ const QString ColorKeyProperty = QStringLiteral("colorkey");
 // positions must not drop a second for that.
 const qint64 PositionSlack = 10 * GST_MSECOND;
 
+// The renderer's sinks are chosen once each, when a stream first needs one,
+// and every later sink is made as that one was: the choice outlives the
+// renderer in any playbin still on its way out.
 UlvoGstPipeline* createPipeline(QObject* parent)
 {
     if (!gst_is_initialized())
         gst_init(nullptr, nullptr);
-    const auto makeSinks = []() {
-        return UlvoGstPipeline::Sinks{ UlvoGstSinkChooser::createAudioSink(),
-                                       UlvoGstSinkChooser::createVideoSink() };
-    };
-    return new UlvoGstPipeline(makeSinks, UlvoGstSinkChooser::windowIdsAreReal(), parent);
+    const auto chooser = std::make_shared<UlvoGstSinkChooser>();
+    const UlvoGstPipeline::SinkFactories sinks{ [chooser]() { return chooser->makeAudioSink(); },
+                                                [chooser]() { return chooser->makeVideoSink(); } };
+    return new UlvoGstPipeline(sinks, UlvoGstSinkChooser::windowIdsAreReal(), parent);
 }
 }
 
