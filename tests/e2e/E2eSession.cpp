@@ -143,8 +143,8 @@ bool E2eSession::generate(QString* error)
             return false;
         }
     }
-    if (!media.videoWithSound(QStringLiteral("videos/") + QLatin1String(VideoTitle),
-                              VideoSeconds)) {
+    if (!media.video(QStringLiteral("videos/") + QLatin1String(VideoTitle),
+                     MediaFixtures::Clip(VideoSeconds))) {
         *error = QStringLiteral("cannot make the video: ") + media.lastError();
         return false;
     }
