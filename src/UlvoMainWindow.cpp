@@ -38,8 +38,6 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPointer>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QVariant>
 
 #ifndef ULVO_REVISION
@@ -75,15 +73,6 @@ int findItemData(const QComboBox* combo, const QString& uuid)
 }
 
 // Metadata comes from the media and is never read as markup.
-void appendPlainParagraph(QTextEdit* field, const QString& line)
-{
-    QTextCursor cursor(field->document());
-    cursor.movePosition(QTextCursor::End);
-    if (!field->document()->isEmpty())
-        cursor.insertBlock();
-    cursor.insertText(line);
-}
-
 } // namespace
 
 UlvoMainWindow::UlvoMainWindow(UlvoGUIMain* guiMain, QWidget* parent)
@@ -556,8 +545,8 @@ void UlvoMainWindow::emitPosition()
 void UlvoMainWindow::showMetadata(const QString& key, const QString& value)
 {
     const QString line = trMain("%1: %2").arg(key, value);
-    appendPlainParagraph(m_music_metadataField, line);
-    appendPlainParagraph(m_video_metadataField, line);
+    UlvoDialogText::appendPlainParagraph(m_music_metadataField, line);
+    UlvoDialogText::appendPlainParagraph(m_video_metadataField, line);
 }
 
 void UlvoMainWindow::clearMetadata()

@@ -16,8 +16,6 @@
 #include <QStandardItem>
 #include <QStandardItemModel>
 
-#include <utility>
-
 namespace {
 
 // Every playlist the GUI creates takes its items from the media index.
@@ -296,14 +294,12 @@ void UlvoPlaylistController::removeSeveralItems()
     qDebug() << "UlvoPlaylistController::removeSeveralItems";
     if (!m_currentPlaylist)
         return;
-    // The view allows one contiguous selection; its first and last entries
-    // follow the order of selecting, so an upward selection comes reversed.
-    int first = m_mainWindow->firstSelectedPlaylistIndex();
-    int last = m_mainWindow->lastSelectedPlaylistIndex();
+    // The view allows one contiguous selection, and the window names its
+    // lowest and highest rows, however it was selected.
+    const int first = m_mainWindow->firstSelectedPlaylistIndex();
+    const int last = m_mainWindow->lastSelectedPlaylistIndex();
     if (first < 0 || last < 0)
         return;
-    if (last < first)
-        std::swap(first, last);
     m_currentPlaylist->removeItems(first, last);
 }
 

@@ -18,7 +18,6 @@ const int kDefaultStreamingBlockSize = 2000;
 const int kDefaultFirstBlockSize = 200;
 const int kVideoQueryIndex = 10;
 const int kBuiltInIdNone = 0;
-const int kIdColumn = 0;
 
 // Built-in query n of the query combo: the tracker query type it asks for
 // and what the rows then are. The last combo entry, the video query, goes
@@ -164,7 +163,7 @@ QAbstractItemModel* UlvoQueryController::extendQuery(const QList<UlvoSource*>& s
 int UlvoQueryController::extendIdColumn(int itemType) const
 {
     if (itemType != SongItems)
-        return kIdColumn;
+        return UlvoTrackerModel::IdColumn;
     // Section 0 is looked at even when the model reports no columns.
     int section = 0;
     do {
@@ -174,7 +173,7 @@ int UlvoQueryController::extendIdColumn(int itemType) const
         }
         ++section;
     } while (section < m_model->columnCount());
-    return kIdColumn;
+    return UlvoTrackerModel::IdColumn;
 }
 
 void UlvoQueryController::replaceModel(QAbstractItemModel* model)

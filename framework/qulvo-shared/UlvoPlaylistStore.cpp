@@ -5,6 +5,7 @@
 #include "UlvoGeneralSourcePlaylist.h"
 #include "UlvoPlaylistCopy.h"
 #include "UlvoPlaylistItem.h"
+#include "UlvoTrackerModel.h"
 
 #include "UlvoMediaStore.h"
 #include "UlvoStoreThread.h"
@@ -28,10 +29,13 @@ UlvoPlaylist* rebuild(const UlvoStoredPlaylist& stored)
     auto* playlist = new UlvoGeneralSourcePlaylist(stored.publishedId, stored.name, source);
     auto* model = new QStandardItemModel(playlist);
     for (const UlvoStoredPlaylist::Item& item : stored.items) {
-        auto* id = new QStandardItem(QStringLiteral("0"));
-        id->setData(item.uuid, UlvoPlaylistItemUuidRole);
-        model->appendRow({ id, new QStandardItem(item.title), new QStandardItem(item.uri),
-                           new QStandardItem(QString::number(item.duration)) });
+        QVector<QStandardItem*> row(UlvoTrackerModel::SharedColumnCount);
+        row[UlvoTrackerModel::IdColumn] = new QStandardItem(QStringLiteral("0"));
+        row[UlvoTrackerModel::IdColumn]->setData(item.uuid, UlvoPlaylistItemUuidRole);
+        row[UlvoTrackerModel::TextColumn] = new QStandardItem(item.title);
+        row[UlvoTrackerModel::UrlColumn] = new QStandardItem(item.uri);
+        row[UlvoTrackerModel::DurationColumn] = new QStandardItem(QString::number(item.duration));
+        model->appendRow(row.toList());
     }
     playlist->setUnderlyingModel(model);
     if (stored.shuffled)

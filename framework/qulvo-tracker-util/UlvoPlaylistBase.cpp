@@ -3,6 +3,7 @@
 #include "UlvoContentsChange.h"
 #include "UlvoPlaylistItem.h"
 #include "UlvoPlaylistItemModel.h"
+#include "UlvoTrackerModel.h"
 
 #include <QAbstractItemModel>
 #include <QHash>
@@ -16,10 +17,6 @@
 #include <string>
 
 namespace {
-
-constexpr int TitleColumn = 1;
-constexpr int UrlColumn = 2;
-constexpr int DurationColumn = 3;
 
 // A title as QString::compare(..., Qt::CaseInsensitive) sees it, code unit by
 // code unit folded (a surrogate pair's low unit as the folded code point):
@@ -124,9 +121,9 @@ UlvoPlaylistItemPtr UlvoPlaylistBase::Private::readRow(int row,
     auto cell = [&](int column, int role = Qt::DisplayRole) {
         return column < columns ? model->data(model->index(row, column), role) : QVariant();
     };
-    item->title = cell(TitleColumn).toString();
-    item->uri = cell(UrlColumn).toString();
-    item->duration = qMax(0, cell(DurationColumn).toString().toInt());
+    item->title = cell(UlvoTrackerModel::TextColumn).toString();
+    item->uri = cell(UlvoTrackerModel::UrlColumn).toString();
+    item->duration = qMax(0, cell(UlvoTrackerModel::DurationColumn).toString().toInt());
     const QString stored = cell(0, UlvoPlaylistItemUuidRole).toString();
     if (!stored.isEmpty()) {
         item->setUuid(stored);

@@ -34,7 +34,11 @@ public:
     };
     Q_ENUM(QueryType)
 
+    // The row layout every result keeps (the store's queries select their
+    // columns in this order), and the one model-backed playlists and rows
+    // copied from results are read by.
     enum Column { IdColumn = 0, TextColumn = 1, UrlColumn = 2, DurationColumn = 3 };
+    static constexpr int SharedColumnCount = DurationColumn + 1;
 
     ~UlvoTrackerModel() override;
 

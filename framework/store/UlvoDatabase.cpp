@@ -180,11 +180,6 @@ int UlvoDatabase::userVersion()
     return statement.integer(0);
 }
 
-qint64 UlvoDatabase::lastInsertId() const
-{
-    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
-}
-
 int UlvoDatabase::changes() const
 {
     return m_db ? sqlite3_changes(m_db) : 0;

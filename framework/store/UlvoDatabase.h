@@ -49,7 +49,6 @@ public:
     bool exec(const char* sql);
     UlvoStatement prepare(const char* sql, bool persistent = false);
     int userVersion();
-    qint64 lastInsertId() const;
     int changes() const;
 
     QString lastError() const;

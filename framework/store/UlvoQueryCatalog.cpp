@@ -7,6 +7,8 @@
 
 namespace {
 
+// Every query selects the shared columns first, in the order
+// UlvoTrackerModel::Column names them: id, shown text, URL, duration.
 // Parameters shared by every query: ?1 unknown album text, ?2 unknown artist
 // text, ?3 item id, ?4 start of the recently-added window.
 // A song row carries its artist's name and album's title: song results need

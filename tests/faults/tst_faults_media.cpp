@@ -9,7 +9,6 @@
 #include "UlvoGstTestSupport.h"
 #include "UlvoRendererTestCase.h"
 #include "UlvoTestHttpServer.h"
-#include "UlvoTestMedia.h"
 
 #include <QFile>
 #include <QTimer>
@@ -29,7 +28,7 @@ namespace {
 
 // Long enough that the fault lands mid-way, short enough that a clean end
 // comes soon.
-const int SongTenths = 60;
+const int SongSeconds = 6;
 
 // A tone as an uncompressed WAV file: the stream's buffer (about 2 MB before
 // the demuxer, which knows no bit rate yet) fills from half of it, so
@@ -143,7 +142,7 @@ private:
     QString endedWith(const QList<int>& codes);
     bool nextCommandPlays();
 
-    UlvoTestMedia m_media;
+    MediaFixtures m_media;
     QString m_song;
     QString m_spare;
 };
@@ -151,11 +150,10 @@ private:
 void TestFaultMedia::initTestCase()
 {
     useFakeSinks();
-    m_song = m_media.song(QStringLiteral("song.ogg"), UlvoTestMedia::Ogg,
-                          QStringLiteral("Breaking"), SongTenths);
-    m_spare = m_media.song(QStringLiteral("spare.ogg"), UlvoTestMedia::Ogg,
-                           QStringLiteral("Spare"), 30);
-    QVERIFY2(!m_song.isEmpty() && !m_spare.isEmpty(), qPrintable(m_media.error()));
+    m_song = generatedSong(m_media, QStringLiteral("song.ogg"), QStringLiteral("Breaking"),
+                           SongSeconds);
+    m_spare = generatedSong(m_media, QStringLiteral("spare.ogg"), QStringLiteral("Spare"), 3);
+    QVERIFY2(!m_song.isEmpty() && !m_spare.isEmpty(), qPrintable(m_media.lastError()));
 }
 
 QString TestFaultMedia::endedWith(const QList<int>& codes)

@@ -4,7 +4,6 @@
 #include "UlvoGstTestSupport.h"
 #include "UlvoRendererTestCase.h"
 #include "UlvoTestHttpServer.h"
-#include "UlvoTestMedia.h"
 
 #include <QApplication>
 #include <QFile>
@@ -38,7 +37,7 @@ private slots:
     void passwordInTheAddressIsNeverWrittenOut();
 
 private:
-    UlvoTestMedia m_media;
+    MediaFixtures m_media;
     QString m_a;
     QString m_b;
 };
@@ -46,9 +45,9 @@ private:
 void TestGstPlaylistFile::initTestCase()
 {
     useFakeSinks();
-    m_a = m_media.song("a.ogg", UlvoTestMedia::Ogg, "A", 10);
-    m_b = m_media.song("b.ogg", UlvoTestMedia::Ogg, "B", 10);
-    QVERIFY2(!m_a.isEmpty() && !m_b.isEmpty(), qPrintable(m_media.error()));
+    m_a = generatedSong(m_media, "a.ogg", "A", 1);
+    m_b = generatedSong(m_media, "b.ogg", "B", 1);
+    QVERIFY2(!m_a.isEmpty() && !m_b.isEmpty(), qPrintable(m_media.lastError()));
 }
 
 void TestGstPlaylistFile::plsWithMissingEntryReportsAndGoesOn()
@@ -56,7 +55,7 @@ void TestGstPlaylistFile::plsWithMissingEntryReportsAndGoesOn()
     const QByteArray pls = "[playlist]\nNumberOfEntries=3\nFile1=a.ogg\nTitle1=First\n"
                            "File2=missing.ogg\nFile3=" + m_media.url("b.ogg").toEncoded()
                            + "\nVersion=2\n";
-    const QString file = m_media.writeText("three.pls", pls);
+    const QString file = writtenFile(m_media, "three.pls", pls);
     QVERIFY(m_renderer->playUriWithType(QUrl::fromLocalFile(file), "audio/x-scpls"));
     QCOMPARE(m_watcher->state(), UlvoRenderer::Transitioning);
 
@@ -109,7 +108,7 @@ void TestGstPlaylistFile::kindIsToldByContent()
     QFETCH(QByteArray, contents);
     QFETCH(QString, contentType);
     GLibCriticalLog glib;
-    const QString path = m_media.writeText(file, contents);
+    const QString path = writtenFile(m_media, file, contents);
     QVERIFY(m_renderer->playUriWithType(QUrl::fromLocalFile(path), contentType));
     QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Playing, WaitMs);
     QCOMPARE(m_watcher->uris(), QStringList{ m_media.url("a.ogg").toString() });
@@ -123,8 +122,8 @@ void TestGstPlaylistFile::kindIsToldByContent()
 void TestGstPlaylistFile::windowsPathsInAnM3u()
 {
     GLibCriticalLog glib;
-    const QString path = m_media.writeText(
-        "windows.m3u", "#EXTM3U\r\nC:\\Windows\\Path\\song.mp3\r\n.\\a.ogg\r\n");
+    const QString path = writtenFile(
+        m_media, "windows.m3u", "#EXTM3U\r\nC:\\Windows\\Path\\song.mp3\r\n.\\a.ogg\r\n");
     QVERIFY(m_renderer->playUriWithType(QUrl::fromLocalFile(path), "audio/x-mpegurl"));
     QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Playing, WaitMs);
     QCOMPARE(m_watcher->uris(), (QStringList{ "file:///C:/Windows/Path/song.mp3",
@@ -211,15 +210,15 @@ void TestGstPlaylistFile::unreadablePlaylistFile()
     QVERIFY(server.start());
     QUrl url = m_media.url("nowhere.pls");
     if (kind == "empty")
-        url = QUrl::fromLocalFile(m_media.writeText("empty.pls", ""));
+        url = QUrl::fromLocalFile(writtenFile(m_media, "empty.pls", ""));
     else if (kind == "no entries")
         url = QUrl::fromLocalFile(
-            m_media.writeText("none.pls", "[playlist]\nNumberOfEntries=0\n"));
+            writtenFile(m_media, "none.pls", "[playlist]\nNumberOfEntries=0\n"));
     else if (kind == "text")
-        url = QUrl::fromLocalFile(m_media.writeText("words.pls", "Just some words.\n"));
+        url = QUrl::fromLocalFile(writtenFile(m_media, "words.pls", "Just some words.\n"));
     else if (kind == "broken xml")
-        url = QUrl::fromLocalFile(m_media.writeText(
-            "cut.xspf", "<playlist><trackList><track><location>a.ogg</location>"));
+        url = QUrl::fromLocalFile(writtenFile(
+            m_media, "cut.xspf", "<playlist><trackList><track><location>a.ogg</location>"));
     else if (kind == "http 404")
         url = server.url("/nothing.pls");
     if (kind == "http refused") {
@@ -283,7 +282,7 @@ void TestGstPlaylistFile::specialFilesAreRefusedAtOnce()
     QCOMPARE(m_watcher->state(), UlvoRenderer::Stopped);
     QVERIFY2(peak - before < 64, qPrintable(QStringLiteral("%1 MB more").arg(peak - before)));
 
-    const QString list = m_media.writeText("after.pls", "[playlist]\nFile1=a.ogg\n");
+    const QString list = writtenFile(m_media, "after.pls", "[playlist]\nFile1=a.ogg\n");
     QVERIFY(m_renderer->playUriWithType(QUrl::fromLocalFile(list), "audio/x-scpls"));
     QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Playing, WaitMs);
     QCOMPARE(m_watcher->uris(), QStringList{ m_media.url("a.ogg").toString() });

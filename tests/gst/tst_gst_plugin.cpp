@@ -5,7 +5,6 @@
 #include "UlvoRegistry.h"
 #include "UlvoRenderer.h"
 #include "UlvoStallingHttpServer.h"
-#include "UlvoTestMedia.h"
 
 #include <QApplication>
 #include <QFile>
@@ -27,15 +26,15 @@ private slots:
 
 private:
     QString m_plugin;
-    UlvoTestMedia m_media;
+    MediaFixtures m_media;
     QString m_song;
 };
 
 void TestGstPlugin::initTestCase()
 {
     useFakeSinks();
-    m_song = m_media.song("song.ogg", UlvoTestMedia::Ogg, "Song");
-    QVERIFY2(!m_song.isEmpty(), qPrintable(m_media.error()));
+    m_song = generatedSong(m_media, "song.ogg", "Song");
+    QVERIFY2(!m_song.isEmpty(), qPrintable(m_media.lastError()));
     const QStringList found =
         UlvoRegistry::instance()->availablePlugins().filter("libulvo-gst-renderer.so");
     QCOMPARE(found.size(), 1);
@@ -85,7 +84,7 @@ void TestGstPlugin::unloadLeavesTheEventLoopTurning()
     QVERIFY(UlvoGuiWaitingSink::registerElement());
     const QByteArray fakeSink = qgetenv("ULVO_GST_AUDIO_SINK");
     qputenv("ULVO_GST_AUDIO_SINK", UlvoGuiWaitingSink::Name);
-    QFile song(m_media.song("stream.mp3", UlvoTestMedia::Mp3, "Stream", 100));
+    QFile song(generatedSong(m_media, "stream.mp3", "Stream", 10));
     QVERIFY(song.open(QIODevice::ReadOnly));
     const QByteArray body = song.readAll();
     UlvoStallingHttpServer server(body, "audio/mpeg", body.size() / 2);

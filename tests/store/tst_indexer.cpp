@@ -222,13 +222,22 @@ void TestIndexer::reindexesOnlyChangesAndDropsVanishedFiles()
     QVERIFY(media.audio("Album One/02 second.flac", tags("Second Take", "Band", "Album One", 2),
                         2));
     QVERIFY(QFile::remove(media.path("Other/loose.mp3")));
+    QVERIFY(QFile::remove(media.path("radio.pls")));
     report = index(m_store, { m_library });
     QCOMPARE(report.updated, 1);
-    QCOMPARE(report.removed, 1);
-    QCOMPARE(report.unchanged, 4);
+    QCOMPARE(report.removed, 2);
+    QCOMPARE(report.unchanged, 3);
     QCOMPARE(rows(m_store, 0), (QStringList{ "First Song", "Second Take" }));
     QCOMPARE(rows(m_store, 200), QStringList{ "Band" }); // the orphaned artist went too
     QCOMPARE(rows(m_store, 100), QStringList{ "Album One" });
+    QCOMPARE(rows(m_store, 300), QStringList{ "list" });
+    // The vanished playlist's items went with it.
+    UlvoMediaStore store;
+    QVERIFY(store.open(m_store));
+    UlvoStatement orphans = store.database().prepare(
+        "SELECT COUNT(*) FROM playlist_items WHERE playlist_id NOT IN (SELECT id FROM playlists)");
+    QCOMPARE(orphans.step(), UlvoStatement::Row);
+    QCOMPARE(orphans.integer(0), 0);
 }
 
 // The first two files do not say how many frames they hold. The

@@ -1,11 +1,13 @@
 #include "MediaFixtures.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -13,7 +15,9 @@ constexpr int SampleRate = 44100;
 constexpr int BuffersPerSecond = 10;
 constexpr int TimeoutMs = 120000;
 
-QString tagList(const MediaFixtures::Tags& tags)
+// taginject goes before the encoder, and values with spaces are quoted
+// inside the property, or every tag is dropped without a word.
+QStringList tagging(const MediaFixtures::Tags& tags)
 {
     QStringList fields;
     auto add = [&fields](const char* name, const QString& value) {
@@ -26,16 +30,18 @@ QString tagList(const MediaFixtures::Tags& tags)
     add("genre", tags.genre);
     if (tags.track > 0)
         fields << QStringLiteral("track-number=(uint)%1").arg(tags.track);
-    return QStringLiteral("tags=\"%1\"").arg(fields.join(QLatin1Char(',')));
+    if (fields.isEmpty())
+        return {};
+    return { "!", "taginject", QStringLiteral("tags=\"%1\"").arg(fields.join(QLatin1Char(','))) };
 }
 
 // The encoder keeps to a bit rate only with target=bitrate; otherwise it
 // encodes for quality and ignores both bitrate and cbr.
-QStringList toneOf(int seconds)
+QStringList toneOf(double seconds, int frequency = 440)
 {
-    return { "audiotestsrc",
+    return { "audiotestsrc", QStringLiteral("freq=%1").arg(frequency),
              QStringLiteral("samplesperbuffer=%1").arg(SampleRate / BuffersPerSecond),
-             QStringLiteral("num-buffers=%1").arg(seconds * BuffersPerSecond),
+             QStringLiteral("num-buffers=%1").arg(qRound(seconds * BuffersPerSecond)),
              "!", "audioconvert" };
 }
 
@@ -68,11 +74,22 @@ QByteArray syncsafe(int value)
 
 } // namespace
 
+MediaFixtures::MediaFixtures()
+    : m_ownFolder(new QTemporaryDir)
+    , m_folder(m_ownFolder->path())
+    , m_counter(0)
+{
+    if (!m_ownFolder->isValid())
+        m_error = QStringLiteral("no temporary folder: ") + m_ownFolder->errorString();
+}
+
 MediaFixtures::MediaFixtures(const QString& folder)
     : m_folder(folder)
     , m_counter(0)
 {
 }
+
+MediaFixtures::~MediaFixtures() = default;
 
 bool MediaFixtures::available(QString* why)
 {
@@ -84,9 +101,19 @@ bool MediaFixtures::available(QString* why)
     return true;
 }
 
+QString MediaFixtures::folder() const
+{
+    return m_folder;
+}
+
 QString MediaFixtures::path(const QString& relativePath) const
 {
     return m_folder + QLatin1Char('/') + relativePath;
+}
+
+QUrl MediaFixtures::url(const QString& relativePath) const
+{
+    return QUrl::fromLocalFile(path(relativePath));
 }
 
 QString MediaFixtures::lastError() const
@@ -97,7 +124,10 @@ QString MediaFixtures::lastError() const
 bool MediaFixtures::run(const QStringList& pipeline, const QString& target)
 {
     QDir().mkpath(m_folder);
-    const QString plain = QStringLiteral("%1/.fixture-%2.tmp").arg(m_folder).arg(++m_counter);
+    const QString plain = QStringLiteral("%1/.fixture-%2-%3.tmp")
+                              .arg(m_folder)
+                              .arg(QCoreApplication::applicationPid())
+                              .arg(++m_counter);
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QStringLiteral("gst-launch-1.0"),
@@ -105,7 +135,9 @@ bool MediaFixtures::run(const QStringList& pipeline, const QString& target)
                       + QStringList{ "!", "filesink", "location=" + plain });
     if (!process.waitForFinished(TimeoutMs) || process.exitStatus() != QProcess::NormalExit
         || process.exitCode() != 0) {
-        m_error = QString::fromLocal8Bit(process.readAll());
+        m_error = QStringLiteral("gst-launch-1.0 %1: %2")
+                      .arg(pipeline.join(QLatin1Char(' ')),
+                           QString::fromLocal8Bit(process.readAll()));
         process.kill();
         process.waitForFinished();
         return false;
@@ -119,48 +151,52 @@ bool MediaFixtures::run(const QStringList& pipeline, const QString& target)
     return true;
 }
 
-bool MediaFixtures::audio(const QString& relativePath, const Tags& tags, int seconds)
+bool MediaFixtures::audio(const QString& relativePath, const Tags& tags, double seconds,
+                          int frequency)
 {
     const QString suffix = QFileInfo(relativePath).suffix().toLower();
-    const QStringList tagging{ "!", "taginject", tagList(tags) };
-    return run(toneOf(seconds) + tagging + encoderFor(suffix), path(relativePath));
+    return run(toneOf(seconds, frequency) + tagging(tags) + encoderFor(suffix),
+               path(relativePath));
 }
 
 bool MediaFixtures::vbrMp3WithoutFrameCount(const QString& relativePath, const Tags& tags,
-                                            int seconds)
+                                            double seconds)
 {
-    const QStringList encoder{ "!", "taginject", tagList(tags), "!", "lamemp3enc",
-                               "target=quality", "!", "id3v2mux" };
-    return run(toneOf(seconds) + encoder, path(relativePath));
+    const QStringList encoder{ "!", "lamemp3enc", "target=quality", "!", "id3v2mux" };
+    return run(toneOf(seconds) + tagging(tags) + encoder, path(relativePath));
 }
 
 bool MediaFixtures::vbrMp3WithFrameCount(const QString& relativePath, const Tags& tags,
-                                         int seconds)
+                                         double seconds)
 {
-    const QStringList encoder{ "!", "taginject", tagList(tags), "!", "lamemp3enc",
-                               "target=quality", "!", "xingmux", "!", "id3v2mux" };
-    return run(toneOf(seconds) + encoder, path(relativePath));
+    const QStringList encoder{ "!", "lamemp3enc", "target=quality", "!", "xingmux",
+                               "!", "id3v2mux" };
+    return run(toneOf(seconds) + tagging(tags) + encoder, path(relativePath));
 }
 
-bool MediaFixtures::video(const QString& relativePath, int frames)
+bool MediaFixtures::video(const QString& relativePath)
 {
-    const QStringList pipeline{ "videotestsrc", QStringLiteral("num-buffers=%1").arg(frames),
-                                "!", "video/x-raw,width=160,height=120,framerate=15/1",
-                                "!", "vp8enc", "deadline=1", "!", "webmmux" };
-    return run(pipeline, path(relativePath));
+    Clip clip;
+    clip.size = QSize(160, 120);
+    clip.sound = false;
+    return video(relativePath, clip);
 }
 
-bool MediaFixtures::videoWithSound(const QString& relativePath, int seconds)
+bool MediaFixtures::video(const QString& relativePath, const Clip& clip)
 {
-    // The muxer's pad reference comes last so the appended filesink links to it.
-    const QStringList pipeline{
-        "videotestsrc", "pattern=smpte", QStringLiteral("num-buffers=%1").arg(seconds * 15), "!",
-        "video/x-raw,width=320,height=240,framerate=15/1", "!", "vp8enc", "deadline=1", "!",
-        "webmmux", "name=mux", "audiotestsrc",
-        QStringLiteral("samplesperbuffer=%1").arg(SampleRate / BuffersPerSecond),
-        QStringLiteral("num-buffers=%1").arg(seconds * BuffersPerSecond), "!", "audioconvert",
-        "!", "vorbisenc", "!", "mux.", "mux."
+    QStringList pipeline{
+        "videotestsrc", clip.picture == Picture::Red ? "pattern=red" : "pattern=smpte",
+        QStringLiteral("num-buffers=%1").arg(clip.seconds * clip.framesPerSecond), "!",
+        QStringLiteral("video/x-raw,width=%1,height=%2,framerate=%3/1")
+            .arg(clip.size.width())
+            .arg(clip.size.height())
+            .arg(clip.framesPerSecond),
+        "!", "vp8enc", "deadline=1", "!", "webmmux", "name=mux"
     };
+    if (clip.sound)
+        pipeline << toneOf(clip.seconds) << "!" << "vorbisenc" << "!" << "mux.";
+    // The muxer's pad reference comes last so the appended filesink links to it.
+    pipeline << "mux.";
     return run(pipeline, path(relativePath));
 }
 
