@@ -3,7 +3,7 @@
 #include "TestEnvironment.h"
 #include "UlvoGstTestSupport.h"
 #include "UlvoRendererTestCase.h"
-#include "UlvoTestHttpServer.h"
+#include "LoopbackHttpServer.h"
 
 #include <QApplication>
 #include <QFile>
@@ -136,7 +136,7 @@ void TestGstPlaylistFile::windowsPathsInAnM3u()
 
 void TestGstPlaylistFile::playlistAndSongsOverHttp()
 {
-    UlvoTestHttpServer server;
+    LoopbackHttpServer server;
     QVERIFY(server.start());
     for (const QString& song : { m_a, m_b }) {
         QFile file(song);
@@ -160,7 +160,7 @@ void TestGstPlaylistFile::playlistAndSongsOverHttp()
 // file: whatever is not a network address is named in the log and skipped.
 void TestGstPlaylistFile::networkPlaylistPlaysOnlyNetworkEntries()
 {
-    UlvoTestHttpServer server;
+    LoopbackHttpServer server;
     QVERIFY(server.start());
     QFile song(m_b);
     QVERIFY(song.open(QIODevice::ReadOnly));
@@ -206,7 +206,7 @@ void TestGstPlaylistFile::unreadablePlaylistFile()
 {
     QFETCH(QString, kind);
     QFETCH(int, code);
-    UlvoTestHttpServer server;
+    LoopbackHttpServer server;
     QVERIFY(server.start());
     QUrl url = m_media.url("nowhere.pls");
     if (kind == "empty")
@@ -223,7 +223,7 @@ void TestGstPlaylistFile::unreadablePlaylistFile()
         url = server.url("/nothing.pls");
     if (kind == "http refused") {
         url = server.url("/songs.pls");
-        server.close();
+        server.stop();
     }
 
     QVERIFY(m_renderer->playUriWithType(url, "audio/x-scpls"));
@@ -240,14 +240,14 @@ void TestGstPlaylistFile::unreadablePlaylistFile()
 
 void TestGstPlaylistFile::stopWhileReadingSilencesTheRead()
 {
-    QTcpServer silent;
-    QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
-    const QUrl url(QStringLiteral("http://127.0.0.1:%1/slow.pls").arg(silent.serverPort()));
-    QVERIFY(m_renderer->playUriWithType(url, "audio/x-scpls"));
-    QTRY_VERIFY_WITH_TIMEOUT(silent.hasPendingConnections(), WaitMs);
+    LoopbackHttpServer silent;
+    silent.hold("/slow.pls");
+    QVERIFY(silent.start());
+    QVERIFY(m_renderer->playUriWithType(silent.url("/slow.pls"), "audio/x-scpls"));
+    QTRY_COMPARE_WITH_TIMEOUT(silent.requests(), 1, WaitMs);
     QVERIFY(m_renderer->stop());
     QCOMPARE(m_watcher->state(), UlvoRenderer::Stopped);
-    delete silent.nextPendingConnection();
+    silent.endHeld(false);
     QTest::qWait(300);
     QVERIFY(m_watcher->errors.isEmpty());
     QVERIFY(m_watcher->media.isEmpty());
@@ -304,7 +304,7 @@ void TestGstPlaylistFile::passwordInTheAddressIsNeverWrittenOut()
 {
     QFETCH(QString, path);
     QFETCH(QString, contentType);
-    UlvoTestHttpServer server;
+    LoopbackHttpServer server;
     QVERIFY(server.start());
     QUrl url = server.url(path);
     url.setUserName("tester");

@@ -4,7 +4,7 @@
 #include "UlvoGuiWaitingSink.h"
 #include "UlvoRegistry.h"
 #include "UlvoRenderer.h"
-#include "UlvoStallingHttpServer.h"
+#include "LoopbackHttpServer.h"
 
 #include <QApplication>
 #include <QFile>
@@ -87,7 +87,8 @@ void TestGstPlugin::unloadLeavesTheEventLoopTurning()
     QFile song(generatedSong(m_media, "stream.mp3", "Stream", 10));
     QVERIFY(song.open(QIODevice::ReadOnly));
     const QByteArray body = song.readAll();
-    UlvoStallingHttpServer server(body, "audio/mpeg", body.size() / 2);
+    LoopbackHttpServer server;
+    server.cut("/stream", body, "audio/mpeg", body.size() / 2, LoopbackHttpServer::Ending::Hold);
     QVERIFY(server.start());
 
     UlvoRegistry* registry = UlvoRegistry::instance();
@@ -95,7 +96,7 @@ void TestGstPlugin::unloadLeavesTheEventLoopTurning()
     QPointer<UlvoRenderer> renderer;
     QTRY_VERIFY_WITH_TIMEOUT(renderer = registry->renderer("UlvoGstRenderer-0"), WaitMs);
     QSignalSpy states(renderer.data(), &UlvoRenderer::stateChanged);
-    QVERIFY(renderer->playUri(server.url(), 0));
+    QVERIFY(renderer->playUri(server.url("/stream"), 0));
     QTRY_VERIFY_WITH_TIMEOUT(
         !states.isEmpty()
             && states.last().first().value<UlvoRenderer::State>() == UlvoRenderer::Playing,

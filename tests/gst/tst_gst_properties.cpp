@@ -1,7 +1,7 @@
 #include "TestEnvironment.h"
 #include "UlvoGstTestSupport.h"
 #include "UlvoRendererTestCase.h"
-#include "UlvoTestHttpServer.h"
+#include "LoopbackHttpServer.h"
 #include "UlvoTestPlaylist.h"
 
 #include <QApplication>
@@ -248,7 +248,7 @@ void TestGstProperties::speedAStreamCannotPlayIsAnError()
     QFETCH(double, speed);
     QFile song(m_longSong);
     QVERIFY(song.open(QIODevice::ReadOnly));
-    UlvoTestHttpServer server;
+    LoopbackHttpServer server;
     QVERIFY(server.start());
     server.serveAsStream(QStringLiteral("/radio.ogg"), song.readAll(), "audio/ogg");
     QVERIFY(m_renderer->playUri(server.url(QStringLiteral("/radio.ogg")), 0));

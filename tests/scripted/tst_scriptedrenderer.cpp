@@ -49,6 +49,21 @@ QStringList metadata(const QSignalSpy& spy)
     return out;
 }
 
+// A playlist played last item first, as a shuffle might order it.
+class BackwardsPlaylist : public FakePlaylist
+{
+public:
+    using FakePlaylist::FakePlaylist;
+    int playPosition(int index) const override
+    {
+        return index >= 0 && index < size() ? size() - 1 - index : -1;
+    }
+    int indexAtPlayPosition(int position) const override
+    {
+        return playPosition(position);
+    }
+};
+
 } // namespace
 
 class TestScriptedRenderer : public QObject
@@ -61,6 +76,7 @@ private slots:
 
     void playsThePlaylistToTheEnd();
     void followsTheTransportCommands();
+    void playsInThePlayOrder();
     void keepsItsPosition();
     void answersEveryPropertySet();
     void runsTheLinesOfACommand();
@@ -219,6 +235,26 @@ void TestScriptedRenderer::followsTheTransportCommands()
     QVERIFY(renderer->assignPlaylist(&other));
     QTRY_COMPARE_WITH_TIMEOUT(playlistSpy.count(), 1, WaitMs);
     QCOMPARE(playlistSpy.first().first().value<UlvoPlaylist*>(), &other);
+}
+
+void TestScriptedRenderer::playsInThePlayOrder()
+{
+    UlvoScriptedRenderer* renderer = start(QStringLiteral("renderer \"Plain\"\n"));
+    QVERIFY(renderer);
+    BackwardsPlaylist playlist(QStringLiteral("list"), QStringLiteral("List"));
+    playlist.appendItems({ QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C") });
+    playlist.setRepeatMode(UlvoPlaylist::RepeatOff);
+    QSignalSpy mediaSpy(renderer, &UlvoRenderer::mediaChanged);
+    QVERIFY(renderer->assignPlaylist(&playlist));
+    QVERIFY(renderer->play());
+    QTRY_COMPARE_WITH_TIMEOUT(indexes(mediaSpy), QList<int>{ 2 }, WaitMs);
+    QVERIFY(renderer->next());
+    QTRY_COMPARE_WITH_TIMEOUT(indexes(mediaSpy), (QList<int>{ 2, 1 }), WaitMs);
+    QVERIFY(renderer->previous());
+    QTRY_COMPARE_WITH_TIMEOUT(indexes(mediaSpy), (QList<int>{ 2, 1, 2 }), WaitMs);
+    QVERIFY(renderer->goToIndex(0));
+    QTRY_COMPARE_WITH_TIMEOUT(indexes(mediaSpy), (QList<int>{ 2, 1, 2, 0 }), WaitMs);
+    QVERIFY(!renderer->next()); // the last of the play order
 }
 
 void TestScriptedRenderer::keepsItsPosition()

@@ -6,6 +6,7 @@ UlvoScriptedPlayCursor::UlvoScriptedPlayCursor(QObject* parent)
     : QObject(parent)
     , m_playsUri(false)
     , m_index(0)
+    , m_atStart(true)
 {
 }
 
@@ -22,7 +23,7 @@ bool UlvoScriptedPlayCursor::setPlaylist(UlvoPlaylist* playlist)
         connect(playlist, &QObject::destroyed, this, &UlvoScriptedPlayCursor::forgetPlaylist);
     }
     if (!m_playsUri)
-        setCurrentIndex(0);
+        rewind();
     return true;
 }
 
@@ -37,7 +38,7 @@ bool UlvoScriptedPlayCursor::usePlaylist()
         return false;
     if (m_playsUri) {
         m_playsUri = false;
-        setCurrentIndex(0);
+        rewind();
     }
     return true;
 }
@@ -62,37 +63,47 @@ int UlvoScriptedPlayCursor::size() const
 
 int UlvoScriptedPlayCursor::currentIndex() const
 {
-    return m_playsUri ? 0 : m_index;
+    if (m_playsUri)
+        return 0;
+    return m_atStart ? qMax(0, indexAtPlayPosition(0)) : m_index;
 }
 
 void UlvoScriptedPlayCursor::setCurrentIndex(int index)
 {
     if (m_playsUri)
         return;
+    m_atStart = false;
     m_index = qMax(0, index);
     m_currentUuid = current().uuid();
+}
+
+void UlvoScriptedPlayCursor::rewind()
+{
+    m_atStart = true;
+    m_index = 0;
+    m_currentUuid.clear();
 }
 
 UlvoContent UlvoScriptedPlayCursor::current() const
 {
     if (m_playsUri)
         return m_uri;
-    if (!m_playlist || m_index >= m_playlist->size())
+    if (!m_playlist || currentIndex() >= m_playlist->size())
         return UlvoContent();
-    const UlvoMediaInfo info = m_playlist->mediaInfo(m_index);
+    const UlvoMediaInfo info = m_playlist->mediaInfo(currentIndex());
     return UlvoContent(info.uuid(), info.uri(), info.title());
 }
 
 int UlvoScriptedPlayCursor::currentDuration() const
 {
-    if (m_playsUri || !m_playlist || m_index >= m_playlist->size())
+    if (m_playsUri || !m_playlist || currentIndex() >= m_playlist->size())
         return 0;
-    return qMax(0, m_playlist->mediaInfo(m_index).duration());
+    return qMax(0, m_playlist->mediaInfo(currentIndex()).duration());
 }
 
 int UlvoScriptedPlayCursor::reportedIndex() const
 {
-    return m_playsUri ? -1 : m_index;
+    return m_playsUri ? -1 : currentIndex();
 }
 
 int UlvoScriptedPlayCursor::repeatMode() const
@@ -107,9 +118,10 @@ int UlvoScriptedPlayCursor::nextIndex(bool wrap) const
     const int count = size();
     if (count == 0)
         return -1;
-    if (currentIndex() + 1 < count)
-        return currentIndex() + 1;
-    return wrap ? 0 : -1;
+    const int next = playPosition(currentIndex()) + 1;
+    if (next < count)
+        return indexAtPlayPosition(next);
+    return wrap ? indexAtPlayPosition(0) : -1;
 }
 
 int UlvoScriptedPlayCursor::previousIndex(bool wrap) const
@@ -117,14 +129,19 @@ int UlvoScriptedPlayCursor::previousIndex(bool wrap) const
     const int count = size();
     if (count == 0)
         return -1;
-    if (currentIndex() > 0)
-        return qMin(currentIndex(), count) - 1;
-    return wrap ? count - 1 : -1;
+    const int previous = qMin(playPosition(currentIndex()), count) - 1;
+    if (previous >= 0)
+        return indexAtPlayPosition(previous);
+    return wrap ? indexAtPlayPosition(count - 1) : -1;
 }
 
 void UlvoScriptedPlayCursor::followCurrentItem()
 {
-    const int found = indexOfUuid(m_currentUuid);
+    if (m_atStart)
+        return;
+    const int found = m_currentUuid.isEmpty() || !m_playlist
+        ? -1
+        : m_playlist->indexOfItem(m_currentUuid);
     const int index = found >= 0 ? found : qBound(0, m_index, qMax(0, size() - 1));
     const bool moved = index != m_index;
     m_index = index;
@@ -135,18 +152,19 @@ void UlvoScriptedPlayCursor::followCurrentItem()
 
 void UlvoScriptedPlayCursor::forgetPlaylist()
 {
-    m_index = 0;
-    m_currentUuid.clear();
+    rewind();
     emit playlistDestroyed();
 }
 
-int UlvoScriptedPlayCursor::indexOfUuid(const QString& uuid) const
+int UlvoScriptedPlayCursor::playPosition(int index) const
 {
-    if (uuid.isEmpty() || !m_playlist)
-        return -1;
-    for (int i = 0; i < m_playlist->size(); ++i) {
-        if (m_playlist->mediaInfo(i).uuid() == uuid)
-            return i;
-    }
-    return -1;
+    const int position = m_playsUri || !m_playlist ? -1 : m_playlist->playPosition(index);
+    return position >= 0 ? position : index;
+}
+
+int UlvoScriptedPlayCursor::indexAtPlayPosition(int position) const
+{
+    if (m_playsUri || !m_playlist)
+        return position;
+    return m_playlist->indexAtPlayPosition(position);
 }

@@ -8,9 +8,10 @@
 class UlvoPlaylist;
 
 // Which item a scripted renderer plays: one of the assigned playlist's items,
-// in the playlist's own order, or a single URI given to play-uri. The
-// current playlist item is followed by its uuid through edits of the list;
-// when it is removed, the item that took its place becomes current.
+// in the playlist's play order (shuffled or its own), or a single URI given
+// to play-uri. Indexes are the playlist's own. The current playlist item is
+// followed by its uuid through edits of the list; when it is removed, the
+// item that took its place becomes current.
 class UlvoScriptedPlayCursor : public QObject
 {
     Q_OBJECT
@@ -18,7 +19,8 @@ public:
     explicit UlvoScriptedPlayCursor(QObject* parent = nullptr);
 
     // False when `playlist` is the one already assigned. The playlist starts
-    // at its first item; it is played once usePlaylist() is called.
+    // at the first item of its play order; it is played once usePlaylist()
+    // is called.
     bool setPlaylist(UlvoPlaylist* playlist);
     UlvoPlaylist* playlist() const;
     bool usePlaylist();
@@ -28,6 +30,8 @@ public:
     int size() const;
     int currentIndex() const;
     void setCurrentIndex(int index);
+    // Back to the first item of the play order, whichever it is by then.
+    void rewind();
     UlvoContent current() const;
     // Seconds, 0 when not known.
     int currentDuration() const;
@@ -47,11 +51,13 @@ private slots:
     void forgetPlaylist();
 
 private:
-    int indexOfUuid(const QString& uuid) const;
+    int playPosition(int index) const;
+    int indexAtPlayPosition(int position) const;
 
     QPointer<UlvoPlaylist> m_playlist;
     bool m_playsUri;
     UlvoContent m_uri;
     int m_index;
+    bool m_atStart;
     QString m_currentUuid;
 };

@@ -41,9 +41,13 @@ bool UlvoScriptedPlugin::load(UlvoRegistry* registry)
         qWarning().noquote() << QStringLiteral("UlvoScripted: %1: %2 more mistakes not shown")
                                     .arg(path)
                                     .arg(script.moreMistakes);
-    qInfo().noquote() << QStringLiteral("UlvoScripted: %1: %2 renderers and sources")
+    int renderers = 0;
+    for (const UlvoScriptSection& section : script.sections)
+        renderers += section.kind == UlvoScriptSection::Renderer ? 1 : 0;
+    qInfo().noquote() << QStringLiteral("UlvoScripted: %1: %2 renderers, %3 sources")
                              .arg(path)
-                             .arg(script.sections.size());
+                             .arg(renderers)
+                             .arg(script.sections.size() - renderers);
     for (const UlvoScriptSection& section : script.sections) {
         auto* device = new UlvoScriptedDevice(section, registry, this, this);
         m_devices << device;

@@ -373,7 +373,7 @@ void UlvoScriptedRenderer::itemEnded()
         startItem(next);
         return;
     }
-    m_cursor.setCurrentIndex(0);
+    m_cursor.rewind();
     m_clock.reset(qint64(m_cursor.currentDuration()) * Second);
     reportState(Stopped);
     completeLater();

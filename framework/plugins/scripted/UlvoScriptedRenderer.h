@@ -16,10 +16,10 @@
 
 // A renderer that plays nothing but behaves as the script says. On its own
 // it behaves as a well-made renderer does: it plays the assigned playlist's
-// items in order (each as long as its duration, an item without one until
-// the tester moves on), follows next, previous, go-to-index, repeat and
-// auto-advance, keeps a position, a volume and the window's other
-// properties, reports each item's metadata, and completes the list.
+// items in their play order (each as long as its duration, an item without
+// one until the tester moves on), follows next, previous, go-to-index,
+// repeat and auto-advance, keeps a position, a volume and the window's
+// other properties, reports each item's metadata, and completes the list.
 //
 // A script line "on COMMAND" replaces the part of the command's reaction it
 // scripts: a "state" step the state the command reports, an "answer" step the

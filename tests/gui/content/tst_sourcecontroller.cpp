@@ -1,6 +1,7 @@
 #include "FakeSource.h"
 #include "LogCapture.h"
 #include "LoopbackHttpServer.h"
+#include "MediaFixtures.h"
 #include "ModalDialogCloser.h"
 #include "TestEnvironment.h"
 #include "UlvoBrowseController.h"
@@ -123,7 +124,7 @@ void TestSourceController::initTestCase()
 {
     QVERIFY(m_storeDir.isValid());
     qputenv("ULVO_STORE", m_storeDir.filePath(QStringLiteral("media.db")).toLocal8Bit());
-    QVERIFY(m_server.listen());
+    QVERIFY(m_server.start());
 }
 
 void TestSourceController::init()
@@ -624,7 +625,7 @@ void TestSourceController::thumbnailReachesThePictureField_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("picture");
 
-    QTest::newRow("good bytes") << 200 << LoopbackHttpServer::pngBody() << true;
+    QTest::newRow("good bytes") << 200 << MediaFixtures::png(QSize(16, 16), Qt::blue) << true;
     QTest::newRow("bad bytes") << 200 << QByteArray("GIF89a but not really") << false;
     QTest::newRow("http error") << 404 << QByteArray("<html>not here</html>") << false;
 }
@@ -636,13 +637,13 @@ void TestSourceController::thumbnailReachesThePictureField()
     QFETCH(bool, picture);
     const QString path = QStringLiteral("/thumb-%1").arg(QTest::currentDataTag())
                              .replace(QLatin1Char(' '), QLatin1Char('-'));
-    m_server.setResponse(path, status, body);
+    m_server.answerStatus(path, status, body);
     auto* downloader = m_controller->findChild<UlvoThumbnailDownloader*>();
     QVERIFY(downloader);
     auto* field = widget<QLabel>("m_browse_pictureField");
     LogCapture log;
 
-    downloader->download(m_server.url(path));
+    downloader->download(m_server.url(path).toString());
 
     QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("LOADING SUCCESS WAS")), 10000);
     QCOMPARE(log.contains(QStringLiteral("LOADING SUCCESS WAS true")), picture);

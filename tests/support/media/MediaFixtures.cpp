@@ -1,9 +1,11 @@
 #include "MediaFixtures.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
@@ -236,4 +238,15 @@ bool MediaFixtures::truncated(const QString& fromRelative, const QString& toRela
     if (!in.open(QIODevice::ReadOnly))
         return false;
     return this->bytes(toRelative, in.read(bytes));
+}
+
+QByteArray MediaFixtures::png(const QSize& size, const QColor& colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QSize>
 #include <QString>
 #include <QUrl>
@@ -14,7 +15,7 @@ class QTemporaryDir;
 // follow the extension: .ogg (Vorbis), .opus, .flac, .mp3 (constant bit
 // rate, ID3v2 tags); video is WebM (VP8, with a Vorbis tone unless silent).
 // Any file name works: files are encoded under a plain name and then renamed.
-// The suites, the bench and the tool behind scripts/first-run.sh all make
+// Pictures come from Qt (png()). The suites, the bench and the tool behind scripts/first-run.sh all make
 // their media here.
 class MediaFixtures
 {
@@ -82,6 +83,9 @@ public:
                          int seconds = 1);
     // The first `bytes` bytes of an existing fixture, as a new file.
     bool truncated(const QString& fromRelative, const QString& toRelative, int bytes);
+
+    // A PNG picture of one colour.
+    static QByteArray png(const QSize& size, const QColor& colour);
 
 private:
     bool run(const QStringList& pipeline, const QString& target);
