@@ -10,6 +10,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <array>
+
 class QAbstractItemModel;
 class QByteArray;
 class QDialog;
@@ -168,6 +170,19 @@ private:
     void showFullScreenVideo();
     uint mainVideoWindowId() const;
     QList<QToolButton*> transportButtons() const;
+
+    // The display widgets the "Play music" and the "Play video" tab both
+    // carry: a display change applies to both tabs through these.
+    struct PlaybackTab
+    {
+        QToolButton* playButton;
+        QLabel* durationLabel;
+        QSlider* durationSlider;
+        QStackedWidget* progressStack;
+        QProgressBar* rendererProgress;
+        QTextEdit* metadataField;
+    };
+    std::array<PlaybackTab, 2> playbackTabs() const;
 
     UlvoHelpDialog* m_helpDialog;
     UlvoPlaylistDialog* m_playlistDialog = nullptr;

@@ -291,6 +291,7 @@ UlvoIndexReport UlvoIndexer::run()
     if (pipeline.walkedWhole() && report.writeError.isEmpty())
         dropVanished(store, known, pipeline.unreadFolders(), &report);
 
+    report.cancelled = cancelled();
     report.elapsedMs = clock.elapsed();
     return report;
 }
