@@ -51,7 +51,9 @@ function(ulvo_install_library target)
     install(TARGETS ${target} EXPORT UlvoTargets
             LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime
                     NAMELINK_COMPONENT dev)
+    get_target_property(export_header ${target} ULVO_EXPORT_HEADER)
     install(DIRECTORY include/ DESTINATION ${ULVO_INSTALL_INCLUDE_DIR} COMPONENT dev)
+    install(FILES ${export_header} DESTINATION ${ULVO_INSTALL_INCLUDE_DIR} COMPONENT dev)
 
     set(ULVO_PC_NAME ${target})
     set(ULVO_PC_DESCRIPTION ${L_DESCRIPTION})

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UlvoMediaReadResult.h"
+#include "ulvo_indexer_export.h"
 
 #include <QString>
 
@@ -14,7 +15,7 @@ typedef struct _GMainContext GMainContext;
 // be destroyed there: it makes that thread's GLib main context its own, so
 // GLib callbacks run inside calls on this thread rather than on the GUI
 // thread's loop.
-class UlvoMediaReader
+class ULVO_INDEXER_EXPORT UlvoMediaReader
 {
 public:
     enum FileClass { NotMedia, Audio, Video, PlaylistFile };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qulvo_shared_export.h"
+
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -19,7 +21,7 @@ class UlvoStoreThread;
 // after its last change. A tracked playlist is written whole: its name and
 // its items in order and how it plays, at publishing and after each
 // (coalesced) change.
-class UlvoPlaylistStore : public QObject
+class QULVO_SHARED_EXPORT UlvoPlaylistStore : public QObject
 {
     Q_OBJECT
 public:

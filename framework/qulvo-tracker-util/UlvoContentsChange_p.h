@@ -1,9 +1,11 @@
 #pragma once
 
+#include "qulvo_tracker_util_export.h"
+
 // Several edits of a list folded into one: from `from` on, `removed` old items
 // were replaced by `added` new ones. Items before `from`, and those after the
 // changed stretch, are the same before and after every edit folded in.
-class UlvoContentsChange
+class QULVO_TRACKER_UTIL_EXPORT UlvoContentsChange
 {
 public:
     UlvoContentsChange();

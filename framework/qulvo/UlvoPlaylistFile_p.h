@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qulvo_export.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
@@ -14,7 +16,7 @@
 // it was fetched from), a bare absolute path names a local file. Nothing
 // here blocks on anything but the file it reads, and no more than
 // MaximumSize of it is read. Any thread.
-class UlvoPlaylistFile
+class QULVO_EXPORT UlvoPlaylistFile
 {
 public:
     struct Entry

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qulvo_export.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -9,7 +11,7 @@
 // so a FIFO never holds the caller, and no device, FIFO or socket is read;
 // the size is taken from the open file, and no more than the cap is ever
 // read, so a file that grows meanwhile is refused too. Any thread.
-class UlvoRegularFile
+class QULVO_EXPORT UlvoRegularFile
 {
 public:
     // The whole file in `bytes`. On refusal (not a regular file, larger than

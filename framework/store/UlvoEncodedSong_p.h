@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UlvoFileStamp.h"
+#include "ulvo_store_export.h"
 
 #include <QByteArray>
 
@@ -9,7 +10,7 @@ struct UlvoSongRecord;
 // A song as the store writes it: its URI in the index's form and its texts
 // in UTF-8, all in one buffer. The indexer makes these on its reader threads,
 // so the one thread that writes the store only binds them.
-class UlvoEncodedSong
+class ULVO_STORE_EXPORT UlvoEncodedSong
 {
 public:
     enum Text { Uri, Title, Artist, AlbumArtist, Album, Genre, TextCount };

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "ulvo_store_export.h"
+
 class UlvoDatabase;
 
 // A write transaction that rolls back unless commit() succeeded, so an early
 // return or a failed statement leaves the store as it was. Starts IMMEDIATE:
 // the write lock is taken up front, and a concurrent writer waits on the busy
 // timeout rather than failing half-way.
-class UlvoTransaction
+class ULVO_STORE_EXPORT UlvoTransaction
 {
 public:
     explicit UlvoTransaction(UlvoDatabase& db);

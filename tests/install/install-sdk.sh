@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The program and the plug-in SDK as installed: cmake --install into a scratch
 # prefix, which is then moved (a moved prefix must find its own libraries and
-# plug-ins); every installed header compiled on its own, a client suite and
-# the example renderer plug-in built, out of tree against the moved prefix
-# only; the example driven by the client suite through the installed
-# registry; the installed program run with the example on ULVO_PLUGIN_PATH
-# until its renderer combo lists the example's renderer beside the bundled
-# one.
+# plug-ins); the core library's exports checked; every installed header
+# compiled on its own, a client suite and the example renderer plug-in built,
+# out of tree against the moved prefix only; the example driven by the client
+# suite through the installed registry; the installed program run with the
+# example on ULVO_PLUGIN_PATH until its renderer combo lists the example's
+# renderer beside the bundled one.
 # Usage: install-sdk.sh BUILD_DIR PROBE SOURCE_DIR LIBDIR [COMPILER_LAUNCHER]
 set -euo pipefail
 build=$1 probe=$2 source=$3 libdir=$4 launcher=${5:-}
@@ -40,6 +40,14 @@ build_against_prefix() {
         fi
     done
 }
+# A library exports what its export macro marks and nothing else: the core's
+# registry, not its playlist parsers or its plug-in preloader.
+nm -DC --defined-only "$prefix/$libdir/libqulvo.so.0" > "$scratch/qulvo.symbols"
+expect "$scratch/qulvo.symbols" "UlvoRegistry::instance()" "the core library's exports"
+if grep -E "UlvoM3uParser|UlvoPluginPreloader" "$scratch/qulvo.symbols" >&2; then
+    fail "the core library exports its internals"
+fi
+
 build_against_prefix client "$source/tests/install/client"
 build_against_prefix example "$source/examples/timer-renderer"
 example="$scratch/example"

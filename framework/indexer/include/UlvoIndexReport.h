@@ -1,10 +1,12 @@
 #pragma once
 
+#include "ulvo_indexer_export.h"
+
 #include <QString>
 #include <QStringList>
 
 // The outcome of one indexing run.
-struct UlvoIndexReport
+struct ULVO_INDEXER_EXPORT UlvoIndexReport
 {
     bool storeOpened = false;
     QString storeError;

@@ -2,6 +2,7 @@
 
 #include "UlvoFileStamp.h"
 #include "UlvoIndexReport.h"
+#include "ulvo_indexer_export.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,7 +21,7 @@ class UlvoMediaStore;
 // new and changed ones, and one writer connection on the calling thread
 // stores the results in batches, each batch one transaction. run() blocks:
 // call it from a tool's main or a worker thread, never the GUI thread.
-class UlvoIndexer
+class ULVO_INDEXER_EXPORT UlvoIndexer
 {
 public:
     // Called on the calling thread after each file read: files done, files

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qulvo_shared_export.h"
+
 #include <QObject>
 #include <QString>
 
@@ -8,7 +10,7 @@ class UlvoRegistry;
 
 // The framework's shared services: playlists published here are announced to
 // the registry and stored, so they come back at the next start.
-class UlvoShared : public QObject
+class QULVO_SHARED_EXPORT UlvoShared : public QObject
 {
     Q_OBJECT
 public:

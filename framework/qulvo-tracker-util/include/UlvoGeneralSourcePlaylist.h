@@ -1,11 +1,12 @@
 #pragma once
 
 #include "UlvoPlaylistBase.h"
+#include "qulvo_tracker_util_export.h"
 
 #include <QString>
 
 // A model-backed playlist that names the source its items came from.
-class UlvoGeneralSourcePlaylist : public UlvoPlaylistBase
+class QULVO_TRACKER_UTIL_EXPORT UlvoGeneralSourcePlaylist : public UlvoPlaylistBase
 {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 
 #include "UlvoPlaylist.h"
 #include "UlvoPlaylistItem.h"
+#include "qulvo_tracker_util_export.h"
 
 #include <QPointer>
 
@@ -12,7 +13,7 @@ class QAbstractItemModel;
 // are mirrored as the model fills, so the playlist never touches a model that
 // has been deleted and keeps its items when the model goes. Shuffle changes
 // the play order only: the items keep their own order.
-class UlvoPlaylistBase : public UlvoPlaylist
+class QULVO_TRACKER_UTIL_EXPORT UlvoPlaylistBase : public UlvoPlaylist
 {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qulvo_tracker_util_export.h"
+
 #include <QString>
 #include <QUrl>
 #include <QUuid>
@@ -11,7 +13,7 @@
 // One item of a model-backed playlist, as mirrored from its model's row.
 // Items never change once made (an edited row gets a new item with the same
 // uuid), so a list of them can be handed to another thread as it is.
-struct UlvoPlaylistItem
+struct QULVO_TRACKER_UTIL_EXPORT UlvoPlaylistItem
 {
     QString uri;
     QString title;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qulvo_tracker_util_export.h"
+
 #include <QAbstractItemModel>
 #include <QString>
 #include <QVariant>
@@ -12,7 +14,7 @@
 //
 // The first block arrives as one insertion after the model is returned; the
 // rest only after fetchRemaining(). completed() follows the last row.
-class UlvoTrackerModel : public QAbstractItemModel
+class QULVO_TRACKER_UTIL_EXPORT UlvoTrackerModel : public QAbstractItemModel
 {
     Q_OBJECT
 public:

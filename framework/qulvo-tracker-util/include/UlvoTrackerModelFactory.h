@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UlvoTrackerModel.h"
+#include "qulvo_tracker_util_export.h"
 
 #include <QObject>
 #include <QString>
@@ -8,7 +9,7 @@
 // Makes tracker models over the media index. init() opens the store off the
 // GUI thread and answers initCompleted(bool) later; false when the store can't
 // be opened. Block sizes of 0 or less mean "everything in one block".
-class UlvoTrackerModelFactory : public QObject
+class QULVO_TRACKER_UTIL_EXPORT UlvoTrackerModelFactory : public QObject
 {
     Q_OBJECT
 public:

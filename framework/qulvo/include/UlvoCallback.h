@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qulvo_export.h"
+
 #include <QList>
 #include <QVariant>
 
@@ -11,7 +13,7 @@ class QObject;
 // Reference parameters ("QString&") get a reference to the stored argument.
 // A receiver deleted meanwhile gets nothing. Returns false, with a warning,
 // when the receiver has no such method or the arguments do not fit it.
-class UlvoCallback
+class QULVO_EXPORT UlvoCallback
 {
 public:
     static bool post(QObject* receiver, const char* member, const QList<QVariant>& args);

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "qulvo_export.h"
+
 #include <QMetaType>
 #include <QString>
 #include <QUrl>
 
 // The item a renderer has moved to, as carried by mediaChanged.
-class UlvoContent
+class QULVO_EXPORT UlvoContent
 {
 public:
     UlvoContent();

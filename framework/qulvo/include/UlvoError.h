@@ -1,11 +1,13 @@
 #pragma once
 
+#include "qulvo_export.h"
+
 #include <QMetaType>
 #include <QString>
 
 // A failure reported by a framework object: a numeric code and a message for
 // the tester. The codes are stable; codeToString gives each one a short name.
-class UlvoError
+class QULVO_EXPORT UlvoError
 {
 public:
     enum Code {

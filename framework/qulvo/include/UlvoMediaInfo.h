@@ -1,12 +1,14 @@
 #pragma once
 
+#include "qulvo_export.h"
+
 #include <QMetaType>
 #include <QString>
 #include <QUrl>
 
 // What a playlist tells about one of its items. An info for an index out of
 // range is empty: isValid() is false and uuid() is an empty string.
-class UlvoMediaInfo
+class QULVO_EXPORT UlvoMediaInfo
 {
 public:
     UlvoMediaInfo();

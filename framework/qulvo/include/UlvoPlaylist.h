@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UlvoMediaInfo.h"
+#include "qulvo_export.h"
 
 #include <QObject>
 #include <QString>
@@ -14,7 +15,7 @@ class QAbstractItemModel;
 // unshuffling goes back to playing them in their own order. Indexes are
 // always the playlist's own order. Repeat modes: 0 all, 1 off, 2 one. Sort
 // orders: 0 A-Z, 1 Z-A, 4 short to long, 5 long to short.
-class UlvoPlaylist : public QObject
+class QULVO_EXPORT UlvoPlaylist : public QObject
 {
     Q_OBJECT
 public:

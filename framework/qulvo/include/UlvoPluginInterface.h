@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qulvo_export.h"
+
 #include <QtPlugin>
 
 class UlvoRegistry;
@@ -8,7 +10,7 @@ class UlvoRegistry;
 // plug-in's objects to the registry (now or later, from the event loop);
 // unload() withdraws them. Whatever is still announced for the plug-in after
 // unload() the registry withdraws itself before the library goes.
-class UlvoPluginInterface
+class QULVO_EXPORT UlvoPluginInterface
 {
 public:
     virtual ~UlvoPluginInterface() = default;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qulvo_export.h"
+
 #include <QtPlugin>
 
 // A second interface a plug-in may implement beside UlvoPluginInterface: the
@@ -8,7 +10,7 @@
 // registry calls it for a default plug-in on a thread of its own as soon as
 // it is made, while the GUI builds and shows its window; load() follows on
 // the GUI thread as ever, after prepare() has returned.
-class UlvoPluginPreparation
+class QULVO_EXPORT UlvoPluginPreparation
 {
 public:
     virtual ~UlvoPluginPreparation() = default;

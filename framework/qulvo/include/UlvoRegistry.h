@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qulvo_export.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -17,7 +19,7 @@ class UlvoSource;
 // instance() does not load plug-ins itself: it schedules loading of the
 // default plug-ins (all found on the plug-in path, or those ULVO_AUTOLOAD
 // names) on the event loop, so they are announced after the caller's set-up.
-class UlvoRegistry : public QObject
+class QULVO_EXPORT UlvoRegistry : public QObject
 {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 
 #include "UlvoContent.h"
 #include "UlvoError.h"
+#include "qulvo_export.h"
 
 #include <QList>
 #include <QObject>
@@ -18,7 +19,7 @@ class UlvoPlaylist;
 //   requestStatus           member(QString playlistId, uint index, int state, QString objectId)
 //   requestPosition         member(uint seconds)
 //   requestRendererProperty member(QString name, QVariant value)
-class UlvoRenderer : public QObject
+class QULVO_EXPORT UlvoRenderer : public QObject
 {
     Q_OBJECT
 public:

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "qulvo_export.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariant>
 
 // A content provider. Property requests answer later, from the event loop, by
 // calling `member` on `receiver` with (QString& key, QVariant& value).
-class UlvoSource : public QObject
+class QULVO_EXPORT UlvoSource : public QObject
 {
     Q_OBJECT
 public:

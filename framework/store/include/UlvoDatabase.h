@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UlvoStatement.h"
+#include "ulvo_store_export.h"
 
 #include <QString>
 
@@ -20,7 +21,7 @@ struct sqlite3;
 // user and deletes the journals this one still writes into. So nothing here
 // opens the database or its journals beside SQLite: the file at the path is
 // told by stat() and its header read through SQLite's own descriptor.
-class UlvoDatabase
+class ULVO_STORE_EXPORT UlvoDatabase
 {
 public:
     enum OpenResult { Opened, NotADatabase, Failed };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UlvoRowBlock.h"
+#include "ulvo_store_export.h"
 
 #include <QString>
 #include <QVector>
@@ -15,7 +16,7 @@ class UlvoStoreCursor;
 // stand-in). The SQL is built from fixed column names only; numbers go in as
 // bound parameters. Rows with a missing required field are left out; an
 // optional one reads as a missing value.
-struct UlvoFieldQuery
+struct ULVO_STORE_EXPORT UlvoFieldQuery
 {
     enum Entity { Videos, Songs };
     enum Field { Subject, FileName, Url, Duration, FileSize, Title, Track, PlayCount };

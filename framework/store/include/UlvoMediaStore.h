@@ -6,6 +6,7 @@
 #include "UlvoSongRecord.h"
 #include "UlvoStoredPlaylist.h"
 #include "UlvoVideoRecord.h"
+#include "ulvo_store_export.h"
 
 #include <QHash>
 #include <QPair>
@@ -26,7 +27,7 @@ class UlvoStoreCursor;
 // store does so in a transaction: either one of its own, or, for the
 // indexer's put/remove calls, one the caller holds (UlvoTransaction), so that
 // a batch lands whole or not at all.
-class UlvoMediaStore
+class ULVO_STORE_EXPORT UlvoMediaStore
 {
 public:
     UlvoMediaStore();

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "ulvo_store_export.h"
+
 #include <QString>
 
 // Records plays in the media index without waiting, from any thread (the
 // renderer calls it when an item starts): the writes run in order on one
 // writer thread of the process, with its own connection. A URI the index
 // does not hold changes nothing.
-class UlvoPlayCounts
+class ULVO_STORE_EXPORT UlvoPlayCounts
 {
 public:
     static void markPlayed(const QString& uri);

@@ -2,6 +2,7 @@
 
 #include "UlvoRowBlock.h"
 #include "UlvoQueryRequest.h"
+#include "ulvo_store_export.h"
 
 #include <QStringList>
 #include <QVector>
@@ -37,7 +38,7 @@ class UlvoStoreCursor;
 // "name", "url", "duration", "items". Durations are whole seconds (an album's,
 // artist's or playlist's the sum of its songs'); "url" is empty for albums and
 // artists, and a playlist file's location for imported playlists.
-class UlvoQueryCatalog
+class ULVO_STORE_EXPORT UlvoQueryCatalog
 {
 public:
     static bool isKnownType(int type);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UlvoRowBlock.h"
+#include "ulvo_store_export.h"
 
 #include <QHash>
 #include <QObject>
@@ -21,7 +22,7 @@ class UlvoStoreThread;
 // ticket. A receiver that is deleted simply stops receiving: the engine never
 // holds a pointer to one. cancel() (or the engine's end) stops a query at the
 // next row block without waiting for it.
-class UlvoQueryEngine : public QObject
+class ULVO_STORE_EXPORT UlvoQueryEngine : public QObject
 {
     Q_OBJECT
 public:

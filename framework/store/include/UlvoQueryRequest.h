@@ -1,11 +1,13 @@
 #pragma once
 
+#include "ulvo_store_export.h"
+
 #include <QString>
 
 // What to read from the media index: one of the tracker query types (the
 // values of UlvoTrackerModel::QueryType) with its item id, and the texts that
 // stand for untagged albums and artists.
-struct UlvoQueryRequest
+struct ULVO_STORE_EXPORT UlvoQueryRequest
 {
     int type = 0;
     qint64 id = 0;

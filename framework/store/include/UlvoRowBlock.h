@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ulvo_store_export.h"
+
 #include <QByteArray>
 #include <QMetaType>
 #include <QVariant>
@@ -9,7 +11,7 @@
 // UTF-8 buffer for all texts of the block, so a large result costs little more
 // than its text. Implicitly shared: handing a block across threads in a queued
 // signal copies no rows. Built on a worker, read on the GUI thread.
-class UlvoRowBlock
+class ULVO_STORE_EXPORT UlvoRowBlock
 {
 public:
     enum Kind : char {

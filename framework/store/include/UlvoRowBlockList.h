@@ -1,13 +1,14 @@
 #pragma once
 
 #include "UlvoRowBlock.h"
+#include "ulvo_store_export.h"
 
 #include <QVariant>
 #include <QVector>
 
 // The rows of a result as the blocks that brought them, read by row number.
 // Appending a block copies no rows. GUI thread (one reader), no locking.
-class UlvoRowBlockList
+class ULVO_STORE_EXPORT UlvoRowBlockList
 {
 public:
     UlvoRowBlockList();

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "ulvo_store_export.h"
+
 class UlvoDatabase;
 
 // The media index's schema as a list of migrations; PRAGMA user_version holds
 // the number of migrations applied. A new schema change is a new entry at the
 // end of the list, never an edit of an old one.
-class UlvoSchema
+class ULVO_STORE_EXPORT UlvoSchema
 {
 public:
     static int currentVersion();

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "UlvoFileStamp.h"
+#include "ulvo_store_export.h"
 
 #include <QString>
 
 // One song as the indexer found it. Empty artist or album means untagged.
-struct UlvoSongRecord
+struct ULVO_STORE_EXPORT UlvoSongRecord
 {
     QString uri;
     QString title;

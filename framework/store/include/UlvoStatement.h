@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ulvo_store_export.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -9,7 +11,7 @@ struct sqlite3_stmt;
 // One prepared statement, finalized with the object. Every outside value goes
 // in through bind(); nothing is ever formatted into SQL text. Parameter and
 // column numbers follow SQLite: parameters from 1, columns from 0.
-class UlvoStatement
+class ULVO_STORE_EXPORT UlvoStatement
 {
 public:
     enum StepResult { Row, Done, Failed };

@@ -2,6 +2,7 @@
 
 #include "UlvoRowBlock.h"
 #include "UlvoStatement.h"
+#include "ulvo_store_export.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,7 +12,7 @@
 // It must go before that connection closes. Between fetches it keeps its
 // place (and SQLite's read snapshot), so the blocks of one result come from
 // one consistent state of the index.
-class UlvoStoreCursor
+class ULVO_STORE_EXPORT UlvoStoreCursor
 {
 public:
     UlvoStoreCursor(UlvoStatement statement, const QStringList& headers,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ulvo_store_export.h"
+
 #include <QString>
 
 #include <condition_variable>
@@ -14,7 +16,7 @@ class UlvoMediaStore;
 // after another, in the order posted, on that thread; the connection is made,
 // used and closed there only. Results go back to GUI-thread objects through
 // queued signals of an object that outlives this thread.
-class UlvoStoreThread
+class ULVO_STORE_EXPORT UlvoStoreThread
 {
 public:
     using Job = std::function<void(UlvoMediaStore& store)>;

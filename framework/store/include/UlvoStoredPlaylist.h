@@ -1,11 +1,13 @@
 #pragma once
 
+#include "ulvo_store_export.h"
+
 #include <QString>
 #include <QVector>
 
 // A playlist as the index keeps it: imported from a file (fileUri set) or
 // published by a client (publishedId set), with its items in order.
-struct UlvoStoredPlaylist
+struct ULVO_STORE_EXPORT UlvoStoredPlaylist
 {
     struct Item
     {

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "UlvoFileStamp.h"
+#include "ulvo_store_export.h"
 
 #include <QString>
 
 // One video as the indexer found it. A negative duration is unknown.
-struct UlvoVideoRecord
+struct ULVO_STORE_EXPORT UlvoVideoRecord
 {
     QString uri;
     QString fileName;

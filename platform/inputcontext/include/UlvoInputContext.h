@@ -1,12 +1,14 @@
 #pragma once
 
+#include "ulvo_inputcontext_export.h"
+
 #include <QObject>
 #include <QString>
 
 // A platform input context: the object a dialog hands text-entry widgets to so
 // that a device's own input method (an on-screen keyboard) serves them. The
 // desktop has none; devices and tests register theirs with the factory.
-class UlvoInputContext : public QObject
+class ULVO_INPUTCONTEXT_EXPORT UlvoInputContext : public QObject
 {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ulvo_inputcontext_export.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,7 +13,7 @@ class UlvoInputContext;
 // Makes platform input contexts by key, as the toolkit's input-context factory
 // did before Qt 5. A key nobody registered gives null; on a desktop that is
 // every key, "VookInputContext" included.
-class UlvoInputContextFactory
+class ULVO_INPUTCONTEXT_EXPORT UlvoInputContextFactory
 {
 public:
     using Creator = std::function<UlvoInputContext*(QObject* parent)>;

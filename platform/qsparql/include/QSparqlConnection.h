@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QSparqlConnectionOptions.h"
+#include "ulvo_qsparql_export.h"
 
 #include <QObject>
 #include <QSharedPointer>
@@ -13,7 +14,7 @@ class UlvoQueryEngine;
 // "QTRACKER", over the media index; a connection with any other name is not
 // valid, and every query through it fails with an error naming the driver.
 // Queries run on the connection's reader thread, never the caller's.
-class QSparqlConnection : public QObject
+class ULVO_QSPARQL_EXPORT QSparqlConnection : public QObject
 {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ulvo_qsparql_export.h"
+
 #include <QMap>
 #include <QString>
 #include <QVariant>
@@ -7,7 +9,7 @@
 // Settings of a connection. The "QTRACKER" driver reads "path": the media
 // index to query (default: the framework's store, ULVO_STORE or the user's
 // data folder). Other options are kept and ignored.
-class QSparqlConnectionOptions
+class ULVO_QSPARQL_EXPORT QSparqlConnectionOptions
 {
 public:
     QSparqlConnectionOptions();

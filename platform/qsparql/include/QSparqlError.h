@@ -1,9 +1,11 @@
 #pragma once
 
+#include "ulvo_qsparql_export.h"
+
 #include <QString>
 
 // Why a SPARQL query failed.
-class QSparqlError
+class ULVO_QSPARQL_EXPORT QSparqlError
 {
 public:
     enum ErrorType { NoError = 0, ConnectionError, StatementError, TransactionError,

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "ulvo_qsparql_export.h"
+
 #include <QString>
 
 // The text of a SPARQL query and what kind of statement it is.
-class QSparqlQuery
+class ULVO_QSPARQL_EXPORT QSparqlQuery
 {
 public:
     enum StatementType { SelectStatement = 0, AskStatement, ConstructStatement,

@@ -2,6 +2,7 @@
 
 #include "QSparqlError.h"
 #include "QSparqlQuery.h"
+#include "ulvo_qsparql_export.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>
@@ -13,7 +14,7 @@ class QSparqlConnection;
 // from the event loop, through the model's row signals, and finished() follows
 // the last of them. A query that cannot run ends with error() (and
 // lastError()), never with an empty finished result.
-class QSparqlQueryModel : public QAbstractTableModel
+class ULVO_QSPARQL_EXPORT QSparqlQueryModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
