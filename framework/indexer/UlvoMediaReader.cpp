@@ -1,8 +1,8 @@
-#include "UlvoMediaReader.h"
+#include "UlvoMediaReader_p.h"
 
 #include "UlvoMediaStore.h"
 #include "UlvoMpegFrameScan.h"
-#include "UlvoPlaylistFile.h"
+#include "UlvoPlaylistFile_p.h"
 
 #include <QFile>
 #include <QFileInfo>

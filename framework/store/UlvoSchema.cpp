@@ -1,7 +1,7 @@
 #include "UlvoSchema.h"
 
 #include "UlvoDatabase.h"
-#include "UlvoTransaction.h"
+#include "UlvoTransaction_p.h"
 
 #include <QString>
 

@@ -7,7 +7,7 @@
 #include "TestEnvironment.h"
 
 #include "UlvoIndexer.h"
-#include "UlvoMediaReader.h"
+#include "UlvoMediaReader_p.h"
 #include "UlvoMediaStore.h"
 #include "UlvoQueryCatalog.h"
 #include "UlvoStatement.h"
