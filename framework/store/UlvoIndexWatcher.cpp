@@ -71,6 +71,8 @@ void UlvoIndexWatcher::run()
             continue;
         if (seen)
             report(last, current);
+        else
+            Q_EMIT watching();
         last = std::move(current);
         version = now;
         seen = true;

@@ -33,6 +33,8 @@ public:
     void start();
 
 Q_SIGNALS:
+    // The first look is taken: changes from now on are told.
+    void watching();
     void subjectsAdded(const QStringList& subjects);
     void subjectsRemoved(const QStringList& subjects);
     void subjectsChanged(const QStringList& subjects);

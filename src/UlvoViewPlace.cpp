@@ -1,0 +1,65 @@
+#include "UlvoViewPlace.h"
+
+#include <QAbstractItemModel>
+#include <QItemSelectionModel>
+#include <QListView>
+
+namespace {
+
+constexpr int UrlColumn = 2;
+
+QString urlOf(const QModelIndex& index)
+{
+    return index.isValid() ? index.sibling(index.row(), UrlColumn).data().toString() : QString();
+}
+
+// The row in column `column` whose URL is `url`, searched from the top.
+QModelIndex rowWithUrl(const QAbstractItemModel* model, const QString& url, int column)
+{
+    if (!model || url.isEmpty())
+        return QModelIndex();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->index(row, UrlColumn).data().toString() == url)
+            return model->index(row, column);
+    }
+    return QModelIndex();
+}
+
+void scrollToTop(QListView* view, const QModelIndex& top)
+{
+    if (top.isValid())
+        view->scrollTo(top, QAbstractItemView::PositionAtTop);
+}
+
+} // namespace
+
+void UlvoViewPlace::save(const QListView* view)
+{
+    const QModelIndex current = view->currentIndex();
+    m_hadCurrent = current.isValid();
+    m_current = current;
+    m_top = view->indexAt(QPoint(1, 1));
+    m_currentUrl = urlOf(current);
+    m_topUrl = urlOf(m_top);
+}
+
+void UlvoViewPlace::restore(QListView* view) const
+{
+    QItemSelectionModel* selection = view->selectionModel();
+    if (m_hadCurrent && !m_current.isValid() && selection) {
+        selection->clearSelection();
+        selection->clearCurrentIndex();
+    }
+    scrollToTop(view, m_top);
+}
+
+void UlvoViewPlace::restoreByUrl(QListView* view) const
+{
+    const int column = view->modelColumn();
+    const QModelIndex current = rowWithUrl(view->model(), m_currentUrl, column);
+    if (current.isValid() && view->selectionModel()) {
+        view->selectionModel()->setCurrentIndex(current,
+                                                QItemSelectionModel::ClearAndSelect);
+    }
+    scrollToTop(view, rowWithUrl(view->model(), m_topUrl, column));
+}
