@@ -2,7 +2,6 @@
 
 #include "UlvoBrowseModel.h"
 #include "UlvoMainWindow.h"
-#include "UlvoRegistry.h"
 #include "UlvoSource.h"
 
 #include <QCoreApplication>
@@ -121,8 +120,15 @@ QAbstractItemModel* UlvoBrowseController::browseSelectedItem(QModelIndex index)
     const QString id = m_level->itemId(row);
     if (id == QLatin1String(UlvoBrowseModel::ParentId)) {
         m_path.removeLast();
-        if (m_path.isEmpty())
-            return browseSources(UlvoRegistry::instance()->sources());
+        if (m_path.isEmpty()) {
+            // Back to the sources listed before, those of them still there.
+            QList<UlvoSource*> sources;
+            for (const QPointer<UlvoSource>& source : qAsConst(m_listedSources)) {
+                if (source)
+                    sources.append(source.data());
+            }
+            return browseSources(sources);
+        }
     } else {
         m_path.append(id);
     }

@@ -25,6 +25,20 @@ QModelIndex rowWithUrl(const QAbstractItemModel* model, const QString& url, int 
     return QModelIndex();
 }
 
+// The first row the viewport shows: items keep the view's spacing between
+// them and around them, so the very top may be a gap.
+QModelIndex topRow(const QListView* view)
+{
+    const int x = view->viewport()->width() / 2;
+    const int reach = qMin(view->viewport()->height(), 2 * view->spacing() + 4);
+    for (int y = 0; y <= reach; ++y) {
+        const QModelIndex index = view->indexAt(QPoint(x, y));
+        if (index.isValid())
+            return index;
+    }
+    return QModelIndex();
+}
+
 void scrollToTop(QListView* view, const QModelIndex& top)
 {
     if (top.isValid())
@@ -38,7 +52,7 @@ void UlvoViewPlace::save(const QListView* view)
     const QModelIndex current = view->currentIndex();
     m_hadCurrent = current.isValid();
     m_current = current;
-    m_top = view->indexAt(QPoint(1, 1));
+    m_top = topRow(view);
     m_currentUrl = urlOf(current);
     m_topUrl = urlOf(m_top);
 }
