@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # First run of the program: when the media index holds no songs or videos,
 # index the user's XDG music and videos folders; when those give nothing
-# either, make a small sample library with GStreamer (two albums of tagged
-# tones, a video, a .pls playlist) in the user's data folder and index it.
+# either, make a small sample library (two albums of tagged tones, a video, a
+# .pls playlist) in the user's data folder with the suites' media generator
+# (ulvo-media) and index it.
 # Does nothing on a store that already has media. Never fails the caller:
 # the program runs (and reports) whatever happens here.
 # Usage: first-run.sh BUILD_DIR
 set -uo pipefail
 build=${1:?usage: first-run.sh BUILD_DIR}
 index="$build/tools/ulvo-index/ulvo-index"
+media="$build/tests/support/media/ulvo-media"
 
 count() { "$index" --count 2>/dev/null || echo -1; }
 
@@ -27,30 +29,22 @@ sample="${XDG_DATA_HOME:-$HOME/.local/share}/ulvo/sample"
 echo "first-run: nothing to index there; making a sample library in $sample"
 mkdir -p "$sample/Ulvo Samples - Sample Album One" "$sample/Test Tones - Sample Album Two"
 
-# tone FILE TITLE ARTIST ALBUM TRACK FREQ SECONDS ENCODER...
+# tone FILE TITLE ARTIST ALBUM TRACK FREQ SECONDS
 tone() {
-    local file=$1 title=$2 artist=$3 album=$4 track=$5 freq=$6 seconds=$7
-    shift 7
-    [ -s "$file" ] && return 0
-    gst-launch-1.0 -q audiotestsrc freq="$freq" samplesperbuffer=4410 \
-        num-buffers=$((seconds * 10)) ! audioconvert ! \
-        taginject "tags=\"title=(string)\\\"$title\\\",artist=(string)\\\"$artist\\\",album=(string)\\\"$album\\\",track-number=(uint)$track\"" \
-        ! "$@" ! filesink location="$file.part" && mv "$file.part" "$file"
+    [ -s "$1" ] && return 0
+    "$media" audio "$1" --title "$2" --artist "$3" --album "$4" --track "$5" \
+        --frequency "$6" --seconds "$7"
 }
 
 one="$sample/Ulvo Samples - Sample Album One"
 two="$sample/Test Tones - Sample Album Two"
-tone "$one/01 A440.ogg" "A440" "Ulvo Samples" "Sample Album One" 1 440 8 vorbisenc ! oggmux
-tone "$one/02 E660.ogg" "E660" "Ulvo Samples" "Sample Album One" 2 660 6 vorbisenc ! oggmux
-tone "$one/03 Low C.ogg" "Low C" "Ulvo Samples" "Sample Album One" 3 262 10 vorbisenc ! oggmux
-tone "$two/01 Sweep.mp3" "Sweep" "Test Tones" "Sample Album Two" 1 880 5 \
-    lamemp3enc cbr=true ! id3v2mux
-tone "$two/02 Hum.flac" "Hum" "Test Tones" "Sample Album Two" 2 110 7 flacenc
+tone "$one/01 A440.ogg" "A440" "Ulvo Samples" "Sample Album One" 1 440 8
+tone "$one/02 E660.ogg" "E660" "Ulvo Samples" "Sample Album One" 2 660 6
+tone "$one/03 Low C.ogg" "Low C" "Ulvo Samples" "Sample Album One" 3 262 10
+tone "$two/01 Sweep.mp3" "Sweep" "Test Tones" "Sample Album Two" 1 880 5
+tone "$two/02 Hum.flac" "Hum" "Test Tones" "Sample Album Two" 2 110 7
 if [ ! -s "$sample/Test pattern.webm" ]; then
-    gst-launch-1.0 -q videotestsrc num-buffers=150 ! \
-        video/x-raw,width=320,height=240,framerate=15/1 ! vp8enc deadline=1 ! webmmux ! \
-        filesink location="$sample/Test pattern.webm.part" \
-        && mv "$sample/Test pattern.webm.part" "$sample/Test pattern.webm"
+    "$media" video "$sample/Test pattern.webm" --seconds 10 --silent
 fi
 cat > "$sample/Sample mix.pls" <<PLS
 [playlist]

@@ -427,27 +427,35 @@ void UlvoMainWindow::emitIndex(QModelIndex item)
 
 // ---- Transport buttons and menus ------------------------------------------
 
+std::array<UlvoMainWindow::PlaybackTab, 2> UlvoMainWindow::playbackTabs() const
+{
+    return {{ { m_music_playButton, m_music_durationLabel, m_music_durationSlider,
+                m_music_progressStack, m_music_rendererProgress, m_music_metadataField },
+              { m_video_playButton, m_video_durationLabel, m_video_durationSlider,
+                m_video_progressStack, m_video_rendererProgress, m_video_metadataField } }};
+}
+
 void UlvoMainWindow::showPlayButton()
 {
     qDebug() << "UlvoMainWindow::showPlayButton";
-    m_music_playButton->setText(trMain("Play"));
-    m_video_playButton->setText(trMain("Play"));
+    for (const PlaybackTab& tab : playbackTabs())
+        tab.playButton->setText(trMain("Play"));
     m_menuPause_At->setEnabled(true);
 }
 
 void UlvoMainWindow::showPauseButton()
 {
     qDebug() << "UlvoMainWindow::showPauseButton";
-    m_music_playButton->setText(trMain("Pause"));
-    m_video_playButton->setText(trMain("Pause"));
+    for (const PlaybackTab& tab : playbackTabs())
+        tab.playButton->setText(trMain("Pause"));
     m_menuPause_At->setEnabled(false);
 }
 
 void UlvoMainWindow::showResumeButton()
 {
     qDebug() << "UlvoMainWindow::showResumeButton";
-    m_music_playButton->setText(trMain("Resume"));
-    m_video_playButton->setText(trMain("Resume"));
+    for (const PlaybackTab& tab : playbackTabs())
+        tab.playButton->setText(trMain("Resume"));
 }
 
 QList<QToolButton*> UlvoMainWindow::transportButtons() const
@@ -495,40 +503,38 @@ void UlvoMainWindow::showDuration(int duration)
 {
     qDebug() << "UlvoMainWindow::showDuration" << duration;
     const QString text = UlvoTimeText::durationText(duration);
-    m_music_durationLabel->setText(text);
-    m_video_durationLabel->setText(text);
     // A zero range would leave the handle nowhere to go while nothing plays.
     const int maximum = duration == 0 ? 10 : duration;
-    for (QSlider* slider : {m_music_durationSlider, m_video_durationSlider}) {
-        slider->setRange(0, maximum);
-        slider->setValue(0);
+    for (const PlaybackTab& tab : playbackTabs()) {
+        tab.durationLabel->setText(text);
+        tab.durationSlider->setRange(0, maximum);
+        tab.durationSlider->setValue(0);
     }
 }
 
 void UlvoMainWindow::showPosition(int position)
 {
-    m_music_progressStack->setCurrentIndex(0);
-    m_video_progressStack->setCurrentIndex(0);
     const QString text = UlvoTimeText::withPosition(m_music_durationLabel->text(), position);
-    m_music_durationLabel->setText(text);
-    m_video_durationLabel->setText(text);
-    // A slider the user holds keeps the handle where the user put it: its
-    // release seeks to that value, not to the position polled meanwhile.
-    for (QSlider* slider : {m_music_durationSlider, m_video_durationSlider}) {
-        if (!slider->isSliderDown())
-            slider->setValue(position);
+    for (const PlaybackTab& tab : playbackTabs()) {
+        tab.progressStack->setCurrentIndex(0);
+        tab.durationLabel->setText(text);
+        // A slider the user holds keeps the handle where the user put it: its
+        // release seeks to that value, not to the position polled meanwhile.
+        if (!tab.durationSlider->isSliderDown())
+            tab.durationSlider->setValue(position);
     }
 }
 
 void UlvoMainWindow::showProgress(float status, const QString& text)
 {
-    m_music_progressStack->setCurrentIndex(1);
-    m_video_progressStack->setCurrentIndex(1);
     const int percent = static_cast<int>(status * 100);
-    m_music_rendererProgress->setValue(percent);
-    m_video_rendererProgress->setValue(percent);
+    for (const PlaybackTab& tab : playbackTabs()) {
+        tab.progressStack->setCurrentIndex(1);
+        tab.rendererProgress->setValue(percent);
+    }
     if (text.isEmpty())
         return;
+    // The music tab's label is narrow: it shows a cut text on two lines.
     m_music_durationLabel->setText(text.left(4) + QStringLiteral("\n..."));
     m_video_durationLabel->setText(text.left(8));
 }
@@ -546,15 +552,15 @@ void UlvoMainWindow::emitPosition()
 void UlvoMainWindow::showMetadata(const QString& key, const QString& value)
 {
     const QString line = trMain("%1: %2").arg(key, value);
-    UlvoDialogText::appendPlainParagraph(m_music_metadataField, line);
-    UlvoDialogText::appendPlainParagraph(m_video_metadataField, line);
+    for (const PlaybackTab& tab : playbackTabs())
+        UlvoDialogText::appendPlainParagraph(tab.metadataField, line);
 }
 
 void UlvoMainWindow::clearMetadata()
 {
     qDebug() << "UlvoMainWindow::clearMetadata";
-    m_music_metadataField->clear();
-    m_video_metadataField->clear();
+    for (const PlaybackTab& tab : playbackTabs())
+        tab.metadataField->clear();
 }
 
 void UlvoMainWindow::showPlaybackCompletedDialog()

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <array>
+
 class QAbstractItemModel;
 class QByteArray;
 class QDialog;
@@ -178,6 +180,19 @@ private:
     uint mainVideoWindowId() const;
     QList<QToolButton*> transportButtons() const;
     void followQueryResult(QAbstractItemModel* model);
+
+    // The display widgets the "Play music" and the "Play video" tab both
+    // carry: a display change applies to both tabs through these.
+    struct PlaybackTab
+    {
+        QToolButton* playButton;
+        QLabel* durationLabel;
+        QSlider* durationSlider;
+        QStackedWidget* progressStack;
+        QProgressBar* rendererProgress;
+        QTextEdit* metadataField;
+    };
+    std::array<PlaybackTab, 2> playbackTabs() const;
 
     UlvoHelpDialog* m_helpDialog;
     UlvoPlaylistDialog* m_playlistDialog = nullptr;

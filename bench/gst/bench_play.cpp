@@ -14,6 +14,7 @@
 #include "BenchReport.h"
 #include "FirstSampleProbe.h"
 #include "MarkProbe.h"
+#include "MediaFixtures.h"
 #include "UlvoBenchProbe.h"
 #include "UlvoGstRenderer.h"
 #include "UlvoGstSinkChooser.h"
@@ -21,7 +22,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -48,36 +48,18 @@ struct Media {
     QString playlist;
 };
 
-bool launch(const QString& pipeline)
+bool makeMedia(MediaFixtures& files, Media* media)
 {
-    QProcess run;
-    run.start(QStringLiteral("gst-launch-1.0"), QProcess::splitCommand("-q " + pipeline));
-    return run.waitForFinished(60000) && run.exitCode() == 0;
-}
-
-bool makeMedia(const QString& folder, Media* media)
-{
-    const QString song = folder + QStringLiteral("/song.ogg");
-    const QString clip = folder + QStringLiteral("/clip.webm");
-    if (!launch(QStringLiteral("audiotestsrc num-buffers=100 samplesperbuffer=4410 "
-                               "! audioconvert ! vorbisenc ! oggmux ! filesink location=%1")
-                    .arg(song))
-        || !launch(QStringLiteral("webmmux name=mux ! filesink location=%1 "
-                                  "videotestsrc num-buffers=150 ! video/x-raw,width=320,"
-                                  "height=240,framerate=15/1 ! vp8enc deadline=1 ! mux. "
-                                  "audiotestsrc num-buffers=100 samplesperbuffer=4410 "
-                                  "! audioconvert ! vorbisenc ! mux.")
-                       .arg(clip)))
+    if (!files.audio(QStringLiteral("song.ogg"), MediaFixtures::Tags(), 10)
+        || !files.video(QStringLiteral("clip.webm"), MediaFixtures::Clip(10)))
         return false;
-    media->song = QUrl::fromLocalFile(song);
-    media->clip = QUrl::fromLocalFile(clip);
-    media->playlist = folder + QStringLiteral("/song.pls");
-    QFile pls(media->playlist);
-    return pls.open(QIODevice::WriteOnly)
-        && pls.write(QStringLiteral("[playlist]\nNumberOfEntries=1\nFile1=%1\nVersion=2\n")
-                         .arg(song)
-                         .toUtf8())
-        > 0;
+    media->song = files.url(QStringLiteral("song.ogg"));
+    media->clip = files.url(QStringLiteral("clip.webm"));
+    media->playlist = files.path(QStringLiteral("song.pls"));
+    return files.bytes(QStringLiteral("song.pls"),
+                       QStringLiteral("[playlist]\nNumberOfEntries=1\nFile1=%1\nVersion=2\n")
+                           .arg(files.path(QStringLiteral("song.ogg")))
+                           .toUtf8());
 }
 
 bool settledAtMost(GstElement* element, GstState state)
@@ -292,10 +274,10 @@ int main(int argc, char** argv)
     const int rounds = argc > 1 ? qMax(1, atoi(argv[1])) : DefaultRounds;
 
     QTemporaryDir folder;
+    MediaFixtures files(folder.path());
     Media media;
-    if (!makeMedia(folder.path(), &media)) {
-        report.fail(QStringLiteral("a song and a video clip"),
-                    QStringLiteral("gst-launch-1.0 could not make them"));
+    if (!makeMedia(files, &media)) {
+        report.fail(QStringLiteral("a song and a video clip"), files.lastError());
         return report.exitCode();
     }
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});

@@ -9,6 +9,7 @@
 
 #include "BenchClock.h"
 #include "BenchReport.h"
+#include "MediaFixtures.h"
 #include "UlvoBenchProbe.h"
 #include "UlvoGstRenderer.h"
 
@@ -16,8 +17,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include <gst/gst.h>
@@ -41,18 +40,10 @@ double ms(qint64 ns)
     return double(ns) / 1e6;
 }
 
-QString generateSong(const QString& folder)
+QString generateSong(MediaFixtures& media)
 {
-    const QString path = folder + QStringLiteral("/bench.ogg");
-    const QStringList pipeline = QString("-q audiotestsrc num-buffers=100 samplesperbuffer=4410 "
-                                         "! audioconvert ! vorbisenc ! oggmux ! filesink")
-                                     .split(' ')
-                                 << QStringLiteral("location=%1").arg(path);
-    QProcess launch;
-    launch.start(QStringLiteral("gst-launch-1.0"), pipeline);
-    if (!launch.waitForFinished(60000) || launch.exitCode() != 0)
-        return QString();
-    return path;
+    const QString file = QStringLiteral("bench.ogg");
+    return media.audio(file, MediaFixtures::Tags(), 10) ? media.path(file) : QString();
 }
 
 GstElement* bareSink()
@@ -185,12 +176,13 @@ int main(int argc, char** argv)
     gst_init(nullptr, nullptr);
     BenchReport report(QStringLiteral("renderer"));
 
-    QTemporaryDir folder;
+    MediaFixtures media;
     const int rounds = argc > 1 ? qMax(1, atoi(argv[1])) : DefaultRounds;
-    const QString file = argc > 2 ? QString::fromLocal8Bit(argv[2]) : generateSong(folder.path());
+    const QString file = argc > 2 ? QString::fromLocal8Bit(argv[2]) : generateSong(media);
     if (file.isEmpty() || !QFileInfo::exists(file)) {
         report.fail(QStringLiteral("a 10 s Ogg Vorbis file"),
-                    QStringLiteral("gst-launch-1.0 could not make it"));
+                    media.lastError().isEmpty() ? QStringLiteral("no such file: ") + file
+                                                : media.lastError());
         return report.exitCode();
     }
     const QUrl uri = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());

@@ -74,11 +74,14 @@ struct Limit
 // At 1,000 songs the fixed cost of two round trips to the reader thread and
 // the window's repaints is nearly all of the time, against a loop of a few
 // milliseconds: that size has to be complete within the same 100 ms. From
-// 10,000 on the cost per row shows; at 100,000 the GUI may add at most as
-// much time as the read itself.
+// 10,000 on the cost per row shows. The read walks the title index alone,
+// well under a microsecond a row, so at 100,000 the model's and the view's
+// own work per row is most of the time: they may add at most twice the
+// read's; at 1,000,000, where the rows' memory weighs on both, at most as
+// much again.
 const Limit CompleteBound[SizeCount] = { { BenchReport::OursAtMost, 100 },
                                          { BenchReport::RatioAtMost, 4 },
-                                         { BenchReport::RatioAtMost, 2 },
+                                         { BenchReport::RatioAtMost, 3 },
                                          { BenchReport::RatioAtMost, 2 } };
 // Likewise memory: at 1,000 songs the view's and the reader's first
 // allocations weigh more than the rows; at 100,000 the process may hold at

@@ -1,9 +1,10 @@
 #include "TaggedFileSet.h"
 
+#include "MediaFixtures.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSaveFile>
 #include <QThread>
 
@@ -17,24 +18,13 @@ namespace {
 
 constexpr int TracksPerAlbum = 10;
 constexpr int AlbumsPerArtist = 2;
-constexpr int TimeoutMs = 120000;
 // Written last, with what was made: a set cut short by an earlier run, or
 // made by another version of this generator, is made again.
-const char* const Generator = "tagged-file-set 2";
+const char* const Generator = "tagged-file-set 3";
 
-struct Format
-{
-    const char* suffix;
-    QStringList encoder;
-};
-
-QList<Format> formats()
-{
-    return { { "ogg", { "vorbisenc", "!", "oggmux" } },
-             { "flac", { "flacenc" } },
-             { "mp3", { "lamemp3enc", "target=bitrate", "cbr=true", "bitrate=128" } },
-             { "opus", { "audioresample", "!", "opusenc", "!", "oggmux" } } };
-}
+// The formats, in the order the files take turns.
+const char* const Suffixes[] = { "ogg", "flac", "mp3", "opus" };
+constexpr int FormatCount = int(sizeof(Suffixes) / sizeof(Suffixes[0]));
 
 TagLib::String utf8(const QString& text)
 {
@@ -94,7 +84,7 @@ QStringList TaggedFileSet::paths() const
 
 QString TaggedFileSet::pathOf(int file) const
 {
-    const QString suffix = QString::fromLatin1(formats().at(file % formats().size()).suffix);
+    const QString suffix = QString::fromLatin1(Suffixes[file % FormatCount]);
     return QStringLiteral("%1/%2/%3/%4 %5.%6")
         .arg(m_folder, artistName(file), albumName(file))
         .arg(trackOf(file), 2, 10, QLatin1Char('0'))
@@ -148,22 +138,16 @@ bool TaggedFileSet::make(QString* error)
 
 bool TaggedFileSet::encodeTemplates(QString* error)
 {
-    const QString dir = m_folder + QStringLiteral(".templates");
-    QDir().mkpath(dir);
+    MediaFixtures media(m_folder + QStringLiteral(".templates"));
     m_templates.clear();
-    for (const Format& format : formats()) {
-        const QString path = QStringLiteral("%1/template.%2").arg(dir, format.suffix);
-        QProcess gst;
-        gst.setProcessChannelMode(QProcess::MergedChannels);
-        gst.start(QStringLiteral("gst-launch-1.0"),
-                  QStringList{ "-q", "audiotestsrc", "num-buffers=40", "!", "audioconvert", "!" }
-                      + format.encoder + QStringList{ "!", "filesink", "location=" + path });
-        if (!gst.waitForFinished(TimeoutMs) || gst.exitCode() != 0) {
-            *error = QStringLiteral("gst-launch-1.0 failed for %1: %2")
-                         .arg(format.suffix, QString::fromLocal8Bit(gst.readAll()));
+    for (const char* suffix : Suffixes) {
+        const QString name = QStringLiteral("template.%1").arg(QLatin1String(suffix));
+        if (!media.audio(name, MediaFixtures::Tags())) {
+            *error = QStringLiteral("cannot make the %1 template: %2")
+                         .arg(QLatin1String(suffix), media.lastError());
             return false;
         }
-        m_templates << QDir::cleanPath(path);
+        m_templates << QDir::cleanPath(media.path(name));
     }
     return true;
 }

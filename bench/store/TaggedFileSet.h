@@ -5,10 +5,11 @@
 
 // A folder of generated, tagged audio files: Artist/Album/NN Title.ext, the
 // formats taking turns (Ogg Vorbis, FLAC, constant-rate MP3, Opus). One short
-// file per format is encoded with GStreamer; every other file is a copy of
-// one of those whose tags TagLib then rewrites, on every core at once, so
-// tens of thousands are made in seconds. A set once made is kept: the next
-// run finds it complete (a marker written last says so) and makes nothing.
+// file per format is made with the suites' generator (MediaFixtures); every
+// other file is a copy of one of those whose tags TagLib then rewrites, on
+// every core at once, so tens of thousands are made in seconds. A set once
+// made is kept: the next run finds it complete (a marker written last says
+// so) and makes nothing.
 class TaggedFileSet
 {
 public:

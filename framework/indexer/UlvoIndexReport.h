@@ -21,6 +21,9 @@ struct UlvoIndexReport
     QStringList unreadable;     // "path: reason"
     QStringList notes;          // "path: note", e.g. playlist entries naming missing files
     QString writeError;
+    // Stopped by its cancel flag: what was stored before stays, and nothing
+    // vanished was dropped (the walk did not see every file).
+    bool cancelled = false;
     qint64 elapsedMs = 0;
 
     int read() const { return added + updated; }

@@ -22,10 +22,17 @@
 
 namespace {
 
-// The writer's page cache: room for a batch's changed pages and the upper
-// levels of every index, and the same whatever the library's size (SQLite's
-// default of 2 MB would write pages out and read them back within a batch).
-const char* const WriterCacheSize = "PRAGMA cache_size = -8192";
+// The writer's connection. Its page cache holds a batch's changed pages and
+// the upper levels of every index, the same whatever the library's size
+// (SQLite's default of 2 MB would write pages out and read them back within
+// a batch), and checkpoints come after 32 MB of log rather than 4, so the
+// pages a run changes again and again go to the database file fewer times.
+// Its writes keep every reference by themselves (the ids it stores come from
+// look-ups in the same transaction; a playlist it drops takes its items with
+// it, UlvoMediaStore::removeUri): checking each one again would cost some
+// 7 % of its writing.
+const char* const WriterSetUp = "PRAGMA cache_size = -12288; PRAGMA wal_autocheckpoint = 8192;"
+                                " PRAGMA foreign_keys = OFF";
 // Files found and waiting for a reader, per reader: enough that no reader
 // waits on the walk, few enough to hold nothing per library file.
 constexpr int CandidatesPerReader = 32;
@@ -270,7 +277,7 @@ UlvoIndexReport UlvoIndexer::run()
         return report;
     }
     report.storeOpened = true;
-    store.database().exec(WriterCacheSize);
+    store.database().exec(WriterSetUp);
     const QStringList roots = walkedFolders(&report);
     if (report.folders.isEmpty())
         return report;
@@ -284,6 +291,7 @@ UlvoIndexReport UlvoIndexer::run()
     if (pipeline.walkedWhole() && report.writeError.isEmpty())
         dropVanished(store, known, pipeline.unreadFolders(), &report);
 
+    report.cancelled = cancelled();
     report.elapsedMs = clock.elapsed();
     return report;
 }

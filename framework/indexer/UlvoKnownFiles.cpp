@@ -48,6 +48,20 @@ bool UlvoKnownFiles::load(UlvoMediaStore& store, const QStringList& roots, QStri
     }
     m_entries.shrink_to_fit();
     std::sort(m_entries.begin(), m_entries.end());
+    // Open addressing over the sorted entries: a slot names the first entry
+    // of a hash, at most half the slots are taken.
+    size_t slots = 16;
+    while (slots < 2 * m_entries.size())
+        slots *= 2;
+    m_slots.assign(slots, -1);
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (i > 0 && m_entries[i].hash == m_entries[i - 1].hash)
+            continue;
+        size_t at = m_entries[i].hash & (slots - 1);
+        while (m_slots[at] >= 0)
+            at = (at + 1) & (slots - 1);
+        m_slots[at] = int(i);
+    }
     m_found.reset(new std::atomic_bool[m_entries.size()]);
     for (size_t i = 0; i < m_entries.size(); ++i)
         m_found[i] = false;
@@ -99,8 +113,12 @@ bool UlvoKnownFiles::underRoots(const char* uri, int size) const
 
 int UlvoKnownFiles::lookup(quint64 key) const
 {
-    const auto at = std::lower_bound(m_entries.cbegin(), m_entries.cend(), Entry{ key, {} });
-    return at != m_entries.cend() && at->hash == key ? int(at - m_entries.cbegin()) : size();
+    const size_t mask = m_slots.size() - 1;
+    for (size_t at = key & mask; m_slots[at] >= 0; at = (at + 1) & mask) {
+        if (m_entries[size_t(m_slots[at])].hash == key)
+            return m_slots[at];
+    }
+    return size();
 }
 
 int UlvoKnownFiles::markFound(quint64 key, int* end)

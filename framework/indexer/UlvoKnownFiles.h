@@ -16,8 +16,8 @@ class UlvoMediaStore;
 // unchanged, and which it never found. Kept small whatever the library's
 // size: per file only a keyed 64-bit hash of its URI (the seed is drawn
 // afresh for every run, so no file name can be made to collide on purpose),
-// its stamp and a flag, about 25 bytes; the URIs themselves stay in the
-// store. Two stored URIs with the same hash count as changed whenever either
+// its stamp, a flag and a slot of the table that finds it, about 33 bytes;
+// the URIs themselves stay in the store. Two stored URIs with the same hash count as changed whenever either
 // is found, so a collision costs a needless read and nothing else.
 class UlvoKnownFiles
 {
@@ -58,6 +58,7 @@ private:
     quint64 m_seed = 0;
     std::vector<QByteArray> m_roots;
     std::vector<Entry> m_entries; // by hash
+    std::vector<int> m_slots = std::vector<int>(16, -1); // entry index by hash, -1 empty
     std::unique_ptr<std::atomic_bool[]> m_found;
     std::atomic_int m_foundCount{ 0 };
 };

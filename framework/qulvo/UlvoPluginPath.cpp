@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QPluginLoader>
 #include <QSet>
+#include <QStandardPaths>
 
 #include <dlfcn.h>
 
@@ -60,8 +61,14 @@ QStringList UlvoPluginPath::plugins(const QStringList& folders)
 
 QStringList UlvoPluginPath::defaultPlugins(const QStringList& available)
 {
-    if (!qEnvironmentVariableIsSet("ULVO_AUTOLOAD"))
-        return available;
+    if (!qEnvironmentVariableIsSet("ULVO_AUTOLOAD")) {
+        QStringList configured;
+        for (const QString& path : available) {
+            if (wantedByDefault(path))
+                configured << path;
+        }
+        return configured;
+    }
     const QString setting = qEnvironmentVariable("ULVO_AUTOLOAD").trimmed();
     if (setting.isEmpty() || setting == QLatin1String("none"))
         return QStringList();
@@ -97,6 +104,29 @@ QString UlvoPluginPath::baseName(const QString& fileName)
     if (base.endsWith(QLatin1String(".so")))
         base.chop(3);
     return base;
+}
+
+bool UlvoPluginPath::wantedByDefault(const QString& path)
+{
+    const QJsonObject autoload = QPluginLoader(path)
+                                     .metaData()
+                                     .value(QLatin1String("MetaData"))
+                                     .toObject()
+                                     .value(QLatin1String("autoload"))
+                                     .toObject();
+    if (autoload.isEmpty())
+        return true;
+    const QString variable = autoload.value(QLatin1String("environment")).toString();
+    if (!variable.isEmpty() && !qEnvironmentVariableIsEmpty(variable.toLocal8Bit().constData()))
+        return true;
+    const QString file = autoload.value(QLatin1String("configFile")).toString();
+    const QString configFolder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (!file.isEmpty() && QFileInfo::exists(configFolder + QLatin1Char('/') + file))
+        return true;
+    qDebug() << "UlvoRegistry:" << QFileInfo(path).fileName()
+             << "is not configured; it is not loaded at start";
+    return false;
 }
 
 QString UlvoPluginPath::interfaceVersion(const QString& path)

@@ -31,7 +31,9 @@ public:
     // The default plug-ins among `available`: all of them unless ULVO_AUTOLOAD
     // is set; then those whose file name or base name ("ulvo-gst-renderer" for
     // libulvo-gst-renderer.so) it lists, comma-separated. "none" or an empty
-    // value selects none. Names that match nothing are logged.
+    // value selects none. Names that match nothing are logged. Without
+    // ULVO_AUTOLOAD, a plug-in that works only when configured leaves itself
+    // out until it is (wantedByDefault).
     static QStringList defaultPlugins(const QStringList& available);
 
     // "libulvo-gst-renderer.so" gives "ulvo-gst-renderer".
@@ -39,4 +41,8 @@ public:
 
 private:
     static QString interfaceId(const QString& path);
+    // False for a plug-in whose metadata holds {"autoload": {"environment":
+    // NAME, "configFile": PATH}} while NAME is unset or empty and PATH does
+    // not exist under the user's configuration folder; true for the others.
+    static bool wantedByDefault(const QString& path);
 };

@@ -469,13 +469,20 @@ QList<UlvoPlaylist*> UlvoRegistry::playlists() const
     return d->all<UlvoPlaylist>(PlaylistKind);
 }
 
+// A default plug-in loaded or unloaded by hand before its preparation was
+// done is the caller's from then on: the registry no longer loads it itself.
 bool UlvoRegistry::loadPlugin(const QString& name)
 {
-    return d->loadPlugin(name);
+    d->defaultPlugins.removeOne(name);
+    const bool loaded = d->loadPlugin(name);
+    d->loadReadyDefaultPlugins();
+    return loaded;
 }
 
 bool UlvoRegistry::unloadPlugin(const QString& name)
 {
+    if (d->defaultPlugins.removeOne(name))
+        d->loadReadyDefaultPlugins();
     if (indexOfPlugin(d->loaded, name) < 0) {
         qWarning() << "UlvoRegistry: cannot unload" << name << "- not loaded";
         return false;

@@ -557,50 +557,67 @@ bool UlvoMediaStore::putSong(const UlvoSongRecord& song)
 
 bool UlvoMediaStore::putSong(const UlvoEncodedSong& song, bool known)
 {
-    using S = UlvoEncodedSong;
-    const qint64 artist = artistId(song, S::Artist);
-    const qint64 albumArtist =
-        song.same(S::AlbumArtist, S::Artist) ? artist : artistId(song, S::AlbumArtist);
-    if (artist < 0 || albumArtist < 0)
-        return false;
-    const qint64 album = albumId(song, albumArtist);
-    if (album < 0)
+    qint64 artist = -1;
+    qint64 album = -1;
+    if (!songIds(song, &artist, &album))
         return false;
     // Insert, and update only what is there already: an upsert's update
     // branch makes SQLite keep a statement journal for every new song too
-    // (a quarter of the indexer's writing). Both take the same numbered
-    // values; the update keeps the time the song was first added.
+    // (a quarter of the indexer's writing).
     UlvoStatement& insert = cached(
         "INSERT INTO songs(uri, title, artist_id, album_id, track, duration, genre, added,"
         " downloaded, file_mtime, file_size, artist_name, album_title, file_name, art_uri)"
         " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)"
         " ON CONFLICT(uri) DO NOTHING");
-    UlvoStatement& update = cached(
-        "UPDATE songs SET title = ?2, artist_id = ?3, album_id = ?4, track = ?5, duration = ?6,"
-        " genre = ?7, downloaded = ?9, file_mtime = ?10, file_size = ?11, artist_name = ?12,"
-        " album_title = ?13, file_name = ?14, art_uri = ?15 WHERE uri = ?1");
-    for (UlvoStatement* statement : { &insert, &update }) {
-        statement->bindText(1, song.data(S::Uri), song.size(S::Uri));
-        statement->bindText(2, song.data(S::Title), song.size(S::Title));
-        statement->bind(3, artist).bind(4, album).bind(5, song.track).bind(6, song.duration);
-        statement->bindText(7, song.data(S::Genre), song.size(S::Genre));
-        statement->bind(8, nowOr(song.added)).bind(9, song.downloaded ? 1 : 0);
-        statement->bind(10, song.stamp.mtime).bind(11, song.stamp.size);
-        statement->bindText(12, song.data(S::Artist), song.size(S::Artist));
-        statement->bindText(13, song.data(S::Album), song.size(S::Album));
-        statement->bindText(14, song.data(S::FileName), song.size(S::FileName));
-        statement->bindText(15, song.data(S::ArtUri), song.size(S::ArtUri));
-        if (!statement->run())
-            return fail(statement->error());
-        if (m_db.changes() > 0)
-            break;
-    }
+    bindSong(insert, song, artist, album);
+    if (!insert.run())
+        return fail(insert.error());
+    if (m_db.changes() == 0 && !updateSong(song, artist, album))
+        return false;
     if (!known)
         return true;
     // A file is one kind of media: a former video entry of it goes.
     UlvoStatement& drop = cached("DELETE FROM videos WHERE uri = ?1");
-    drop.bindText(1, song.data(S::Uri), song.size(S::Uri));
+    drop.bindText(1, song.data(UlvoEncodedSong::Uri), song.size(UlvoEncodedSong::Uri));
     return drop.run() || fail(drop.error());
+}
+
+bool UlvoMediaStore::songIds(const UlvoEncodedSong& song, qint64* artist, qint64* album)
+{
+    using S = UlvoEncodedSong;
+    *artist = artistId(song, S::Artist);
+    const qint64 owner =
+        song.same(S::AlbumArtist, S::Artist) ? *artist : artistId(song, S::AlbumArtist);
+    *album = *artist >= 0 && owner >= 0 ? albumId(song, owner) : -1;
+    return *album >= 0;
+}
+
+// The update keeps the time the song was first added.
+bool UlvoMediaStore::updateSong(const UlvoEncodedSong& song, qint64 artist, qint64 album)
+{
+    UlvoStatement& update = cached(
+        "UPDATE songs SET title = ?2, artist_id = ?3, album_id = ?4, track = ?5, duration = ?6,"
+        " genre = ?7, downloaded = ?9, file_mtime = ?10, file_size = ?11, artist_name = ?12,"
+        " album_title = ?13, file_name = ?14, art_uri = ?15 WHERE uri = ?1");
+    bindSong(update, song, artist, album);
+    return update.run() || fail(update.error());
+}
+
+// The insert's and the update's numbered values.
+void UlvoMediaStore::bindSong(UlvoStatement& statement, const UlvoEncodedSong& song,
+                              qint64 artist, qint64 album)
+{
+    using S = UlvoEncodedSong;
+    statement.bindText(1, song.data(S::Uri), song.size(S::Uri));
+    statement.bindText(2, song.data(S::Title), song.size(S::Title));
+    statement.bind(3, artist).bind(4, album).bind(5, song.track).bind(6, song.duration);
+    statement.bindText(7, song.data(S::Genre), song.size(S::Genre));
+    statement.bind(8, nowOr(song.added)).bind(9, song.downloaded ? 1 : 0);
+    statement.bind(10, song.stamp.mtime).bind(11, song.stamp.size);
+    statement.bindText(12, song.data(S::Artist), song.size(S::Artist));
+    statement.bindText(13, song.data(S::Album), song.size(S::Album));
+    statement.bindText(14, song.data(S::FileName), song.size(S::FileName));
+    statement.bindText(15, song.data(S::ArtUri), song.size(S::ArtUri));
 }
 
 bool UlvoMediaStore::putVideo(const UlvoVideoRecord& video)
@@ -652,7 +669,11 @@ bool UlvoMediaStore::putPlaylistFile(const UlvoStoredPlaylist& playlist,
 bool UlvoMediaStore::removeUri(const QString& uri)
 {
     const QString canonical = canonicalUri(uri);
+    // A playlist's items go with it here, not by the foreign key alone: the
+    // indexer's connection does not check foreign keys.
     for (const char* sql : { "DELETE FROM songs WHERE uri = ?1", "DELETE FROM videos WHERE uri = ?1",
+                             "DELETE FROM playlist_items WHERE playlist_id IN"
+                             " (SELECT id FROM playlists WHERE uri = ?1)",
                              "DELETE FROM playlists WHERE uri = ?1" }) {
         UlvoStatement& remove = cached(sql);
         remove.bind(1, canonical);

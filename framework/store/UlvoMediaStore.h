@@ -121,6 +121,10 @@ private:
     // text's address, which only a string literal keeps for the program's
     // life: never pass a built or temporary string.
     UlvoStatement& cached(const char* sql);
+    bool songIds(const UlvoEncodedSong& song, qint64* artist, qint64* album);
+    bool updateSong(const UlvoEncodedSong& song, qint64 artist, qint64 album);
+    static void bindSong(UlvoStatement& statement, const UlvoEncodedSong& song, qint64 artist,
+                         qint64 album);
     qint64 artistId(const UlvoEncodedSong& song, int text);
     qint64 insertArtist(const char* name, int size);
     qint64 albumId(const UlvoEncodedSong& song, qint64 artistId);

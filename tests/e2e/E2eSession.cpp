@@ -120,8 +120,11 @@ bool E2eSession::prepare(QString* error)
 void E2eSession::applySinksAndPlugins()
 {
     qputenv("ULVO_PLUGIN_PATH", ULVO_E2E_PLUGIN_DIR);
-    // CTest asks for no plug-ins; a tester's program loads all it finds.
+    // CTest asks for no plug-ins; a tester's program loads all it finds (the
+    // scripted one only with a script, which a tester's own setting must not
+    // bring in).
     qunsetenv("ULVO_AUTOLOAD");
+    qunsetenv("ULVO_SCRIPT");
     // No sound device under test, but playback still runs in real time.
     qputenv("ULVO_GST_AUDIO_SINK", "fakesink sync=true");
     // The renderer picks its own video sink, as on a tester's desktop (under
@@ -140,8 +143,8 @@ bool E2eSession::generate(QString* error)
             return false;
         }
     }
-    if (!media.videoWithSound(QStringLiteral("videos/") + QLatin1String(VideoTitle),
-                              VideoSeconds)) {
+    if (!media.video(QStringLiteral("videos/") + QLatin1String(VideoTitle),
+                     MediaFixtures::Clip(VideoSeconds))) {
         *error = QStringLiteral("cannot make the video: ") + media.lastError();
         return false;
     }

@@ -103,7 +103,11 @@ void E2ePluginsTest::unloadAndLoadAgain()
         QVERIFY(E2e::trigger("m_actionPlugins"));
         QTRY_COMPARE_WITH_TIMEOUT(closer.closedCount(), 1, 10000);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(registry->loadedPlugins().size(), loaded, PluginMs);
+    // Every plug-in found is loaded now, the scripted one among them (it
+    // announces nothing without a script).
+    QTRY_COMPARE_WITH_TIMEOUT(registry->loadedPlugins().size(),
+                              registry->availablePlugins().size(), PluginMs);
+    QVERIFY(registry->loadedPlugins().size() >= loaded);
     QTRY_COMPARE_WITH_TIMEOUT(E2e::comboTexts(renderers),
                               QStringList{ E2eSession::RendererName }, PluginMs);
     QTRY_COMPARE_WITH_TIMEOUT(renderers->currentText(), QString(E2eSession::RendererName),

@@ -3,13 +3,11 @@
 // an error or end cleanly, settle in Stopped within a bound, and take the
 // next command.
 
+#include "LoopbackHttpServer.h"
 #include "TestEnvironment.h"
-#include "UlvoCuttingHttpServer.h"
 #include "UlvoGstPipelineReaper.h"
 #include "UlvoGstTestSupport.h"
 #include "UlvoRendererTestCase.h"
-#include "UlvoTestHttpServer.h"
-#include "UlvoTestMedia.h"
 
 #include <QFile>
 #include <QTimer>
@@ -29,7 +27,7 @@ namespace {
 
 // Long enough that the fault lands mid-way, short enough that a clean end
 // comes soon.
-const int SongTenths = 60;
+const int SongSeconds = 6;
 
 // A tone as an uncompressed WAV file: the stream's buffer (about 2 MB before
 // the demuxer, which knows no bit rate yet) fills from half of it, so
@@ -143,7 +141,7 @@ private:
     QString endedWith(const QList<int>& codes);
     bool nextCommandPlays();
 
-    UlvoTestMedia m_media;
+    MediaFixtures m_media;
     QString m_song;
     QString m_spare;
 };
@@ -151,11 +149,10 @@ private:
 void TestFaultMedia::initTestCase()
 {
     useFakeSinks();
-    m_song = m_media.song(QStringLiteral("song.ogg"), UlvoTestMedia::Ogg,
-                          QStringLiteral("Breaking"), SongTenths);
-    m_spare = m_media.song(QStringLiteral("spare.ogg"), UlvoTestMedia::Ogg,
-                           QStringLiteral("Spare"), 30);
-    QVERIFY2(!m_song.isEmpty() && !m_spare.isEmpty(), qPrintable(m_media.error()));
+    m_song = generatedSong(m_media, QStringLiteral("song.ogg"), QStringLiteral("Breaking"),
+                           SongSeconds);
+    m_spare = generatedSong(m_media, QStringLiteral("spare.ogg"), QStringLiteral("Spare"), 3);
+    QVERIFY2(!m_song.isEmpty() && !m_spare.isEmpty(), qPrintable(m_media.lastError()));
 }
 
 QString TestFaultMedia::endedWith(const QList<int>& codes)
@@ -241,19 +238,19 @@ void TestFaultMedia::streamBreaksOff_data()
     // Held: the bytes before the cut arrive, playback starts, then the
     // server breaks the connection and is gone.
     QTest::newRow("closed while playing, server gone")
-        << int(UlvoCuttingHttpServer::Hold) << 50 << false << true;
+        << int(LoopbackHttpServer::Ending::Hold) << 50 << false << true;
     QTest::newRow("reset while playing, server gone")
-        << int(UlvoCuttingHttpServer::Hold) << 50 << true << true;
+        << int(LoopbackHttpServer::Ending::Hold) << 50 << true << true;
     // The stream resumes from a server that came back: it plays on to the end.
     QTest::newRow("closed while playing, server back")
-        << int(UlvoCuttingHttpServer::Hold) << 50 << false << false;
+        << int(LoopbackHttpServer::Ending::Hold) << 50 << false << false;
     // Every answer, the retries' ranges included, stops at the same byte.
     QTest::newRow("every answer closed at the cut")
-        << int(UlvoCuttingHttpServer::Close) << 50 << false << false;
+        << int(LoopbackHttpServer::Ending::Close) << 50 << false << false;
     QTest::newRow("every answer reset at the cut")
-        << int(UlvoCuttingHttpServer::Reset) << 50 << true << false;
+        << int(LoopbackHttpServer::Ending::Reset) << 50 << true << false;
     QTest::newRow("closed after the headers")
-        << int(UlvoCuttingHttpServer::Close) << 0 << false << false;
+        << int(LoopbackHttpServer::Ending::Close) << 0 << false << false;
 }
 
 void TestFaultMedia::streamBreaksOff()
@@ -264,14 +261,20 @@ void TestFaultMedia::streamBreaksOff()
     QFETCH(bool, goAway);
 
     const QByteArray body = wavTone(30);
-    UlvoCuttingHttpServer server(body, "audio/x-wav", body.size() * cutPercent / 100,
-                                 UlvoCuttingHttpServer::Ending(ending));
+    LoopbackHttpServer server;
+    server.cut("/stream", body, "audio/x-wav", body.size() * cutPercent / 100,
+               LoopbackHttpServer::Ending(ending));
     QVERIFY(server.start());
 
-    QVERIFY(m_renderer->playUri(server.url(), 0));
-    if (ending == UlvoCuttingHttpServer::Hold) {
+    QVERIFY(m_renderer->playUri(server.url("/stream"), 0));
+    if (LoopbackHttpServer::Ending(ending) == LoopbackHttpServer::Ending::Hold) {
         QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Playing, WaitMs);
-        server.cut(reset, goAway);
+        // The server goes down, or comes back with the whole file.
+        if (goAway)
+            server.stop();
+        else
+            server.liftCut("/stream");
+        server.endHeld(reset);
         // Near the end, so that a stream that goes on ends soon.
         if (!goAway)
             m_renderer->seek(27, UlvoRenderer::SeekAbsolute);
@@ -284,7 +287,7 @@ void TestFaultMedia::streamBreaksOff()
     QVERIFY(nextCommandPlays());
 
     // A whole stream from a sound server plays after the broken one.
-    UlvoTestHttpServer whole;
+    LoopbackHttpServer whole;
     whole.serve(QStringLiteral("/spare.wav"), body, "audio/x-wav");
     QVERIFY(whole.start());
     m_watcher->states.clear();
@@ -318,8 +321,9 @@ void TestFaultMedia::oggStreamStallsThenFails()
     QVERIFY(m_renderer->setRendererProperty(QStringLiteral("volume"), 40));
 
     for (int round = 0; round < rounds; ++round) {
-        UlvoCuttingHttpServer server(body, "audio/ogg", body.size() / 2,
-                                     UlvoCuttingHttpServer::Hold);
+        LoopbackHttpServer server;
+        server.cut("/stream", body, "audio/ogg", body.size() / 2,
+                   LoopbackHttpServer::Ending::Hold);
         QVERIFY(server.start());
         m_watcher->errors.clear();
         m_watcher->completed = 0;
@@ -329,11 +333,12 @@ void TestFaultMedia::oggStreamStallsThenFails()
             m_renderer.data(), &UlvoRenderer::error, this,
             [&timerFired]() { QTimer::singleShot(0, [&timerFired]() { timerFired = true; }); });
 
-        QVERIFY(m_renderer->playUri(server.url(), 0));
+        QVERIFY(m_renderer->playUri(server.url("/stream"), 0));
         // The second request is the demuxer's ranged look for the end, which
         // the server holds: the stall is in place.
         QTRY_VERIFY_WITH_TIMEOUT(server.requests() >= 2, WaitMs);
-        server.cut(reset, true);
+        server.stop();
+        server.endHeld(reset);
 
         const QString problem = endedWith({ UlvoError::NetworkError });
         disconnect(onError);

@@ -24,6 +24,27 @@ QStringList field(const QString& output, const QString& key)
     return {QStringLiteral("<no %1 line>").arg(key)};
 }
 
+// Runs the probe process in `env`; false, with a failure, when it did not end
+// normally.
+bool runProbe(const QProcessEnvironment& env, QString* output)
+{
+    QProcess probe;
+    probe.setProcessEnvironment(env);
+    probe.setProcessChannelMode(QProcess::SeparateChannels);
+    probe.start(QStringLiteral(ULVO_AUTOLOAD_PROBE), QStringList());
+    if (!probe.waitForFinished(60000)) {
+        QTest::qFail("the probe did not end", __FILE__, __LINE__);
+        return false;
+    }
+    *output = QString::fromLocal8Bit(probe.readAllStandardOutput());
+    if (probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0) {
+        QTest::qFail(qPrintable(QString::fromLocal8Bit(probe.readAllStandardError())), __FILE__,
+                     __LINE__);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // Deferred loading of the default plug-ins, one probe process per case.
@@ -33,6 +54,7 @@ class TestAutoload : public QObject
 private slots:
     void honoursAutoload_data();
     void honoursAutoload();
+    void preparedPluginPreparesOffTheGuiThreadFirst();
 };
 
 void TestAutoload::honoursAutoload_data()
@@ -66,14 +88,8 @@ void TestAutoload::honoursAutoload()
         env.insert(QStringLiteral("ULVO_AUTOLOAD"), value);
     else
         env.remove(QStringLiteral("ULVO_AUTOLOAD"));
-    QProcess probe;
-    probe.setProcessEnvironment(env);
-    probe.setProcessChannelMode(QProcess::SeparateChannels);
-    probe.start(QStringLiteral(ULVO_AUTOLOAD_PROBE), QStringList());
-    QVERIFY(probe.waitForFinished(60000));
-    const QString output = QString::fromLocal8Bit(probe.readAllStandardOutput());
-    QVERIFY2(probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0,
-             qPrintable(QString::fromLocal8Bit(probe.readAllStandardError())));
+    QString output;
+    QVERIFY(runProbe(env, &output));
 
     QCOMPARE(field(output, QStringLiteral("sync")), QStringList());
     // Plug-ins of the build's own folder may load too; only the fixtures count.
@@ -92,6 +108,31 @@ void TestAutoload::honoursAutoload()
     const QStringList renderers = field(output, QStringLiteral("renderers"));
     for (const QString& renderer : expectedRenderers)
         QVERIFY2(renderers.contains(renderer), qPrintable(renderers.join(QLatin1Char(','))));
+}
+
+// A default plug-in that implements UlvoPluginPreparation gets prepare() on
+// a thread of the registry's own, before load() on the GUI thread; the
+// others beside it load as ever.
+void TestAutoload::preparedPluginPreparesOffTheGuiThreadFirst()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString prepared = fixtureDir() + QStringLiteral("/prepared");
+    env.insert(QStringLiteral("ULVO_PLUGIN_PATH"), prepared + QLatin1Char(':') + fixtureDir());
+    env.insert(QStringLiteral("ULVO_AUTOLOAD"),
+               QStringLiteral("ulvo-fixture-prepared,ulvo-fixture-alpha"));
+    QString output;
+    QVERIFY(runProbe(env, &output));
+
+    QCOMPARE(field(output, QStringLiteral("sync")), QStringList());
+    QStringList loaded = field(output, QStringLiteral("loaded"));
+    loaded.sort();
+    QCOMPARE(loaded, QStringList({ fixtureDir() + QStringLiteral("/libulvo-fixture-alpha.so"),
+                                   prepared + QStringLiteral("/libulvo-fixture-prepared.so") }));
+    const QStringList renderers = field(output, QStringLiteral("renderers"));
+    QVERIFY2(renderers.contains(QStringLiteral("fixture-prepared-off-gui")),
+             qPrintable(renderers.join(QLatin1Char(','))));
+    QVERIFY2(renderers.contains(QStringLiteral("fixture-alpha-renderer")),
+             qPrintable(renderers.join(QLatin1Char(','))));
 }
 
 ULVO_TEST_MAIN(TestAutoload)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MediaFixtures.h"
 #include "UlvoGstDeferredSink.h"
 
 #include <QByteArray>
@@ -11,6 +12,37 @@
 
 // Waits are generous: the suites run in parallel on a loaded machine.
 const int WaitMs = 20000;
+
+// The renderer suites' songs carry the title each is given, and this artist
+// and album.
+inline const QString SongArtist = QStringLiteral("Ulvo Band");
+inline const QString SongAlbum = QStringLiteral("Test Album");
+
+// A tagged song of the suites (an .mp3 has a Xing header); its path, or
+// empty with media.lastError() saying why.
+inline QString generatedSong(MediaFixtures& media, const QString& file, const QString& title,
+                             double seconds = 5)
+{
+    const MediaFixtures::Tags tags{ title, SongArtist, SongAlbum, QString(), 0 };
+    const bool made = file.endsWith(QLatin1String(".mp3"))
+                          ? media.vbrMp3WithFrameCount(file, tags, seconds)
+                          : media.audio(file, tags, seconds);
+    return made ? media.path(file) : QString();
+}
+
+// A WebM clip with sound, 320x240 at 25 frames a second.
+inline QString generatedClip(MediaFixtures& media, const QString& file, int seconds,
+                             MediaFixtures::Picture picture = MediaFixtures::Picture::Bars)
+{
+    return media.video(file, MediaFixtures::Clip(seconds, 25, picture)) ? media.path(file)
+                                                                        : QString();
+}
+
+// A file of the given bytes; its path, or empty.
+inline QString writtenFile(MediaFixtures& media, const QString& file, const QByteArray& bytes)
+{
+    return media.bytes(file, bytes) ? media.path(file) : QString();
+}
 
 // Sinks for suites without a screen or a sound device: real-time fake sinks.
 // Set before the first renderer is made; a value the caller set stays.

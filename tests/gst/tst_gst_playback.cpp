@@ -2,7 +2,6 @@
 #include "UlvoGstPipeline.h"
 #include "UlvoGstTestSupport.h"
 #include "UlvoRendererTestCase.h"
-#include "UlvoTestMedia.h"
 
 #include <QApplication>
 #include <QScopedPointer>
@@ -32,7 +31,10 @@ private slots:
     void noSoundDeviceStillPlays();
 
 private:
-    UlvoTestMedia m_media;
+    // The first bytes of a generated Ogg file: headers without audio.
+    QString truncatedSong();
+
+    MediaFixtures m_media;
     QString m_ogg;
     QString m_flac;
     QString m_mp3;
@@ -42,12 +44,20 @@ private:
 void TestGstPlayback::initTestCase()
 {
     useFakeSinks();
-    m_ogg = m_media.song("song.ogg", UlvoTestMedia::Ogg, "Song Ogg");
-    m_flac = m_media.song("song.flac", UlvoTestMedia::Flac, "Song Flac");
-    m_mp3 = m_media.song("song.mp3", UlvoTestMedia::Mp3, "Song Mp3");
-    m_webm = m_media.video("clip.webm", 3);
+    m_ogg = generatedSong(m_media, "song.ogg", "Song Ogg");
+    m_flac = generatedSong(m_media, "song.flac", "Song Flac");
+    m_mp3 = generatedSong(m_media, "song.mp3", "Song Mp3");
+    m_webm = generatedClip(m_media, "clip.webm", 3);
     QVERIFY2(!m_ogg.isEmpty() && !m_flac.isEmpty() && !m_mp3.isEmpty() && !m_webm.isEmpty(),
-             qPrintable(m_media.error()));
+             qPrintable(m_media.lastError()));
+}
+
+QString TestGstPlayback::truncatedSong()
+{
+    if (generatedSong(m_media, "whole.ogg", "Cut").isEmpty()
+        || !m_media.truncated("whole.ogg", "truncated.ogg", 3000))
+        return QString();
+    return m_media.path("truncated.ogg");
 }
 
 void TestGstPlayback::playsFormat_data()
@@ -80,8 +90,8 @@ void TestGstPlayback::playsFormat()
     if (!title.isEmpty()) {
         QTRY_COMPARE_WITH_TIMEOUT(m_watcher->metadata.value("title"), QList<QVariant>{ title },
                                   WaitMs);
-        QCOMPARE(m_watcher->metadata.value("artist"), QList<QVariant>{ UlvoTestMedia::Artist });
-        QCOMPARE(m_watcher->metadata.value("album"), QList<QVariant>{ UlvoTestMedia::Album });
+        QCOMPARE(m_watcher->metadata.value("artist"), QList<QVariant>{ SongArtist });
+        QCOMPARE(m_watcher->metadata.value("album"), QList<QVariant>{ SongAlbum });
     }
     for (int i = 1; i < m_watcher->states.size(); ++i)
         QVERIFY2(m_watcher->states.at(i) != m_watcher->states.at(i - 1), "state repeated");
@@ -171,8 +181,8 @@ void TestGstPlayback::pauseAtEndsPausedThere()
 
 void TestGstPlayback::endOfSingleUriCompletesOnce()
 {
-    const QString shortSong = m_media.song("short.ogg", UlvoTestMedia::Ogg, "Short", 10);
-    QVERIFY2(!shortSong.isEmpty(), qPrintable(m_media.error()));
+    const QString shortSong = generatedSong(m_media, "short.ogg", "Short", 1);
+    QVERIFY2(!shortSong.isEmpty(), qPrintable(m_media.lastError()));
     QVERIFY(playAndWait(shortSong));
     QTRY_COMPARE_WITH_TIMEOUT(m_watcher->completed, 1, WaitMs);
     QCOMPARE(m_watcher->state(), UlvoRenderer::Stopped);
@@ -195,10 +205,10 @@ void TestGstPlayback::unplayableFileIsNamedError()
     QFETCH(int, code);
     QString path = m_media.path("missing.ogg");
     if (kind == "truncated")
-        path = m_media.truncated("truncated.ogg");
+        path = truncatedSong();
     else if (kind == "text")
-        path = m_media.writeText("text.ogg", "These are plain words, not a song.\n");
-    QVERIFY2(!path.isEmpty(), qPrintable(m_media.error()));
+        path = writtenFile(m_media, "text.ogg", "These are plain words, not a song.\n");
+    QVERIFY2(!path.isEmpty(), qPrintable(m_media.lastError()));
 
     QVERIFY(m_renderer->playUri(QUrl::fromLocalFile(path), 0));
     QVERIFY(m_watcher->errors.isEmpty());

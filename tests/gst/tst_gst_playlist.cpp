@@ -3,7 +3,6 @@
 #include "UlvoGstRenderer.h"
 #include "UlvoGstTestSupport.h"
 #include "UlvoRendererTestCase.h"
-#include "UlvoTestMedia.h"
 #include "UlvoTestPlaylist.h"
 
 #include "UlvoGeneralSourcePlaylist.h"
@@ -53,7 +52,7 @@ private:
     // `count` rows as the GUI's append makes them, over the six songs in turn.
     void appendRows(QStandardItemModel* model, int count) const;
 
-    UlvoTestMedia m_media;
+    MediaFixtures m_media;
     QStringList m_long;
     QStringList m_short;
     QScopedPointer<UlvoTestPlaylist> m_playlist;
@@ -63,11 +62,11 @@ void TestGstPlaylist::initTestCase()
 {
     useFakeSinks();
     for (const QString name : { "a", "b", "c" }) {
-        m_long << m_media.song(name + ".ogg", UlvoTestMedia::Ogg, name, 30);
-        m_short << m_media.song(name + "-short.ogg", UlvoTestMedia::Ogg, name, 10);
+        m_long << generatedSong(m_media, name + ".ogg", name, 3);
+        m_short << generatedSong(m_media, name + "-short.ogg", name, 1);
     }
     QVERIFY2(!m_long.contains(QString()) && !m_short.contains(QString()),
-             qPrintable(m_media.error()));
+             qPrintable(m_media.lastError()));
 }
 
 void TestGstPlaylist::init()

@@ -2,12 +2,12 @@
 #include "UlvoGstHttpResponse.h"
 #include "UlvoGstPlaylistFileReader.h"
 #include "UlvoGstTestSupport.h"
-#include "UlvoScriptedHttpServer.h"
+#include "LoopbackHttpServer.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
-Q_DECLARE_METATYPE(UlvoScriptedHttpServer::Endless)
+Q_DECLARE_METATYPE(LoopbackHttpServer::Endless)
 
 namespace {
 
@@ -85,9 +85,9 @@ void TestGstPlaylistDownload::answersAsServersGiveThem()
     QFETCH(QByteArray, finalAnswer);
     QFETCH(QString, error);
     QFETCH(bool, protect);
-    UlvoScriptedHttpServer server;
+    LoopbackHttpServer server;
     QVERIFY(server.start());
-    server.answer("/a/list.m3u", answer);
+    server.answerRaw("/a/list.m3u", answer);
     QUrl url = server.url("/a/list.m3u");
     if (protect) {
         server.protect("/a/list.m3u", "tester", "s3cret");
@@ -95,7 +95,7 @@ void TestGstPlaylistDownload::answersAsServersGiveThem()
         url.setPassword("s3cret");
     }
     if (!finalPath.isEmpty())
-        server.answer(finalPath, finalAnswer);
+        server.answerRaw(finalPath, finalAnswer);
     UlvoGstPlaylistFileReader reader;
     QSignalSpy finished(&reader, &UlvoGstPlaylistFileReader::finished);
     QSignalSpy failed(&reader, &UlvoGstPlaylistFileReader::failed);
@@ -113,25 +113,25 @@ void TestGstPlaylistDownload::answersAsServersGiveThem()
         QVERIFY2(reported.message().contains(server.url("/a/list.m3u").toString()),
                  qPrintable(reported.message()));
     }
-    QCOMPARE(server.requests().size(), finalPath.isEmpty() && !protect ? 1 : 2);
+    QCOMPARE(server.requestHeads().size(), finalPath.isEmpty() && !protect ? 1 : 2);
     // Credentials go out only when asked for.
-    QVERIFY(!server.requests().first().contains("Authorization"));
+    QVERIFY(!server.requestHeads().first().contains("Authorization"));
 }
 
 void TestGstPlaylistDownload::endlessAnswerIsCutOff_data()
 {
-    QTest::addColumn<UlvoScriptedHttpServer::Endless>("how");
+    QTest::addColumn<LoopbackHttpServer::Endless>("how");
     QTest::addColumn<int>("timeoutMs");
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("reason");
     QTest::newRow("header lines without end, fast")
-        << UlvoScriptedHttpServer::HeaderLinesFast << 600000 << int(UlvoError::NetworkError)
+        << LoopbackHttpServer::Endless::HeaderLinesFast << 600000 << int(UlvoError::NetworkError)
         << "the server sent more than 64 kB of headers";
     QTest::newRow("header lines without end, one at a time")
-        << UlvoScriptedHttpServer::HeaderLinesSlowly << 1000 << int(UlvoError::NetworkError)
+        << LoopbackHttpServer::Endless::HeaderLinesSlowly << 1000 << int(UlvoError::NetworkError)
         << "the server did not answer within 1 s";
     QTest::newRow("a body without end")
-        << UlvoScriptedHttpServer::BodyFast << 600000 << int(UlvoError::PlaylistFileUnreadable)
+        << LoopbackHttpServer::Endless::BodyFast << 600000 << int(UlvoError::PlaylistFileUnreadable)
         << "is larger than 4 MB";
 }
 
@@ -139,11 +139,11 @@ void TestGstPlaylistDownload::endlessAnswerIsCutOff_data()
 // reading (and taking memory) after the report.
 void TestGstPlaylistDownload::endlessAnswerIsCutOff()
 {
-    QFETCH(UlvoScriptedHttpServer::Endless, how);
+    QFETCH(LoopbackHttpServer::Endless, how);
     QFETCH(int, timeoutMs);
     QFETCH(int, code);
     QFETCH(QString, reason);
-    UlvoScriptedHttpServer server;
+    LoopbackHttpServer server;
     QVERIFY(server.start());
     server.answerEndlessly("/list.m3u", how);
     UlvoGstPlaylistFileReader reader;

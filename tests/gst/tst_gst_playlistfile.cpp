@@ -3,8 +3,7 @@
 #include "TestEnvironment.h"
 #include "UlvoGstTestSupport.h"
 #include "UlvoRendererTestCase.h"
-#include "UlvoTestHttpServer.h"
-#include "UlvoTestMedia.h"
+#include "LoopbackHttpServer.h"
 
 #include <QApplication>
 #include <QFile>
@@ -38,7 +37,7 @@ private slots:
     void passwordInTheAddressIsNeverWrittenOut();
 
 private:
-    UlvoTestMedia m_media;
+    MediaFixtures m_media;
     QString m_a;
     QString m_b;
 };
@@ -46,9 +45,9 @@ private:
 void TestGstPlaylistFile::initTestCase()
 {
     useFakeSinks();
-    m_a = m_media.song("a.ogg", UlvoTestMedia::Ogg, "A", 10);
-    m_b = m_media.song("b.ogg", UlvoTestMedia::Ogg, "B", 10);
-    QVERIFY2(!m_a.isEmpty() && !m_b.isEmpty(), qPrintable(m_media.error()));
+    m_a = generatedSong(m_media, "a.ogg", "A", 1);
+    m_b = generatedSong(m_media, "b.ogg", "B", 1);
+    QVERIFY2(!m_a.isEmpty() && !m_b.isEmpty(), qPrintable(m_media.lastError()));
 }
 
 void TestGstPlaylistFile::plsWithMissingEntryReportsAndGoesOn()
@@ -56,7 +55,7 @@ void TestGstPlaylistFile::plsWithMissingEntryReportsAndGoesOn()
     const QByteArray pls = "[playlist]\nNumberOfEntries=3\nFile1=a.ogg\nTitle1=First\n"
                            "File2=missing.ogg\nFile3=" + m_media.url("b.ogg").toEncoded()
                            + "\nVersion=2\n";
-    const QString file = m_media.writeText("three.pls", pls);
+    const QString file = writtenFile(m_media, "three.pls", pls);
     QVERIFY(m_renderer->playUriWithType(QUrl::fromLocalFile(file), "audio/x-scpls"));
     QCOMPARE(m_watcher->state(), UlvoRenderer::Transitioning);
 
@@ -109,7 +108,7 @@ void TestGstPlaylistFile::kindIsToldByContent()
     QFETCH(QByteArray, contents);
     QFETCH(QString, contentType);
     GLibCriticalLog glib;
-    const QString path = m_media.writeText(file, contents);
+    const QString path = writtenFile(m_media, file, contents);
     QVERIFY(m_renderer->playUriWithType(QUrl::fromLocalFile(path), contentType));
     QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Playing, WaitMs);
     QCOMPARE(m_watcher->uris(), QStringList{ m_media.url("a.ogg").toString() });
@@ -123,8 +122,8 @@ void TestGstPlaylistFile::kindIsToldByContent()
 void TestGstPlaylistFile::windowsPathsInAnM3u()
 {
     GLibCriticalLog glib;
-    const QString path = m_media.writeText(
-        "windows.m3u", "#EXTM3U\r\nC:\\Windows\\Path\\song.mp3\r\n.\\a.ogg\r\n");
+    const QString path = writtenFile(
+        m_media, "windows.m3u", "#EXTM3U\r\nC:\\Windows\\Path\\song.mp3\r\n.\\a.ogg\r\n");
     QVERIFY(m_renderer->playUriWithType(QUrl::fromLocalFile(path), "audio/x-mpegurl"));
     QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Playing, WaitMs);
     QCOMPARE(m_watcher->uris(), (QStringList{ "file:///C:/Windows/Path/song.mp3",
@@ -137,7 +136,7 @@ void TestGstPlaylistFile::windowsPathsInAnM3u()
 
 void TestGstPlaylistFile::playlistAndSongsOverHttp()
 {
-    UlvoTestHttpServer server;
+    LoopbackHttpServer server;
     QVERIFY(server.start());
     for (const QString& song : { m_a, m_b }) {
         QFile file(song);
@@ -161,7 +160,7 @@ void TestGstPlaylistFile::playlistAndSongsOverHttp()
 // file: whatever is not a network address is named in the log and skipped.
 void TestGstPlaylistFile::networkPlaylistPlaysOnlyNetworkEntries()
 {
-    UlvoTestHttpServer server;
+    LoopbackHttpServer server;
     QVERIFY(server.start());
     QFile song(m_b);
     QVERIFY(song.open(QIODevice::ReadOnly));
@@ -207,24 +206,24 @@ void TestGstPlaylistFile::unreadablePlaylistFile()
 {
     QFETCH(QString, kind);
     QFETCH(int, code);
-    UlvoTestHttpServer server;
+    LoopbackHttpServer server;
     QVERIFY(server.start());
     QUrl url = m_media.url("nowhere.pls");
     if (kind == "empty")
-        url = QUrl::fromLocalFile(m_media.writeText("empty.pls", ""));
+        url = QUrl::fromLocalFile(writtenFile(m_media, "empty.pls", ""));
     else if (kind == "no entries")
         url = QUrl::fromLocalFile(
-            m_media.writeText("none.pls", "[playlist]\nNumberOfEntries=0\n"));
+            writtenFile(m_media, "none.pls", "[playlist]\nNumberOfEntries=0\n"));
     else if (kind == "text")
-        url = QUrl::fromLocalFile(m_media.writeText("words.pls", "Just some words.\n"));
+        url = QUrl::fromLocalFile(writtenFile(m_media, "words.pls", "Just some words.\n"));
     else if (kind == "broken xml")
-        url = QUrl::fromLocalFile(m_media.writeText(
-            "cut.xspf", "<playlist><trackList><track><location>a.ogg</location>"));
+        url = QUrl::fromLocalFile(writtenFile(
+            m_media, "cut.xspf", "<playlist><trackList><track><location>a.ogg</location>"));
     else if (kind == "http 404")
         url = server.url("/nothing.pls");
     if (kind == "http refused") {
         url = server.url("/songs.pls");
-        server.close();
+        server.stop();
     }
 
     QVERIFY(m_renderer->playUriWithType(url, "audio/x-scpls"));
@@ -241,14 +240,14 @@ void TestGstPlaylistFile::unreadablePlaylistFile()
 
 void TestGstPlaylistFile::stopWhileReadingSilencesTheRead()
 {
-    QTcpServer silent;
-    QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
-    const QUrl url(QStringLiteral("http://127.0.0.1:%1/slow.pls").arg(silent.serverPort()));
-    QVERIFY(m_renderer->playUriWithType(url, "audio/x-scpls"));
-    QTRY_VERIFY_WITH_TIMEOUT(silent.hasPendingConnections(), WaitMs);
+    LoopbackHttpServer silent;
+    silent.hold("/slow.pls");
+    QVERIFY(silent.start());
+    QVERIFY(m_renderer->playUriWithType(silent.url("/slow.pls"), "audio/x-scpls"));
+    QTRY_COMPARE_WITH_TIMEOUT(silent.requests(), 1, WaitMs);
     QVERIFY(m_renderer->stop());
     QCOMPARE(m_watcher->state(), UlvoRenderer::Stopped);
-    delete silent.nextPendingConnection();
+    silent.endHeld(false);
     QTest::qWait(300);
     QVERIFY(m_watcher->errors.isEmpty());
     QVERIFY(m_watcher->media.isEmpty());
@@ -283,7 +282,7 @@ void TestGstPlaylistFile::specialFilesAreRefusedAtOnce()
     QCOMPARE(m_watcher->state(), UlvoRenderer::Stopped);
     QVERIFY2(peak - before < 64, qPrintable(QStringLiteral("%1 MB more").arg(peak - before)));
 
-    const QString list = m_media.writeText("after.pls", "[playlist]\nFile1=a.ogg\n");
+    const QString list = writtenFile(m_media, "after.pls", "[playlist]\nFile1=a.ogg\n");
     QVERIFY(m_renderer->playUriWithType(QUrl::fromLocalFile(list), "audio/x-scpls"));
     QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Playing, WaitMs);
     QCOMPARE(m_watcher->uris(), QStringList{ m_media.url("a.ogg").toString() });
@@ -305,7 +304,7 @@ void TestGstPlaylistFile::passwordInTheAddressIsNeverWrittenOut()
 {
     QFETCH(QString, path);
     QFETCH(QString, contentType);
-    UlvoTestHttpServer server;
+    LoopbackHttpServer server;
     QVERIFY(server.start());
     QUrl url = server.url(path);
     url.setUserName("tester");

@@ -4,8 +4,7 @@
 #include "UlvoGuiWaitingSink.h"
 #include "UlvoRegistry.h"
 #include "UlvoRenderer.h"
-#include "UlvoStallingHttpServer.h"
-#include "UlvoTestMedia.h"
+#include "LoopbackHttpServer.h"
 
 #include <QApplication>
 #include <QFile>
@@ -27,15 +26,15 @@ private slots:
 
 private:
     QString m_plugin;
-    UlvoTestMedia m_media;
+    MediaFixtures m_media;
     QString m_song;
 };
 
 void TestGstPlugin::initTestCase()
 {
     useFakeSinks();
-    m_song = m_media.song("song.ogg", UlvoTestMedia::Ogg, "Song");
-    QVERIFY2(!m_song.isEmpty(), qPrintable(m_media.error()));
+    m_song = generatedSong(m_media, "song.ogg", "Song");
+    QVERIFY2(!m_song.isEmpty(), qPrintable(m_media.lastError()));
     const QStringList found =
         UlvoRegistry::instance()->availablePlugins().filter("libulvo-gst-renderer.so");
     QCOMPARE(found.size(), 1);
@@ -85,10 +84,11 @@ void TestGstPlugin::unloadLeavesTheEventLoopTurning()
     QVERIFY(UlvoGuiWaitingSink::registerElement());
     const QByteArray fakeSink = qgetenv("ULVO_GST_AUDIO_SINK");
     qputenv("ULVO_GST_AUDIO_SINK", UlvoGuiWaitingSink::Name);
-    QFile song(m_media.song("stream.mp3", UlvoTestMedia::Mp3, "Stream", 100));
+    QFile song(generatedSong(m_media, "stream.mp3", "Stream", 10));
     QVERIFY(song.open(QIODevice::ReadOnly));
     const QByteArray body = song.readAll();
-    UlvoStallingHttpServer server(body, "audio/mpeg", body.size() / 2);
+    LoopbackHttpServer server;
+    server.cut("/stream", body, "audio/mpeg", body.size() / 2, LoopbackHttpServer::Ending::Hold);
     QVERIFY(server.start());
 
     UlvoRegistry* registry = UlvoRegistry::instance();
@@ -96,7 +96,7 @@ void TestGstPlugin::unloadLeavesTheEventLoopTurning()
     QPointer<UlvoRenderer> renderer;
     QTRY_VERIFY_WITH_TIMEOUT(renderer = registry->renderer("UlvoGstRenderer-0"), WaitMs);
     QSignalSpy states(renderer.data(), &UlvoRenderer::stateChanged);
-    QVERIFY(renderer->playUri(server.url(), 0));
+    QVERIFY(renderer->playUri(server.url("/stream"), 0));
     QTRY_VERIFY_WITH_TIMEOUT(
         !states.isEmpty()
             && states.last().first().value<UlvoRenderer::State>() == UlvoRenderer::Playing,

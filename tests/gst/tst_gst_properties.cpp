@@ -1,8 +1,7 @@
 #include "TestEnvironment.h"
 #include "UlvoGstTestSupport.h"
 #include "UlvoRendererTestCase.h"
-#include "UlvoTestHttpServer.h"
-#include "UlvoTestMedia.h"
+#include "LoopbackHttpServer.h"
 #include "UlvoTestPlaylist.h"
 
 #include <QApplication>
@@ -39,7 +38,7 @@ private:
     double segmentRate() const;
     double playedPerSecond() const;
 
-    UlvoTestMedia m_media;
+    MediaFixtures m_media;
     QString m_ogg;
     QString m_longSong;
     QString m_clip;
@@ -48,12 +47,12 @@ private:
 void TestGstProperties::initTestCase()
 {
     useFakeSinks();
-    m_ogg = m_media.song("song.ogg", UlvoTestMedia::Ogg, "Song");
-    QVERIFY2(!m_ogg.isEmpty(), qPrintable(m_media.error()));
+    m_ogg = generatedSong(m_media, "song.ogg", "Song");
+    QVERIFY2(!m_ogg.isEmpty(), qPrintable(m_media.lastError()));
     // Long enough to play a stretch at twice the speed either way.
-    m_longSong = m_media.song("long.ogg", UlvoTestMedia::Ogg, "Long", 120);
-    m_clip = m_media.video("clip.webm", 12);
-    QVERIFY2(!m_longSong.isEmpty() && !m_clip.isEmpty(), qPrintable(m_media.error()));
+    m_longSong = generatedSong(m_media, "long.ogg", "Long", 12);
+    m_clip = generatedClip(m_media, "clip.webm", 12);
+    QVERIFY2(!m_longSong.isEmpty() && !m_clip.isEmpty(), qPrintable(m_media.lastError()));
 }
 
 // The answer must come from the event loop, not from inside the request.
@@ -249,7 +248,7 @@ void TestGstProperties::speedAStreamCannotPlayIsAnError()
     QFETCH(double, speed);
     QFile song(m_longSong);
     QVERIFY(song.open(QIODevice::ReadOnly));
-    UlvoTestHttpServer server;
+    LoopbackHttpServer server;
     QVERIFY(server.start());
     server.serveAsStream(QStringLiteral("/radio.ogg"), song.readAll(), "audio/ogg");
     QVERIFY(m_renderer->playUri(server.url(QStringLiteral("/radio.ogg")), 0));

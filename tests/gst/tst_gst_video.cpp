@@ -4,7 +4,6 @@
 #include "UlvoGstRenderer.h"
 #include "UlvoGstTestSupport.h"
 #include "UlvoRendererWatcher.h"
-#include "UlvoTestMedia.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -33,7 +32,7 @@ private:
     static QWidget* makeWindow(const QPoint& at);
     static QString videoSinkName(const UlvoGstRenderer& renderer);
 
-    UlvoTestMedia m_media;
+    MediaFixtures m_media;
     QString m_clip;
     QString m_song;
 };
@@ -44,9 +43,9 @@ void TestGstVideo::initTestCase()
         QSKIP("needs an X server");
     qputenv("ULVO_GST_AUDIO_SINK", "fakesink sync=true");
     qunsetenv("ULVO_GST_VIDEO_SINK");
-    m_clip = m_media.video("red.webm", 8, true);
-    m_song = m_media.song("song.ogg", UlvoTestMedia::Ogg, "A song", 10);
-    QVERIFY2(!m_clip.isEmpty() && !m_song.isEmpty(), qPrintable(m_media.error()));
+    m_clip = generatedClip(m_media, "red.webm", 8, MediaFixtures::Picture::Red);
+    m_song = generatedSong(m_media, "song.ogg", "A song", 1);
+    QVERIFY2(!m_clip.isEmpty() && !m_song.isEmpty(), qPrintable(m_media.lastError()));
 }
 
 QImage TestGstVideo::grab(const QWidget& widget)

@@ -4,12 +4,11 @@
 
 #include "GuiTestSupport.h"
 #include "LogCapture.h"
+#include "MediaFixtures.h"
 #include "TestEnvironment.h"
 #include "UlvoMainWindow.h"
 
-#include <QBuffer>
 #include <QComboBox>
-#include <QImage>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
@@ -45,13 +44,7 @@ public:
 
 QByteArray pngBytes()
 {
-    QImage image(8, 4, QImage::Format_RGB32);
-    image.fill(Qt::green);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return MediaFixtures::png(QSize(8, 4), Qt::green);
 }
 
 } // namespace

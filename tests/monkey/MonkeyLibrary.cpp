@@ -94,7 +94,7 @@ bool MonkeyLibrary::generate(QString* error)
             return false;
         }
     }
-    if (!media.videoWithSound(QLatin1String(VideoFile), VideoSeconds)) {
+    if (!media.video(QLatin1String(VideoFile), MediaFixtures::Clip(VideoSeconds))) {
         *error = QStringLiteral("cannot make the video: ") + media.lastError();
         return false;
     }

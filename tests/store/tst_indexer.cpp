@@ -26,12 +26,27 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 
 namespace {
+
+// What a store holds after a run was cut short; false (and no count) when it
+// does not open or its integrity check fails.
+bool intactMediaCount(const QString& store, qint64* count)
+{
+    UlvoMediaStore after;
+    if (!after.open(store))
+        return false;
+    UlvoStatement check = after.database().prepare("PRAGMA integrity_check");
+    if (check.step() != UlvoStatement::Row || check.text(0) != QLatin1String("ok"))
+        return false;
+    *count = after.mediaCount();
+    return true;
+}
 
 constexpr int Timeout = 120000;
 
@@ -147,6 +162,7 @@ private slots:
     void badInput();
     void folderVanishingDuringIndexing();
     void interruptedRunKeepsWhatItCommitted();
+    void ctrlCStopsTheToolAndKeepsWhatItStored();
     void eachFileIsFoundOnce();
     void nothingToDoIsReported();
     void unreadableFoldersAndNamesAreNamedAndKept();
@@ -243,13 +259,22 @@ void TestIndexer::reindexesOnlyChangesAndDropsVanishedFiles()
     QVERIFY(media.audio("Album One/02 second.flac", tags("Second Take", "Band", "Album One", 2),
                         2));
     QVERIFY(QFile::remove(media.path("Other/loose.mp3")));
+    QVERIFY(QFile::remove(media.path("radio.pls")));
     report = index(m_store, { m_library });
     QCOMPARE(report.updated, 1);
-    QCOMPARE(report.removed, 1);
-    QCOMPARE(report.unchanged, 4);
+    QCOMPARE(report.removed, 2);
+    QCOMPARE(report.unchanged, 3);
     QCOMPARE(rows(m_store, 0), (QStringList{ "First Song", "Second Take" }));
     QCOMPARE(rows(m_store, 200), QStringList{ "Band" }); // the orphaned artist went too
     QCOMPARE(rows(m_store, 100), QStringList{ "Album One" });
+    QCOMPARE(rows(m_store, 300), QStringList{ "list" });
+    // The vanished playlist's items went with it.
+    UlvoMediaStore store;
+    QVERIFY(store.open(m_store));
+    UlvoStatement orphans = store.database().prepare(
+        "SELECT COUNT(*) FROM playlist_items WHERE playlist_id NOT IN (SELECT id FROM playlists)");
+    QCOMPARE(orphans.step(), UlvoStatement::Row);
+    QCOMPARE(orphans.integer(0), 0);
 }
 
 // The first two files do not say how many frames they hold. The
@@ -422,14 +447,7 @@ void TestIndexer::interruptedRunKeepsWhatItCommitted()
     QVERIFY(probe.waitForFinished(Timeout));
     QCOMPARE(probe.exitStatus(), QProcess::CrashExit);
     qint64 kept = 0;
-    {
-        UlvoMediaStore after;
-        QVERIFY2(after.open(store), qPrintable(after.lastError()));
-        UlvoStatement check = after.database().prepare("PRAGMA integrity_check");
-        QCOMPARE(check.step(), UlvoStatement::Row);
-        QCOMPARE(check.text(0), QStringLiteral("ok"));
-        kept = after.mediaCount();
-    }
+    QVERIFY2(intactMediaCount(store, &kept), qPrintable(QString::number(kept)));
     QVERIFY2(kept >= 3 && kept < Files, qPrintable(QString::number(kept)));
     QCOMPARE(rows(store, 0).size(), int(kept));
 
@@ -449,6 +467,78 @@ void TestIndexer::interruptedRunKeepsWhatItCommitted()
 // Folders named twice or inside one another, and links: a linked root is
 // walked, a link to a file is a file of its own, a link to a folder is not
 // followed (here it would loop).
+namespace {
+
+// The state letter /proc gives a process: R running, S sleeping, T stopped,
+// Z ended but not yet collected.
+char processState(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return '?';
+    const QByteArray line = stat.readAll();
+    const int end = line.lastIndexOf(')');
+    return end > 0 && end + 2 < line.size() ? line.at(end + 2) : '?';
+}
+
+} // namespace
+
+// Ctrl-C on ulvo-index: the run stops, stores what it read, says so and
+// ends with status 130; a later run finishes the job. The tool is stopped
+// (SIGSTOP) once it has made the store, before the interrupt, so the
+// interrupt lands in the middle of the run; a run that ended before it could
+// be stopped is tried again on a larger library.
+void TestIndexer::ctrlCStopsTheToolAndKeepsWhatItStored()
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("root"));
+    MediaFixtures media(root);
+    QVERIFY2(media.audio("song.ogg", tags("Song")), qPrintable(media.lastError()));
+    const QByteArray original = QFile::encodeName(media.path("song.ogg"));
+    const QString store = dir.filePath(QStringLiteral("media.db"));
+    int files = 1;
+    QProcess tool;
+    bool interruptedMidway = false;
+    for (int wanted = 4000; !interruptedMidway && wanted <= 64000; wanted *= 2) {
+        for (; files < wanted; ++files) {
+            const QString name = QStringLiteral("%1.ogg").arg(files);
+            QVERIFY(::link(original.constData(), QFile::encodeName(media.path(name))) == 0);
+        }
+        for (const char* suffix : { "", "-wal", "-shm" })
+            QFile::remove(store + QLatin1String(suffix));
+        tool.start(QStringLiteral(ULVO_INDEX_TOOL), { "--store", store, "--threads", "1", root });
+        QVERIFY(tool.waitForStarted(Timeout));
+        const pid_t pid = pid_t(tool.processId());
+        while (!QFileInfo::exists(store) && processState(pid) != 'Z')
+            ::usleep(200);
+        ::kill(pid, SIGSTOP);
+        char state = processState(pid);
+        for (int i = 0; i < 1000 && state != 'T' && state != 'Z'; ++i) {
+            ::usleep(1000);
+            state = processState(pid);
+        }
+        interruptedMidway = state == 'T';
+        if (interruptedMidway) {
+            ::kill(pid, SIGINT);
+            ::kill(pid, SIGCONT);
+        }
+        QVERIFY(tool.waitForFinished(Timeout));
+    }
+    QVERIFY2(interruptedMidway, "every run ended before it could be interrupted");
+    const QString err = QString::fromLocal8Bit(tool.readAllStandardError());
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tool.exitCode(), 130);
+    QVERIFY2(err.contains(QLatin1String("interrupted: what was stored so far is kept")),
+             qPrintable(err));
+    qint64 kept = 0;
+    QVERIFY2(intactMediaCount(store, &kept), qPrintable(QString::number(kept)));
+    QVERIFY2(kept < files, qPrintable(QStringLiteral("%1 of %2").arg(kept).arg(files)));
+    const UlvoIndexReport rest = index(store, { root });
+    QVERIFY(!rest.cancelled);
+    QCOMPARE(rest.unchanged, int(kept));
+    QCOMPARE(rest.added, files - int(kept));
+}
+
 void TestIndexer::eachFileIsFoundOnce()
 {
     QTemporaryDir dir;

@@ -16,8 +16,6 @@
 
 namespace {
 
-void handler(QtMsgType type, const QMessageLogContext& context, const QString& message);
-
 // Puts the handler back on top whenever another took its place; an
 // application event filter, so it runs on every event the GUI thread
 // delivers (the first child a new window makes included).

@@ -2,7 +2,8 @@
 // videos. Exit status 0 when anything could be done (unreadable files are
 // named and counted, not fatal); 1 when nothing could: no store, no folder to
 // walk, or every file that needed reading failed; 2 for a command line it
-// does not understand.
+// does not understand; 130 when interrupted (Ctrl-C, SIGTERM), after storing
+// what it had read.
 
 #include "UlvoIndexProgress.h"
 
@@ -14,9 +15,32 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 
 namespace {
+
+constexpr int InterruptedStatus = 130;
+
+std::atomic_bool g_interrupted{ false };
+
+void interrupt(int)
+{
+    g_interrupted.store(true);
+}
+
+// The first Ctrl-C (or SIGTERM) asks the run to stop after the file at hand
+// and to store what it has read; a second one ends the process at once.
+void stopOnInterrupt()
+{
+    struct sigaction action = {};
+    action.sa_handler = interrupt;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
 
 // Only reads: a store that is not there holds nothing (and is not made),
 // and one that can't be read is named and left as it is.
@@ -69,8 +93,12 @@ const char kHelpEpilogue[] =
     "  ULVO_STORE     the media index when --store is not given\n"
     "  XDG_DATA_HOME  the user's data folder (default ~/.local/share)\n"
     "\n"
+    "Ctrl-C stops the run after the file at hand and keeps what was stored so\n"
+    "far; a second Ctrl-C ends it at once.\n"
+    "\n"
     "Exit status: 0 when anything could be done (unreadable files are named and\n"
-    "counted), 1 when nothing could, 2 for a wrong command line.\n";
+    "counted), 1 when nothing could, 2 for a wrong command line, 130 when\n"
+    "interrupted.\n";
 
 int usageError(const QString& message)
 {
@@ -152,6 +180,7 @@ bool parseCommandLine(const QStringList& arguments, Options* options, int* statu
 
 int main(int argc, char** argv)
 {
+    stopOnInterrupt();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ulvo-index"));
 
@@ -169,8 +198,14 @@ int main(int argc, char** argv)
     indexer.setFolders(options.folders);
     indexer.setThreadCount(options.threads);
     indexer.setProgress([&progress](int done, int total) { progress.update(done, total); });
+    indexer.setCancelFlag(&g_interrupted);
     const UlvoIndexReport report = indexer.run();
     progress.finish();
     printSummary(report, storePath);
+    if (report.cancelled) {
+        std::fprintf(stderr, "ulvo-index: interrupted: what was stored so far is kept; files "
+                             "that vanished are dropped by the next run that finishes\n");
+        return InterruptedStatus;
+    }
     return report.anythingDone() ? 0 : 1;
 }

@@ -269,11 +269,6 @@ void UlvoGstPipeline::setTargetState(GstState state)
         m_prerollWatchdog->start();
 }
 
-GstState UlvoGstPipeline::targetState() const
-{
-    return m_target;
-}
-
 GstState UlvoGstPipeline::currentState() const
 {
     GstState current = GST_STATE_VOID_PENDING;

@@ -76,7 +76,6 @@ public:
     bool isLoaded() const;
 
     void setTargetState(GstState state);
-    GstState targetState() const;
     GstState currentState() const;
     // False while the pipeline is on its way to the target (a state change
     // asked for and not yet carried out included), is buffering, or is

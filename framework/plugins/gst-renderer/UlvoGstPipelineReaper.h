@@ -16,7 +16,8 @@
 // holds up no other.
 //
 // The process-wide instance waits, bounded, for what is still pending when
-// the plug-in goes and when the process ends, so no teardown runs on into
+// the process ends (not when the plug-in goes: that would hold up the GUI
+// thread, and the module stays mapped), so no teardown runs on into
 // static destruction and every pipeline is released before the leak check.
 class UlvoGstPipelineReaper
 {

@@ -2,6 +2,7 @@
 #include "FakeSource.h"
 #include "LogCapture.h"
 #include "LoopbackHttpServer.h"
+#include "MediaFixtures.h"
 #include "ModalDialogCloser.h"
 #include "TestEnvironment.h"
 #include "UlvoBrowseController.h"
@@ -132,7 +133,7 @@ void TestSourceController::initTestCase()
 {
     QVERIFY(m_storeDir.isValid());
     qputenv("ULVO_STORE", m_storeDir.filePath(QStringLiteral("media.db")).toLocal8Bit());
-    QVERIFY(m_server.listen());
+    QVERIFY(m_server.start());
 }
 
 void TestSourceController::init()
@@ -575,7 +576,7 @@ FakeSource* TestSourceController::browseToSongs(bool holdLevels)
                          { "thumbnail", m_server.url(QStringLiteral("/a.png")) } });
     source->setDetails(QStringLiteral("song:2"), { { "title", "Song B" } });
     source->setHoldLevels(holdLevels);
-    m_server.setResponse(QStringLiteral("/a.png"), 200, LoopbackHttpServer::pngBody());
+    m_server.serve(QStringLiteral("/a.png"), MediaFixtures::png(QSize(16, 16), Qt::blue), "image/png");
     auto* browse = widget<QAbstractButton>("m_browse_executeButton");
     auto* view = widget<QListView>("m_browse_resultsView");
     browse->click();
@@ -727,7 +728,7 @@ void TestSourceController::activationsWaitForThePicture()
     alpha->setHoldDetails(true);
     auto* view = widget<QListView>("m_browse_resultsView");
     auto* metadata = widget<QTextEdit>("m_browse_metadataField");
-    const int requestsBefore = m_server.requestCount();
+    const int requestsBefore = m_server.requests();
     alpha->clearCalls();
 
     emit view->clicked(view->model()->index(2, 1));
@@ -736,7 +737,7 @@ void TestSourceController::activationsWaitForThePicture()
     alpha->answerHeldDetails();
     QTRY_VERIFY_WITH_TIMEOUT(
         !widget<QLabel>("m_browse_pictureField")->pixmap(Qt::ReturnByValue).isNull(), kWait);
-    QCOMPARE(m_server.requestCount(), requestsBefore + 1);
+    QCOMPARE(m_server.requests(), requestsBefore + 1);
     QVERIFY(metadata->toPlainText().startsWith(QLatin1String("title: Song A")));
 
     alpha->setHoldDetails(false);
@@ -752,7 +753,7 @@ void TestSourceController::thumbnailReachesThePictureField_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("picture");
 
-    QTest::newRow("good bytes") << 200 << LoopbackHttpServer::pngBody() << true;
+    QTest::newRow("good bytes") << 200 << MediaFixtures::png(QSize(16, 16), Qt::blue) << true;
     QTest::newRow("bad bytes") << 200 << QByteArray("GIF89a but not really") << false;
     QTest::newRow("http error") << 404 << QByteArray("<html>not here</html>") << false;
 }
@@ -764,13 +765,13 @@ void TestSourceController::thumbnailReachesThePictureField()
     QFETCH(bool, picture);
     const QString path = QStringLiteral("/thumb-%1").arg(QTest::currentDataTag())
                              .replace(QLatin1Char(' '), QLatin1Char('-'));
-    m_server.setResponse(path, status, body);
+    m_server.answerStatus(path, status, body);
     auto* downloader = m_controller->findChild<UlvoThumbnailDownloader*>();
     QVERIFY(downloader);
     auto* field = widget<QLabel>("m_browse_pictureField");
     LogCapture log;
 
-    downloader->download(m_server.url(path));
+    downloader->download(m_server.url(path).toString());
 
     QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("LOADING SUCCESS WAS")), 10000);
     QCOMPARE(log.contains(QStringLiteral("LOADING SUCCESS WAS true")), picture);
