@@ -19,21 +19,21 @@ endforeach()
 set(ULVO_INSTALL_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR}/ulvo)
 set(ULVO_INSTALL_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Ulvo)
 
-# ulvo_install_library(TARGET [PUBLIC_HEADERS header...] [EXPORT_NAME name]
+# ulvo_install_library(TARGET [PUBLIC] [EXPORT_NAME name]
 #                      [DESCRIPTION text] [PKG_REQUIRES module...])
-# Versions the shared library and installs it. Without PUBLIC_HEADERS it is
-# internal to the framework: no headers, no link name. With them it is a
-# library clients build against: its headers go to include/ulvo, it joins
-# the CMake package as Ulvo::EXPORT_NAME (default: the target's name) and
-# gets a pkg-config file; the headers, the link name and the package files
-# are the dev component, the library itself the runtime one.
+# Versions the shared library and installs it. Without PUBLIC it is internal
+# to the framework: no headers, no link name. With it it is a library clients
+# build against: its include/ folder goes to include/ulvo, it joins the CMake
+# package as Ulvo::EXPORT_NAME (default: the target's name) and gets a
+# pkg-config file; the headers, the link name and the package files are the
+# dev component, the library itself the runtime one.
 function(ulvo_install_library target)
-    cmake_parse_arguments(L "" "EXPORT_NAME;DESCRIPTION" "PUBLIC_HEADERS;PKG_REQUIRES" ${ARGN})
+    cmake_parse_arguments(L "PUBLIC" "EXPORT_NAME;DESCRIPTION" "PKG_REQUIRES" ${ARGN})
     set_target_properties(${target} PROPERTIES
         VERSION ${PROJECT_VERSION}
         SOVERSION ${ULVO_SOVERSION}
         INSTALL_RPATH "$ORIGIN")
-    if(NOT L_PUBLIC_HEADERS)
+    if(NOT L_PUBLIC)
         # In the export set all the same: the CMake package names the
         # libraries a client's link needs indirectly.
         install(TARGETS ${target} EXPORT UlvoTargets
@@ -51,7 +51,7 @@ function(ulvo_install_library target)
     install(TARGETS ${target} EXPORT UlvoTargets
             LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime
                     NAMELINK_COMPONENT dev)
-    install(FILES ${L_PUBLIC_HEADERS} DESTINATION ${ULVO_INSTALL_INCLUDE_DIR} COMPONENT dev)
+    install(DIRECTORY include/ DESTINATION ${ULVO_INSTALL_INCLUDE_DIR} COMPONENT dev)
 
     set(ULVO_PC_NAME ${target})
     set(ULVO_PC_DESCRIPTION ${L_DESCRIPTION})
