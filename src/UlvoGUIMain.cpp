@@ -21,15 +21,20 @@ namespace {
 
 const char* const kCommandLineRenderer = "UlvoGstRenderer";
 
-// The first dialog with standard buttons (OK, Cancel) makes Qt read the icon
-// theme's index, hicolor's some 650 folders, and look the icons up: a stall of
-// its own on the tester's first dialog (over a second in an instrumented
-// build). Done once when the window has first painted, a turn after the
-// plug-ins' start, the dialogs open without it. `gate` must exist before the
-// window is shown.
-void loadDialogIconsOnceShown(UlvoExposeGate* gate)
+// What start-up leaves until the window has first painted, so that it never
+// delays that paint: the default plug-ins that take longer to load (the
+// registry holds them until then), and, a turn after them, the dialogs'
+// icons. The first dialog with standard buttons (OK, Cancel) makes Qt read
+// the icon theme's index, hicolor's some 650 folders, and look the icons up:
+// a stall of its own on the tester's first dialog (over a second in an
+// instrumented build); done here, the dialogs open without it. `gate` must
+// exist before the window is shown; it belongs to the registry, which lives
+// as long as the process, so the held plug-ins are released even when this
+// hub goes first.
+void finishStartUpOnceShown(UlvoExposeGate* gate, UlvoRegistry* registry)
 {
-    gate->runWhenExposed([gate]() {
+    gate->runWhenExposed([gate, registry]() {
+        registry->releaseDefaultPlugins();
         QTimer::singleShot(0, gate, [gate]() {
             QStyle* style = QApplication::style();
             for (QStyle::StandardPixmap icon : { QStyle::SP_DialogOkButton,
@@ -57,14 +62,15 @@ UlvoGUIMain::UlvoGUIMain(QObject* parent)
 {
     UlvoMessageHandler::initUlvoLogging(true, nullptr);
     UlvoRegistry* registry = UlvoRegistry::instance();
+    registry->holdDefaultPlugins();
     qDebug() << "UlvoGUIMain::UlvoGUIMain";
 
     // Shown before tracking and the controllers exist; it first paints when
     // the event loop runs.
-    auto* iconGate = new UlvoExposeGate(this);
+    auto* startGate = new UlvoExposeGate(registry);
     m_mainWindow = new UlvoMainWindow(this, nullptr);
     m_mainWindow->show();
-    loadDialogIconsOnceShown(iconGate);
+    finishStartUpOnceShown(startGate, registry);
 
     m_shared = UlvoShared::instance();
     const bool tracking = m_shared->initTracking(registry);

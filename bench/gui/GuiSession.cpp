@@ -2,6 +2,7 @@
 
 #include "BenchClock.h"
 #include "EventLoopIdle.h"
+#include "ProgramLaunch.h"
 
 #include "UlvoGUIMain.h"
 #include "UlvoMainWindow.h"
@@ -11,7 +12,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QEvent>
 #include <QLoggingCategory>
 #include <QTabWidget>
 
@@ -38,38 +38,23 @@ GuiSession::GuiSession()
     m_log.setDevice(&m_nullDevice);
     // The hub points the log at standard error before it builds the window;
     // the lines written until the window shows are dropped, the rest go to
-    // the null device (eventFilter).
+    // the null device.
+    const auto logToNullDevice = [this](UlvoMainWindow*) {
+        setDebugLines(true);
+        UlvoMessageHandler::initUlvoLogging(true, &m_log);
+    };
     setDebugLines(false);
-    qApp->installEventFilter(this);
-    m_hub = new UlvoGUIMain(qApp);
-    qApp->removeEventFilter(this);
-    setDebugLines(true);
-    UlvoMessageHandler::initUlvoLogging(true, &m_log);
+    m_hub = ProgramLaunch::start(qApp, &m_window, logToNullDevice);
+    logToNullDevice(m_window);
 }
 
 GuiSession::~GuiSession()
 {
-    EventLoopIdle::run(CloseTimeoutMs);
-    if (m_window)
-        m_window->close();
-    EventLoopIdle::run(CloseTimeoutMs);
-    delete m_hub;
+    ProgramLaunch::stop(m_hub, m_window, [] { EventLoopIdle::run(CloseTimeoutMs); });
     EventLoopIdle::run(CloseTimeoutMs);
     // Problems still reach the bench's standard error; debug lines do not.
     setDebugLines(false);
     UlvoMessageHandler::initUlvoLogging(true, nullptr);
-}
-
-bool GuiSession::eventFilter(QObject* watched, QEvent* event)
-{
-    if (!m_window && event->type() == QEvent::Show) {
-        if (auto* window = qobject_cast<UlvoMainWindow*>(watched)) {
-            m_window = window;
-            setDebugLines(true);
-            UlvoMessageHandler::initUlvoLogging(true, &m_log);
-        }
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 UlvoGUIMain* GuiSession::hub() const
@@ -89,12 +74,12 @@ QWidget* GuiSession::windowWidget() const
 
 QAction* GuiSession::action(const char* name) const
 {
-    return widget<QAction>(name);
+    return formChild<QAction>(windowWidget(), name);
 }
 
 QAbstractButton* GuiSession::button(const char* name) const
 {
-    return widget<QAbstractButton>(name);
+    return formChild<QAbstractButton>(windowWidget(), name);
 }
 
 bool GuiSession::waitUntilQueryable(int timeoutMs)

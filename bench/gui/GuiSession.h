@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NamedWidgets.h"
+
 #include <QFile>
 #include <QObject>
 #include <QPointer>
@@ -12,8 +14,8 @@ class QAction;
 class UlvoGUIMain;
 class UlvoMainWindow;
 
-// The program as main() builds it: the hub, which shows the real main window
-// and creates the four controllers over the real framework. The debug log
+// The program as main() builds it (ProgramLaunch): the hub, which shows the
+// real main window and creates the four controllers over the real framework. The debug log
 // goes on being written, line by line, to the null device, so the framework's
 // handler costs what it costs a tester without filling the bench's output.
 // Without ULVO_AUTOLOAD set, no plug-in is loaded.
@@ -35,8 +37,7 @@ public:
     template <class T>
     T* widget(const char* name) const
     {
-        QWidget* top = windowWidget();
-        return top ? top->findChild<T*>(QLatin1String(name)) : nullptr;
+        return formChild<T>(windowWidget(), name);
     }
 
     // The query buttons come alive once the model factory has opened the store.
@@ -46,9 +47,6 @@ public:
     // Runs built-in query `index` to its end as a tester does with the
     // execute button: "Execute\nquery", then "Fetch\nrest" once it reads so.
     bool runQuery(int index, int timeoutMs);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QFile m_nullDevice;

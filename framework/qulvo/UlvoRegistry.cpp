@@ -1,6 +1,5 @@
 #include "UlvoRegistry.h"
 
-#include "UlvoExposeGate.h"
 #include "UlvoPlaylist.h"
 #include "UlvoPluginInterface.h"
 #include "UlvoPluginPath.h"
@@ -109,7 +108,8 @@ public:
     QStringList defaultPlugins;
     QMap<QString, bool> preloadedDefaults;
     bool eventLoopTurned = false;
-    bool windowsExposed = false;
+    bool defaultsHeld = false;
+    bool slowDefaultsReleased = false;
     bool defaultsDone = false;
     QList<Entry> lists[KindCount];
     QList<Plugin> loaded;
@@ -373,8 +373,8 @@ void UlvoRegistry::Private::defaultPluginPreloaded(const QString& path, bool pre
 
 // A plug-in that prepared itself loads as soon as the event loop turns: its
 // load is quick, and what it starts (the first item playing) runs beside
-// the window's first paint. The others wait for that paint: their load
-// takes longer.
+// the window's first paint. The others wait for that paint, when the client
+// holds them (holdDefaultPlugins()): their load takes longer.
 void UlvoRegistry::Private::loadReadyDefaultPlugins()
 {
     if (!eventLoopTurned || defaultsDone)
@@ -382,7 +382,7 @@ void UlvoRegistry::Private::loadReadyDefaultPlugins()
     const QStringList waiting = defaultPlugins;
     for (const QString& path : waiting) {
         const auto preloaded = preloadedDefaults.constFind(path);
-        if (preloaded == preloadedDefaults.constEnd() || (!preloaded.value() && !windowsExposed))
+        if (preloaded == preloadedDefaults.constEnd() || (!preloaded.value() && !slowDefaultsReleased))
             continue;
         defaultPlugins.removeOne(path);
         loadPlugin(path);
@@ -417,26 +417,35 @@ UlvoRegistry* UlvoRegistry::instance()
     if (!registry) {
         registry = new UlvoRegistry(QCoreApplication::instance());
         // The default plug-ins announce themselves once the caller's set-up
-        // has run and its event loop turns, most of them after the windows
-        // it showed meanwhile have first painted. Their code is loaded, and
-        // what of their set-up needs no GUI done, on a thread from now on.
+        // has run and its event loop turns, the slower ones after the windows
+        // it showed meanwhile have first painted if it holds them. Their code
+        // is loaded, and what of their set-up needs no GUI done, on a thread
+        // from now on.
         UlvoRegistry* created = registry.data();
         created->d->startDefaultPlugins();
-        auto* gate = new UlvoExposeGate(created);
         QMetaObject::invokeMethod(
             created,
-            [created, gate]() {
+            [created]() {
                 created->d->eventLoopTurned = true;
+                if (!created->d->defaultsHeld)
+                    created->d->slowDefaultsReleased = true;
                 created->d->loadReadyDefaultPlugins();
-                gate->runWhenExposed([created, gate]() {
-                    created->d->windowsExposed = true;
-                    created->d->loadReadyDefaultPlugins();
-                    gate->deleteLater();
-                });
             },
             Qt::QueuedConnection);
     }
     return registry.data();
+}
+
+void UlvoRegistry::holdDefaultPlugins()
+{
+    d->defaultsHeld = true;
+}
+
+void UlvoRegistry::releaseDefaultPlugins()
+{
+    d->defaultsHeld = false;
+    d->slowDefaultsReleased = true;
+    d->loadReadyDefaultPlugins();
 }
 
 UlvoSource* UlvoRegistry::source(const QString& uuid) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NamedWidgets.h"
+#include "TesterLibrary.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -24,18 +26,11 @@ class UlvoMainWindow;
 class E2eSession
 {
 public:
-    struct Song
-    {
-        QString file;
-        QString title;
-        QString artist;
-        QString album;
-        int track;
-    };
+    using Song = TesterLibrary::Song;
 
     static constexpr const char* RendererName = "UlvoGstRenderer";
-    static constexpr const char* SourceUuid = "UlvoTrackerSource";
-    static constexpr const char* StoredPlaylistName = "Stored mix";
+    static constexpr const char* SourceUuid = TesterLibrary::SourceUuid;
+    static constexpr const char* StoredPlaylistName = TesterLibrary::StoredPlaylistName;
     static constexpr const char* VideoTitle = "Test pattern.webm";
     static constexpr int SongSeconds = 6;
     static constexpr int VideoSeconds = 20;
@@ -48,7 +43,7 @@ public:
     bool prepare(QString* error);
     // Points the framework at a store an earlier session prepared (a child
     // process of a test: the parent's environment is inherited as it is).
-    static void applySinksAndPlugins();
+    static void applySinksAndPlugins() { TesterLibrary::applySinksAndPlugins(); }
 
     // Builds the hub, as main() does; the window is shown at once.
     UlvoGUIMain* startHub();
@@ -72,33 +67,14 @@ public:
     static QStringList storedPlaylistTitles();
 
 private:
-    bool generate(QString* error);
-    bool index(QString* error);
-    bool seedStoredPlaylist(QString* error);
-    bool writeUriList(QString* error);
-
     QTemporaryDir m_dir;
     UlvoGUIMain* m_hub = nullptr;
 };
 
-// What a tester does with the window's widgets, found by object name.
+// What a tester does with the window's widgets, found by object name
+// (NamedWidgets.h).
 namespace E2e {
 
-template <class T>
-T* find(const char* name)
-{
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top->objectName() == QLatin1String(name))
-            if (T* self = qobject_cast<T*>(top))
-                return self;
-        if (T* child = top->findChild<T*>(QString::fromLatin1(name)))
-            return child;
-    }
-    return nullptr;
-}
-
-QStringList comboTexts(const QComboBox* combo);
-QStringList viewTexts(const QAbstractItemView* view);
 // Chooses the entry `text` as a tester does: clicks the combo open and picks
 // the entry in its popup list. False when there is no such entry.
 bool choose(QComboBox* combo, const QString& text);

@@ -41,17 +41,17 @@ const QColor CoverColour(30, 60, 200);
 
 QToolButton* browseButton()
 {
-    return E2e::find<QToolButton>("m_browse_executeButton");
+    return findOnScreen<QToolButton>("m_browse_executeButton");
 }
 
 QListView* browseView()
 {
-    return E2e::find<QListView>("m_browse_resultsView");
+    return findOnScreen<QListView>("m_browse_resultsView");
 }
 
 QLabel* pictureField()
 {
-    return E2e::find<QLabel>("m_browse_pictureField");
+    return findOnScreen<QLabel>("m_browse_pictureField");
 }
 
 // The colour at the middle of the picture field, once it shows a picture.
@@ -173,7 +173,7 @@ bool E2eContentTest::addAlbumArt(QString* error)
 
 int E2eContentTest::rowOf(const QString& text) const
 {
-    return E2e::viewTexts(browseView()).indexOf(text);
+    return viewTexts(browseView()).indexOf(text);
 }
 
 // Clicks the row once the view has laid it out (rows that just came in are
@@ -206,7 +206,7 @@ bool E2eContentTest::browseInto(const QString& text, const QStringList& rows)
     E2e::click(browseButton());
     return QTest::qWaitFor(
         [&] {
-            return E2e::viewTexts(browseView()) == rows
+            return viewTexts(browseView()) == rows
                    && browseButton()->text() == QLatin1String("Browse");
         },
         QueryMs);
@@ -241,13 +241,13 @@ void E2eContentTest::searchShowsItsResultInTheQueryTab()
     QVERIFY(E2e::trigger("m_actionSearch"));
     QTRY_COMPARE_WITH_TIMEOUT(closer.closedCount(), 1, QueryMs);
 
-    auto* view = E2e::find<QListView>("m_query_resultsView");
-    QTRY_COMPARE_WITH_TIMEOUT(E2e::viewTexts(view),
+    auto* view = findOnScreen<QListView>("m_query_resultsView");
+    QTRY_COMPARE_WITH_TIMEOUT(viewTexts(view),
                               (QStringList{ "Beta Song", "Delta Song" }), QueryMs);
-    QTRY_COMPARE_WITH_TIMEOUT(E2e::find<QToolButton>("m_query_executeButton")->text(),
+    QTRY_COMPARE_WITH_TIMEOUT(findOnScreen<QToolButton>("m_query_executeButton")->text(),
                               QStringLiteral("Execute\nquery"), QueryMs);
-    QCOMPARE(E2e::find<QLabel>("m_query_resultsLabel")->text(), QStringLiteral("2 results"));
-    QVERIFY(E2e::find<QToolButton>("m_query_createPlaylistButton")->isEnabled());
+    QCOMPARE(findOnScreen<QLabel>("m_query_resultsLabel")->text(), QStringLiteral("2 results"));
+    QVERIFY(findOnScreen<QToolButton>("m_query_createPlaylistButton")->isEnabled());
     QVERIFY(E2e::screenshot(m_window, QStringLiteral("content-1-search-result")));
 
     // The same term with another case finds nothing.
@@ -260,7 +260,7 @@ void E2eContentTest::searchShowsItsResultInTheQueryTab()
         E2e::click(dialog->findChild<QAbstractButton*>(QStringLiteral("m_executeButton")));
     });
     QVERIFY(E2e::trigger("m_actionSearch"));
-    QTRY_COMPARE_WITH_TIMEOUT(E2e::find<QLabel>("m_query_resultsLabel")->text(),
+    QTRY_COMPARE_WITH_TIMEOUT(findOnScreen<QLabel>("m_query_resultsLabel")->text(),
                               QStringLiteral("0 results"), QueryMs);
 }
 
@@ -271,9 +271,9 @@ void E2eContentTest::browseEachLevelWithItsPicture()
 {
     QVERIFY(E2e::openTab(3));
     E2e::click(browseButton());
-    QTRY_COMPARE_WITH_TIMEOUT(E2e::find<QLabel>("m_browse_resultsLabel")->text(),
+    QTRY_COMPARE_WITH_TIMEOUT(findOnScreen<QLabel>("m_browse_resultsLabel")->text(),
                               QStringLiteral("1 results"), QueryMs);
-    const QString source = E2e::viewTexts(browseView()).value(0);
+    const QString source = viewTexts(browseView()).value(0);
     QVERIFY(E2e::screenshot(m_window, QStringLiteral("content-2-browse-sources")));
 
     QVERIFY(browseInto(source, { "..", "Artists", "Albums", "Playlists", "Videos" }));
@@ -293,7 +293,7 @@ void E2eContentTest::browseEachLevelWithItsPicture()
     QVERIFY(browseInto(QStringLiteral("First Light"), { "..", "Alpha Song", "Beta Song" }));
     QVERIFY(activate(QStringLiteral("Beta Song")));
     QVERIFY(near(shownColour(), TaggedColour));
-    const QString details = E2e::find<QTextEdit>("m_browse_metadataField")->toPlainText();
+    const QString details = findOnScreen<QTextEdit>("m_browse_metadataField")->toPlainText();
     for (const char* line : { "title: Beta Song", "artist: Ada Tone", "album: First Light",
                               "duration: 0:06", "play count: 0" })
         QVERIFY2(details.contains(QLatin1String(line)), qPrintable(details));
@@ -319,23 +319,23 @@ void E2eContentTest::browseEachLevelWithItsPicture()
 void E2eContentTest::appendFromBrowse()
 {
     QVERIFY(E2e::openTab(3));
-    QCOMPARE(E2e::viewTexts(browseView()), (QStringList{ "..", "Gamma Song", "Delta Song" }));
+    QCOMPARE(viewTexts(browseView()), (QStringList{ "..", "Gamma Song", "Delta Song" }));
     const QString name = QStringLiteral("From browsing");
     QVERIFY(E2e::createEmptyPlaylist(name));
-    auto* playlists = E2e::find<QComboBox>("m_browse_playlistCombo");
-    QTRY_VERIFY_WITH_TIMEOUT(E2e::comboTexts(playlists).contains(name), QueryMs);
+    auto* playlists = findOnScreen<QComboBox>("m_browse_playlistCombo");
+    QTRY_VERIFY_WITH_TIMEOUT(comboTexts(playlists).contains(name), QueryMs);
     QVERIFY(E2e::choose(playlists, name));
     UlvoPlaylist* playlist = E2e::playlistNamed(name);
     QVERIFY(playlist);
 
     QVERIFY(clickText(QStringLiteral("Gamma Song")));
-    E2e::click(E2e::find<QToolButton>("m_browse_addButton"));
+    E2e::click(findOnScreen<QToolButton>("m_browse_addButton"));
     QTRY_COMPARE_WITH_TIMEOUT(E2e::playlistTitles(playlist), QStringList{ "Gamma Song" },
                               QueryMs);
 
     browseView()->setCurrentIndex(QModelIndex());
     browseView()->clearSelection();
-    E2e::click(E2e::find<QToolButton>("m_browse_addButton"));
+    E2e::click(findOnScreen<QToolButton>("m_browse_addButton"));
     QTRY_COMPARE_WITH_TIMEOUT(E2e::playlistTitles(playlist),
                               (QStringList{ "Gamma Song", "Gamma Song", "Delta Song" }),
                               QueryMs);
@@ -347,9 +347,9 @@ void E2eContentTest::appendFromBrowse()
 void E2eContentTest::resultFollowsAnIndexRunInAnotherProcess()
 {
     QVERIFY(E2e::openTab(4));
-    auto* view = E2e::find<QListView>("m_query_resultsView");
+    auto* view = findOnScreen<QListView>("m_query_resultsView");
     QVERIFY(E2e::runQuery(QStringLiteral("All songs"), E2eSession::songTitlesSorted(), QueryMs));
-    const int beta = E2e::viewTexts(view).indexOf(QStringLiteral("Beta Song"));
+    const int beta = viewTexts(view).indexOf(QStringLiteral("Beta Song"));
     QVERIFY(E2e::clickRow(view, beta));
 
     const QString added = m_session.folder() + QStringLiteral("/added");
@@ -363,19 +363,19 @@ void E2eContentTest::resultFollowsAnIndexRunInAnotherProcess()
     QVERIFY2(runIndexTool(m_session.storePath(), { added }, &output), qPrintable(output));
     const QStringList withNew{ "Aardvark Song", "Alpha Song", "Beta Song", "Delta Song",
                                "Gamma Song" };
-    QTRY_COMPARE_WITH_TIMEOUT(E2e::viewTexts(view), withNew, QueryMs);
+    QTRY_COMPARE_WITH_TIMEOUT(viewTexts(view), withNew, QueryMs);
     QCOMPARE(view->currentIndex().data().toString(), QStringLiteral("Beta Song"));
-    QCOMPARE(E2e::find<QLabel>("m_query_resultsLabel")->text(), QStringLiteral("5 results"));
+    QCOMPARE(findOnScreen<QLabel>("m_query_resultsLabel")->text(), QStringLiteral("5 results"));
     QVERIFY(E2e::screenshot(m_window, QStringLiteral("content-8-live-added")));
 
     const QString music = m_session.folder() + QStringLiteral("/music");
     QVERIFY(QFile::remove(music + QStringLiteral("/Second Wave/02 Delta.ogg")));
     QVERIFY2(runIndexTool(m_session.storePath(), { music }, &output), qPrintable(output));
     QTRY_COMPARE_WITH_TIMEOUT(
-        E2e::viewTexts(view),
+        viewTexts(view),
         (QStringList{ "Aardvark Song", "Alpha Song", "Beta Song", "Gamma Song" }), QueryMs);
     QCOMPARE(view->currentIndex().data().toString(), QStringLiteral("Beta Song"));
-    QCOMPARE(E2e::find<QToolButton>("m_query_executeButton")->text(),
+    QCOMPARE(findOnScreen<QToolButton>("m_query_executeButton")->text(),
              QStringLiteral("Execute\nquery"));
     // A playlist holds what it was given.
     QCOMPARE(E2e::playlistTitles(E2e::playlistNamed(QStringLiteral("From browsing"))),

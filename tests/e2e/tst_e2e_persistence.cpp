@@ -187,34 +187,34 @@ void E2ePersistenceTest::firstRunCreatesAndEdits()
     QVERIFY(E2e::openTab(4));
     QVERIFY(E2e::runQuery(QStringLiteral("All songs"), E2eSession::songTitlesSorted(), StepMs));
     QVERIFY(E2e::createEmptyPlaylist(QLatin1String(Name)));
-    auto* combo = E2e::find<QComboBox>("m_query_playlistCombo");
-    QTRY_VERIFY_WITH_TIMEOUT(E2e::comboTexts(combo).contains(Name), StepMs);
+    auto* combo = findOnScreen<QComboBox>("m_query_playlistCombo");
+    QTRY_VERIFY_WITH_TIMEOUT(comboTexts(combo).contains(Name), StepMs);
     QVERIFY(E2e::choose(combo, QLatin1String(Name)));
 
-    auto* results = E2e::find<QListView>("m_query_resultsView");
+    auto* results = findOnScreen<QListView>("m_query_resultsView");
     QStringList expected;
     for (const QString& title : appended()) {
-        QVERIFY(E2e::clickRow(results, E2e::viewTexts(results).indexOf(title)));
-        E2e::click(E2e::find<QToolButton>("m_query_addButton"));
+        QVERIFY(E2e::clickRow(results, viewTexts(results).indexOf(title)));
+        E2e::click(findOnScreen<QToolButton>("m_query_addButton"));
         expected << title;
         QTRY_COMPARE_WITH_TIMEOUT(E2e::playlistTitles(E2e::playlistNamed(Name)), expected,
                                   StepMs);
     }
 
     QVERIFY(E2e::openTab(0));
-    auto* items = E2e::find<QListView>("m_music_playlistView");
-    QTRY_COMPARE_WITH_TIMEOUT(E2e::viewTexts(items), appended(), StepMs);
+    auto* items = findOnScreen<QListView>("m_music_playlistView");
+    QTRY_COMPARE_WITH_TIMEOUT(viewTexts(items), appended(), StepMs);
     QVERIFY(E2e::clickRow(items, 1));
     QVERIFY(E2e::trigger("m_actionRemoveCurrent"));
-    QTRY_COMPARE_WITH_TIMEOUT(E2e::viewTexts(items), kept(), StepMs);
+    QTRY_COMPARE_WITH_TIMEOUT(viewTexts(items), kept(), StepMs);
 
     // Shuffled, it plays in another order; its own order stays as it was.
     QVERIFY(E2e::trigger("m_actionShuffle"));
-    QVERIFY(E2e::find<QAction>("m_actionShuffle")->isChecked());
+    QVERIFY(findOnScreen<QAction>("m_actionShuffle")->isChecked());
     QVERIFY(E2e::trigger("m_actionRepeat"));
-    QCOMPARE(E2e::find<QAction>("m_actionRepeat")->text(), QStringLiteral("Repeat all"));
+    QCOMPARE(findOnScreen<QAction>("m_actionRepeat")->text(), QStringLiteral("Repeat all"));
     QTest::qWait(0);
-    QCOMPARE(E2e::viewTexts(items), kept());
+    QCOMPARE(viewTexts(items), kept());
     endProgram();
 }
 
@@ -224,10 +224,10 @@ void E2ePersistenceTest::secondRunShowsThePlaylist()
         QSKIP("a child process runs it");
     startProgram();
     LogCapture log;
-    auto* combo = E2e::find<QComboBox>("m_music_playlistCombo");
-    auto* items = E2e::find<QListView>("m_music_playlistView");
-    QTRY_VERIFY_WITH_TIMEOUT(E2e::comboTexts(combo).contains(Name), StartMs);
-    QCOMPARE(E2e::comboTexts(combo).count(Name), 1);
+    auto* combo = findOnScreen<QComboBox>("m_music_playlistCombo");
+    auto* items = findOnScreen<QListView>("m_music_playlistView");
+    QTRY_VERIFY_WITH_TIMEOUT(comboTexts(combo).contains(Name), StartMs);
+    QCOMPARE(comboTexts(combo).count(Name), 1);
 
     // The long seeded playlist is current: nothing is played or selected
     // before Play (its filling, told a turn after it came back, moves
@@ -238,32 +238,32 @@ void E2ePersistenceTest::secondRunShowsThePlaylist()
     QCoreApplication::sendPostedEvents();
     QCOMPARE(items->currentIndex().row(), -1);
     const QString mediaLine = QStringLiteral("UlvoRendererController::rendererMediaChanged");
-    auto* play = E2e::find<QToolButton>("m_music_playButton");
+    auto* play = findOnScreen<QToolButton>("m_music_playButton");
     E2e::click(play);
     QTRY_COMPARE_WITH_TIMEOUT(play->text(), QStringLiteral("Pause"), StepMs);
     QTRY_VERIFY_WITH_TIMEOUT(log.contains(mediaLine), StepMs);
     const QString first = log.texts().at(log.indexOf(mediaLine));
     QVERIFY2(first.endsWith(QLatin1String("index 0")), qPrintable(first));
-    QTRY_VERIFY_WITH_TIMEOUT(E2e::find<QTextEdit>("m_music_metadataField")
+    QTRY_VERIFY_WITH_TIMEOUT(findOnScreen<QTextEdit>("m_music_metadataField")
                                  ->toPlainText()
                                  .contains(E2eSession::storedPlaylistTitles().first()),
                              StepMs);
     QCOMPARE(items->currentIndex().row(), 0);
-    E2e::click(E2e::find<QToolButton>("m_music_stopButton"));
+    E2e::click(findOnScreen<QToolButton>("m_music_stopButton"));
     QTRY_COMPARE_WITH_TIMEOUT(play->text(), QStringLiteral("Play"), StepMs);
 
     // Keeper shows how it played, its items in their own order; unshuffled,
     // it is that order again.
-    auto* shuffle = E2e::find<QAction>("m_actionShuffle");
+    auto* shuffle = findOnScreen<QAction>("m_actionShuffle");
     QVERIFY(!shuffle->isChecked());
     QVERIFY(E2e::choose(combo, QLatin1String(Name)));
-    QTRY_COMPARE_WITH_TIMEOUT(E2e::viewTexts(items), kept(), StepMs);
+    QTRY_COMPARE_WITH_TIMEOUT(viewTexts(items), kept(), StepMs);
     QVERIFY(shuffle->isChecked());
-    QCOMPARE(E2e::find<QAction>("m_actionRepeat")->text(), QStringLiteral("Repeat all"));
+    QCOMPARE(findOnScreen<QAction>("m_actionRepeat")->text(), QStringLiteral("Repeat all"));
     QVERIFY(E2e::trigger("m_actionShuffle"));
     QVERIFY(!shuffle->isChecked());
     QCOMPARE(E2e::playlistTitles(E2e::playlistNamed(Name)), kept());
-    QCOMPARE(E2e::viewTexts(items), kept());
+    QCOMPARE(viewTexts(items), kept());
     endProgram();
 }
 

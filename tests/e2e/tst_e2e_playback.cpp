@@ -115,8 +115,8 @@ void E2ePlaybackTest::cleanupTestCase()
 
 void E2ePlaybackTest::startUp()
 {
-    auto* renderers = E2e::find<QComboBox>("m_music_rendererCombo");
-    QTRY_VERIFY_WITH_TIMEOUT(E2e::comboTexts(renderers).contains(E2eSession::RendererName),
+    auto* renderers = findOnScreen<QComboBox>("m_music_rendererCombo");
+    QTRY_VERIFY_WITH_TIMEOUT(comboTexts(renderers).contains(E2eSession::RendererName),
                              StartMs);
     QTRY_COMPARE_WITH_TIMEOUT(renderers->currentText(), QString(E2eSession::RendererName),
                               StartMs);
@@ -125,12 +125,12 @@ void E2ePlaybackTest::startUp()
 
     QTRY_VERIFY_WITH_TIMEOUT(
         UlvoRegistry::instance()->source(QLatin1String(E2eSession::SourceUuid)), StartMs);
-    QTRY_VERIFY_WITH_TIMEOUT(E2e::find<QToolButton>("m_query_executeButton")->isEnabled(),
+    QTRY_VERIFY_WITH_TIMEOUT(findOnScreen<QToolButton>("m_query_executeButton")->isEnabled(),
                              StartMs);
-    QVERIFY(E2e::find<QToolButton>("m_query_extendButton")->isEnabled());
+    QVERIFY(findOnScreen<QToolButton>("m_query_extendButton")->isEnabled());
 
     for (const char* name : PlaylistCombos)
-        QTRY_VERIFY2_WITH_TIMEOUT(E2e::comboTexts(E2e::find<QComboBox>(name))
+        QTRY_VERIFY2_WITH_TIMEOUT(comboTexts(findOnScreen<QComboBox>(name))
                                       .contains(E2eSession::StoredPlaylistName),
                                   name, StartMs);
 
@@ -150,15 +150,15 @@ void E2ePlaybackTest::startUp()
 
 void E2ePlaybackTest::runQuery(const QString& name, const QStringList& expected)
 {
-    auto* execute = E2e::find<QToolButton>("m_query_executeButton");
-    auto* view = E2e::find<QListView>("m_query_resultsView");
+    auto* execute = findOnScreen<QToolButton>("m_query_executeButton");
+    auto* view = findOnScreen<QListView>("m_query_resultsView");
     QTRY_VERIFY_WITH_TIMEOUT(execute->isEnabled(), QueryMs);
     QTRY_COMPARE_WITH_TIMEOUT(execute->text(), QStringLiteral("Execute\nquery"), QueryMs);
-    QVERIFY(E2e::choose(E2e::find<QComboBox>("m_query_queryCombo"), name));
+    QVERIFY(E2e::choose(findOnScreen<QComboBox>("m_query_queryCombo"), name));
     E2e::click(execute);
-    QTRY_COMPARE_WITH_TIMEOUT(E2e::viewTexts(view), expected, QueryMs);
+    QTRY_COMPARE_WITH_TIMEOUT(viewTexts(view), expected, QueryMs);
     QTRY_COMPARE_WITH_TIMEOUT(execute->text(), QStringLiteral("Execute\nquery"), QueryMs);
-    QCOMPARE(E2e::find<QLabel>("m_query_resultsLabel")->text(),
+    QCOMPARE(findOnScreen<QLabel>("m_query_resultsLabel")->text(),
              QStringLiteral("%1 results").arg(expected.size()));
 }
 
@@ -168,47 +168,47 @@ void E2ePlaybackTest::queryToPlayback()
     // Small blocks, so "All songs" stops after its first block.
     QVERIFY(E2e::trigger("m_actionQuery_properties"));
     QDialog* properties = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((properties = E2e::find<QDialog>("QueryPropertiesDialog"))
+    QTRY_VERIFY_WITH_TIMEOUT((properties = findOnScreen<QDialog>("QueryPropertiesDialog"))
                                  && properties->isVisible(), 10000);
     properties->findChild<QSpinBox*>(QStringLiteral("m_firstBlockSizeSpinBox"))->setValue(2);
     properties->findChild<QSpinBox*>(QStringLiteral("m_streamBlockSizeSpinBox"))->setValue(1);
     E2e::click(properties->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
     QTRY_VERIFY_WITH_TIMEOUT(!properties->isVisible(), 10000);
 
-    auto* execute = E2e::find<QToolButton>("m_query_executeButton");
-    auto* view = E2e::find<QListView>("m_query_resultsView");
+    auto* execute = findOnScreen<QToolButton>("m_query_executeButton");
+    auto* view = findOnScreen<QListView>("m_query_resultsView");
     QTRY_VERIFY_WITH_TIMEOUT(execute->isEnabled(), QueryMs);
-    QVERIFY(E2e::choose(E2e::find<QComboBox>("m_query_queryCombo"),
+    QVERIFY(E2e::choose(findOnScreen<QComboBox>("m_query_queryCombo"),
                         QStringLiteral("All songs")));
     E2e::click(execute);
     const QStringList titles = E2eSession::songTitlesSorted();
-    QTRY_COMPARE_WITH_TIMEOUT(E2e::viewTexts(view), titles.mid(0, 2), QueryMs);
+    QTRY_COMPARE_WITH_TIMEOUT(viewTexts(view), titles.mid(0, 2), QueryMs);
     QTRY_COMPARE_WITH_TIMEOUT(execute->text(), QStringLiteral("Fetch\nrest"), QueryMs);
-    QCOMPARE(E2e::find<QLabel>("m_query_resultsLabel")->text(), QStringLiteral("2 results"));
+    QCOMPARE(findOnScreen<QLabel>("m_query_resultsLabel")->text(), QStringLiteral("2 results"));
     E2e::click(execute);
-    QTRY_COMPARE_WITH_TIMEOUT(E2e::viewTexts(view), titles, QueryMs);
+    QTRY_COMPARE_WITH_TIMEOUT(viewTexts(view), titles, QueryMs);
     QTRY_COMPARE_WITH_TIMEOUT(execute->text(), QStringLiteral("Execute\nquery"), QueryMs);
-    QCOMPARE(E2e::find<QLabel>("m_query_resultsLabel")->text(),
+    QCOMPARE(findOnScreen<QLabel>("m_query_resultsLabel")->text(),
              QStringLiteral("%1 results").arg(titles.size()));
     QVERIFY(E2e::screenshot(m_window, QStringLiteral("tab-4-query")));
 
     // A playlist from the whole result, under the next default name.
     const QString name =
         QStringLiteral("pl%1").arg(UlvoRegistry::instance()->playlists().size() + 1);
-    E2e::click(E2e::find<QToolButton>("m_query_createPlaylistButton"));
+    E2e::click(findOnScreen<QToolButton>("m_query_createPlaylistButton"));
     for (const char* combo : PlaylistCombos)
-        QTRY_VERIFY2_WITH_TIMEOUT(E2e::comboTexts(E2e::find<QComboBox>(combo)).contains(name),
+        QTRY_VERIFY2_WITH_TIMEOUT(comboTexts(findOnScreen<QComboBox>(combo)).contains(name),
                                   combo, QueryMs);
     QVERIFY(E2e::playlistNamed(name));
 
     QVERIFY(E2e::openTab(0));
-    QVERIFY(E2e::choose(E2e::find<QComboBox>("m_music_playlistCombo"), name));
-    auto* items = E2e::find<QListView>("m_music_playlistView");
-    QTRY_COMPARE_WITH_TIMEOUT(E2e::viewTexts(items), titles, QueryMs);
+    QVERIFY(E2e::choose(findOnScreen<QComboBox>("m_music_playlistCombo"), name));
+    auto* items = findOnScreen<QListView>("m_music_playlistView");
+    QTRY_COMPARE_WITH_TIMEOUT(viewTexts(items), titles, QueryMs);
 
-    auto* play = E2e::find<QToolButton>("m_music_playButton");
-    auto* label = E2e::find<QLabel>("m_music_durationLabel");
-    auto* metadata = E2e::find<QTextEdit>("m_music_metadataField");
+    auto* play = findOnScreen<QToolButton>("m_music_playButton");
+    auto* label = findOnScreen<QLabel>("m_music_durationLabel");
+    auto* metadata = findOnScreen<QTextEdit>("m_music_metadataField");
     E2e::click(play);
     QTRY_COMPARE_WITH_TIMEOUT(play->text(), QStringLiteral("Pause"), PlayMs);
     QTRY_VERIFY_WITH_TIMEOUT(metadata->toPlainText().contains(titles.at(0)), PlayMs);
@@ -217,13 +217,13 @@ void E2ePlaybackTest::queryToPlayback()
     QTRY_VERIFY_WITH_TIMEOUT(seconds(positionLine(label)) >= 1, PlayMs);
     QVERIFY(E2e::screenshot(m_window, QStringLiteral("tab-0-music")));
 
-    E2e::click(E2e::find<QToolButton>("m_music_nextButton"));
+    E2e::click(findOnScreen<QToolButton>("m_music_nextButton"));
     QTRY_VERIFY_WITH_TIMEOUT(metadata->toPlainText().contains(titles.at(1)), PlayMs);
     QVERIFY2(!metadata->toPlainText().contains(titles.at(0)),
              qPrintable(metadata->toPlainText()));
     QCOMPARE(play->text(), QStringLiteral("Pause"));
 
-    E2e::click(E2e::find<QToolButton>("m_music_stopButton"));
+    E2e::click(findOnScreen<QToolButton>("m_music_stopButton"));
     QTRY_COMPARE_WITH_TIMEOUT(play->text(), QStringLiteral("Play"), PlayMs);
     QTRY_COMPARE_WITH_TIMEOUT(positionLine(label), QStringLiteral("0:00 /"), PlayMs);
 }
@@ -231,37 +231,37 @@ void E2ePlaybackTest::queryToPlayback()
 void E2ePlaybackTest::extendAndAppend()
 {
     QVERIFY(E2e::openTab(4));
-    auto* view = E2e::find<QListView>("m_query_resultsView");
+    auto* view = findOnScreen<QListView>("m_query_resultsView");
     runQuery(QStringLiteral("All artists"), { "Ada Tone", "Bo Hum" });
 
     QVERIFY(E2e::clickRow(view, 0));
-    E2e::click(E2e::find<QToolButton>("m_query_extendButton"));
-    QTRY_COMPARE_WITH_TIMEOUT(E2e::viewTexts(view), QStringList{ "First Light" }, QueryMs);
-    QTRY_VERIFY_WITH_TIMEOUT(E2e::find<QToolButton>("m_query_extendButton")->isEnabled(),
+    E2e::click(findOnScreen<QToolButton>("m_query_extendButton"));
+    QTRY_COMPARE_WITH_TIMEOUT(viewTexts(view), QStringList{ "First Light" }, QueryMs);
+    QTRY_VERIFY_WITH_TIMEOUT(findOnScreen<QToolButton>("m_query_extendButton")->isEnabled(),
                              QueryMs);
 
     QVERIFY(E2e::clickRow(view, 0));
-    E2e::click(E2e::find<QToolButton>("m_query_extendButton"));
+    E2e::click(findOnScreen<QToolButton>("m_query_extendButton"));
     const QStringList album{ "Alpha Song", "Beta Song" };
-    QTRY_COMPARE_WITH_TIMEOUT(E2e::viewTexts(view), album, QueryMs);
-    QTRY_COMPARE_WITH_TIMEOUT(E2e::find<QToolButton>("m_query_executeButton")->text(),
+    QTRY_COMPARE_WITH_TIMEOUT(viewTexts(view), album, QueryMs);
+    QTRY_COMPARE_WITH_TIMEOUT(findOnScreen<QToolButton>("m_query_executeButton")->text(),
                               QStringLiteral("Execute\nquery"), QueryMs);
 
     const QString name = QStringLiteral("Extended");
     QVERIFY(E2e::createEmptyPlaylist(name));
-    auto* combo = E2e::find<QComboBox>("m_query_playlistCombo");
-    QTRY_VERIFY_WITH_TIMEOUT(E2e::comboTexts(combo).contains(name), QueryMs);
+    auto* combo = findOnScreen<QComboBox>("m_query_playlistCombo");
+    QTRY_VERIFY_WITH_TIMEOUT(comboTexts(combo).contains(name), QueryMs);
     QVERIFY(E2e::playlistNamed(name));
     QCOMPARE(E2e::playlistNamed(name)->size(), 0);
     QVERIFY(E2e::choose(combo, name));
-    QCOMPARE(E2e::find<QComboBox>("m_music_playlistCombo")->currentText(), name);
+    QCOMPARE(findOnScreen<QComboBox>("m_music_playlistCombo")->currentText(), name);
 
     // Nothing selected in the result: every row goes in.
     view->clearSelection();
     view->setCurrentIndex(QModelIndex());
-    E2e::click(E2e::find<QToolButton>("m_query_addButton"));
+    E2e::click(findOnScreen<QToolButton>("m_query_addButton"));
     QTRY_COMPARE_WITH_TIMEOUT(E2e::playlistTitles(E2e::playlistNamed(name)), album, QueryMs);
-    QTRY_COMPARE_WITH_TIMEOUT(E2e::viewTexts(E2e::find<QListView>("m_music_playlistView")),
+    QTRY_COMPARE_WITH_TIMEOUT(viewTexts(findOnScreen<QListView>("m_music_playlistView")),
                               album, QueryMs);
 }
 
@@ -271,7 +271,7 @@ void E2ePlaybackTest::badUrisFillTheErrorLog()
     for (int n = 1; n <= 2; ++n) {
         QVERIFY(E2e::trigger("m_actionPlayUri"));
         QDialog* dialog = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((dialog = E2e::find<QDialog>("PlayUriDialog"))
+        QTRY_VERIFY_WITH_TIMEOUT((dialog = findOnScreen<QDialog>("PlayUriDialog"))
                                      && dialog->isVisible(), 10000);
         const QString uri = QUrl::fromLocalFile(m_session.missingPath(n)).toString();
         QVERIFY(E2e::choose(dialog->findChild<QComboBox*>(), uri));
@@ -283,7 +283,7 @@ void E2ePlaybackTest::badUrisFillTheErrorLog()
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 10000);
 
         QDialog* log = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((log = E2e::find<QDialog>("RendererErrorLogDialog"))
+        QTRY_VERIFY_WITH_TIMEOUT((log = findOnScreen<QDialog>("RendererErrorLogDialog"))
                                      && log->isVisible(), PlayMs);
         auto* field = log->findChild<QTextEdit*>(QStringLiteral("m_errorLogField"));
         QTRY_COMPARE_WITH_TIMEOUT(field->toPlainText().split(QLatin1Char('\n')).size(), n,
@@ -331,10 +331,10 @@ void E2ePlaybackTest::otherTabs()
     QVERIFY(E2e::screenshot(m_window, QStringLiteral("tab-2-images")));
     QVERIFY(E2e::openTab(3));
     // Browsing an empty view lists the sources: the tracker source alone.
-    E2e::click(E2e::find<QToolButton>("m_browse_executeButton"));
-    QTRY_COMPARE_WITH_TIMEOUT(E2e::find<QLabel>("m_browse_resultsLabel")->text(),
+    E2e::click(findOnScreen<QToolButton>("m_browse_executeButton"));
+    QTRY_COMPARE_WITH_TIMEOUT(findOnScreen<QLabel>("m_browse_resultsLabel")->text(),
                               QStringLiteral("1 results"), QueryMs);
-    QTRY_COMPARE_WITH_TIMEOUT(E2e::find<QToolButton>("m_browse_executeButton")->text(),
+    QTRY_COMPARE_WITH_TIMEOUT(findOnScreen<QToolButton>("m_browse_executeButton")->text(),
                               QStringLiteral("Browse"), QueryMs);
     QVERIFY(E2e::screenshot(m_window, QStringLiteral("tab-3-browse")));
 }
@@ -345,7 +345,7 @@ void E2ePlaybackTest::otherTabs()
 void E2ePlaybackTest::firstPlaylistMadeFromAResultPlaysItsFirstSong()
 {
     QVERIFY(E2e::openTab(0));
-    auto* playlists = E2e::find<QComboBox>("m_music_playlistCombo");
+    auto* playlists = findOnScreen<QComboBox>("m_music_playlistCombo");
     while (playlists->count() > 0) {
         const int before = playlists->count();
         QVERIFY(E2e::trigger("m_actionDelete"));
@@ -353,22 +353,22 @@ void E2ePlaybackTest::firstPlaylistMadeFromAResultPlaysItsFirstSong()
     }
 
     QVERIFY(E2e::openTab(4));
-    auto* execute = E2e::find<QToolButton>("m_query_executeButton");
-    auto* results = E2e::find<QListView>("m_query_resultsView");
+    auto* execute = findOnScreen<QToolButton>("m_query_executeButton");
+    auto* results = findOnScreen<QListView>("m_query_resultsView");
     const QStringList titles = E2eSession::songTitlesSorted();
     QTRY_COMPARE_WITH_TIMEOUT(execute->text(), QStringLiteral("Execute\nquery"), QueryMs);
-    QVERIFY(E2e::choose(E2e::find<QComboBox>("m_query_queryCombo"),
+    QVERIFY(E2e::choose(findOnScreen<QComboBox>("m_query_queryCombo"),
                         QStringLiteral("All songs")));
     E2e::click(execute);
     // The block sizes may leave the rest to fetch.
     QTRY_VERIFY_WITH_TIMEOUT(execute->text() != QStringLiteral("Cancel"), QueryMs);
     if (execute->text() == QStringLiteral("Fetch\nrest"))
         E2e::click(execute);
-    QTRY_COMPARE_WITH_TIMEOUT(E2e::viewTexts(results), titles, QueryMs);
+    QTRY_COMPARE_WITH_TIMEOUT(viewTexts(results), titles, QueryMs);
     QTRY_COMPARE_WITH_TIMEOUT(execute->text(), QStringLiteral("Execute\nquery"), QueryMs);
 
     LogCapture log;
-    E2e::click(E2e::find<QToolButton>("m_query_createPlaylistButton"));
+    E2e::click(findOnScreen<QToolButton>("m_query_createPlaylistButton"));
     QTRY_COMPARE_WITH_TIMEOUT(playlists->count(), 1, QueryMs);
     // Its coalesced contents change has come and gone.
     QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral(
@@ -378,17 +378,17 @@ void E2ePlaybackTest::firstPlaylistMadeFromAResultPlaysItsFirstSong()
     QVERIFY2(!log.contains(mediaLine), qPrintable(log.texts().join(QLatin1Char('\n'))));
 
     QVERIFY(E2e::openTab(0));
-    auto* play = E2e::find<QToolButton>("m_music_playButton");
+    auto* play = findOnScreen<QToolButton>("m_music_playButton");
     E2e::click(play);
     QTRY_COMPARE_WITH_TIMEOUT(play->text(), QStringLiteral("Pause"), PlayMs);
     QTRY_VERIFY_WITH_TIMEOUT(log.contains(mediaLine), PlayMs);
     const QString first = log.texts().at(log.indexOf(mediaLine));
     QVERIFY2(first.endsWith(QLatin1String("index 0")), qPrintable(first));
     QTRY_VERIFY_WITH_TIMEOUT(
-        E2e::find<QTextEdit>("m_music_metadataField")->toPlainText().contains(titles.at(0)),
+        findOnScreen<QTextEdit>("m_music_metadataField")->toPlainText().contains(titles.at(0)),
         PlayMs);
-    QCOMPARE(E2e::find<QListView>("m_music_playlistView")->currentIndex().row(), 0);
-    E2e::click(E2e::find<QToolButton>("m_music_stopButton"));
+    QCOMPARE(findOnScreen<QListView>("m_music_playlistView")->currentIndex().row(), 0);
+    E2e::click(findOnScreen<QToolButton>("m_music_stopButton"));
     QTRY_COMPARE_WITH_TIMEOUT(play->text(), QStringLiteral("Play"), PlayMs);
 }
 

@@ -83,7 +83,7 @@ void E2ePluginsTest::unloadAndLoadAgain()
     UlvoRegistry* registry = UlvoRegistry::instance();
     const int loaded = registry->loadedPlugins().size();
     QVERIFY2(loaded >= 2, qPrintable(registry->loadedPlugins().join(", ")));
-    auto* renderers = E2e::find<QComboBox>("m_music_rendererCombo");
+    auto* renderers = findOnScreen<QComboBox>("m_music_rendererCombo");
     const QString sourceName = registry->source(QLatin1String(E2eSession::SourceUuid))->name();
     QCOMPARE(sourceBoxes(), QStringList{ sourceName });
 
@@ -108,7 +108,7 @@ void E2ePluginsTest::unloadAndLoadAgain()
     QTRY_COMPARE_WITH_TIMEOUT(registry->loadedPlugins().size(),
                               registry->availablePlugins().size(), PluginMs);
     QVERIFY(registry->loadedPlugins().size() >= loaded);
-    QTRY_COMPARE_WITH_TIMEOUT(E2e::comboTexts(renderers),
+    QTRY_COMPARE_WITH_TIMEOUT(comboTexts(renderers),
                               QStringList{ E2eSession::RendererName }, PluginMs);
     QTRY_COMPARE_WITH_TIMEOUT(renderers->currentText(), QString(E2eSession::RendererName),
                               PluginMs);

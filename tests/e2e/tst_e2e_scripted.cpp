@@ -59,12 +59,12 @@ QString scriptedPlugin()
 
 QComboBox* rendererCombo()
 {
-    return E2e::find<QComboBox>("m_music_rendererCombo");
+    return findOnScreen<QComboBox>("m_music_rendererCombo");
 }
 
 QToolButton* playButton()
 {
-    return E2e::find<QToolButton>("m_music_playButton");
+    return findOnScreen<QToolButton>("m_music_playButton");
 }
 
 // The text colour of every transport button, once, in form order; a single
@@ -74,7 +74,7 @@ QStringList buttonTextColours()
     QStringList colours;
     for (const char* name : TransportButtons) {
         const QString colour =
-            E2e::find<QToolButton>(name)->palette().color(QPalette::ButtonText).name();
+            findOnScreen<QToolButton>(name)->palette().color(QPalette::ButtonText).name();
         if (!colours.contains(colour))
             colours << colour;
     }
@@ -83,7 +83,7 @@ QStringList buttonTextColours()
 
 QStringList lines(const char* field)
 {
-    const QString text = E2e::find<QTextEdit>(field)->toPlainText();
+    const QString text = findOnScreen<QTextEdit>(field)->toPlainText();
     return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }
 
@@ -151,7 +151,7 @@ void E2eScriptedTest::initTestCase()
     QVERIFY(!m_plugin.isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(UlvoRegistry::instance()->loadedPlugins(), QStringList{ m_plugin },
                               StartMs);
-    QTRY_VERIFY_WITH_TIMEOUT(E2e::comboTexts(E2e::find<QComboBox>("m_music_playlistCombo"))
+    QTRY_VERIFY_WITH_TIMEOUT(comboTexts(findOnScreen<QComboBox>("m_music_playlistCombo"))
                                  .contains(E2eSession::StoredPlaylistName),
                              StartMs);
 }
@@ -212,7 +212,7 @@ bool E2eScriptedTest::pressPlayAndStop(const QString& playing)
     E2e::click(playButton());
     if (!QTest::qWaitFor([&playing] { return playButton()->text() == playing; }, WaitMs))
         return false;
-    E2e::click(E2e::find<QToolButton>("m_music_stopButton"));
+    E2e::click(findOnScreen<QToolButton>("m_music_stopButton"));
     return QTest::qWaitFor([] { return playButton()->text() == QLatin1String("Play"); }, WaitMs);
 }
 
@@ -220,7 +220,7 @@ void E2eScriptedTest::listedTwiceAndRenamed()
 {
     // Loaded at start, as ULVO_AUTOLOAD asks.
     QComboBox* combo = rendererCombo();
-    QTRY_COMPARE_WITH_TIMEOUT(E2e::comboTexts(combo), (QStringList{ "Speaker", "Speaker" }),
+    QTRY_COMPARE_WITH_TIMEOUT(comboTexts(combo), (QStringList{ "Speaker", "Speaker" }),
                               WaitMs);
     QCOMPARE(comboUuids(combo), (QStringList{ "speaker-kitchen", "speaker-hall" }));
     QVERIFY(m_log->contains(QStringLiteral(
@@ -230,7 +230,7 @@ void E2eScriptedTest::listedTwiceAndRenamed()
     combo->hidePopup();
 
     // The rename reaches the entry of its uuid, not the first of that name.
-    QTRY_COMPARE_WITH_TIMEOUT(E2e::comboTexts(combo), (QStringList{ "Kitchen speaker", "Speaker" }),
+    QTRY_COMPARE_WITH_TIMEOUT(comboTexts(combo), (QStringList{ "Kitchen speaker", "Speaker" }),
                               WaitMs);
     QCOMPARE(comboUuids(combo), (QStringList{ "speaker-kitchen", "speaker-hall" }));
     combo->showPopup();
@@ -244,7 +244,7 @@ void E2eScriptedTest::listedTwiceAndRenamed()
 void E2eScriptedTest::policyOverride()
 {
     QVERIFY(useScript(QStringLiteral("policy-override.ulvo"), QStringLiteral("Car stereo")));
-    QCOMPARE(E2e::comboTexts(rendererCombo()), QStringList{ "Car stereo" });
+    QCOMPARE(comboTexts(rendererCombo()), QStringList{ "Car stereo" });
     E2e::click(playButton());
     QTRY_COMPARE_WITH_TIMEOUT(buttonTextColours(), QStringList{ "#ff0000" }, WaitMs);
     QCOMPARE(playButton()->text(), QStringLiteral("Play"));
@@ -252,13 +252,13 @@ void E2eScriptedTest::policyOverride()
 
     QTRY_COMPARE_WITH_TIMEOUT(buttonTextColours(), QStringList{ "#000000" }, WaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(playButton()->text(), QStringLiteral("Pause"), WaitMs);
-    QCOMPARE(E2e::find<QToolButton>("m_video_playButton")->text(), QStringLiteral("Pause"));
+    QCOMPARE(findOnScreen<QToolButton>("m_video_playButton")->text(), QStringLiteral("Pause"));
 }
 
 void E2eScriptedTest::stuckInTransitioning()
 {
     QVERIFY(useScript(QStringLiteral("stuck-transitioning.ulvo"), QStringLiteral("Stuck speaker")));
-    auto* label = E2e::find<QLabel>("m_music_durationLabel");
+    auto* label = findOnScreen<QLabel>("m_music_durationLabel");
     E2e::click(playButton());
     QTRY_VERIFY_WITH_TIMEOUT(m_log->contains(QStringLiteral("Transitioning.")), WaitMs);
     // On its way, and it stays there: nothing on the window moves.
@@ -287,7 +287,7 @@ void E2eScriptedTest::errorsMidItem()
     E2e::click(playButton());
     QDialog* log = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT(
-        (log = E2e::find<QDialog>("RendererErrorLogDialog")) && log->isVisible(), WaitMs);
+        (log = findOnScreen<QDialog>("RendererErrorLogDialog")) && log->isVisible(), WaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(lines("m_errorLogField"), expected, WaitMs);
     QVERIFY(E2e::screenshot(log, QStringLiteral("scripted-errors-mid-item")));
     // The last error ends the item.
@@ -300,8 +300,8 @@ void E2eScriptedTest::errorsMidItem()
 void E2eScriptedTest::bufferingStream()
 {
     QVERIFY(useScript(QStringLiteral("buffering-stream.ulvo"), QStringLiteral("Internet radio")));
-    auto* stack = E2e::find<QStackedWidget>("m_music_progressStack");
-    auto* bar = E2e::find<QProgressBar>("m_music_rendererProgress");
+    auto* stack = findOnScreen<QStackedWidget>("m_music_progressStack");
+    auto* bar = findOnScreen<QProgressBar>("m_music_rendererProgress");
     QList<int> values;
     connect(bar, &QProgressBar::valueChanged, this, [&values](int value) { values << value; });
 
@@ -326,9 +326,9 @@ void E2eScriptedTest::bufferingStream()
 void E2eScriptedTest::scanning()
 {
     QVERIFY(useScript(QStringLiteral("scanning.ulvo"), QStringLiteral("Scanning player")));
-    auto* music = E2e::find<QLabel>("m_music_durationLabel");
-    auto* video = E2e::find<QLabel>("m_video_durationLabel");
-    auto* bar = E2e::find<QProgressBar>("m_music_rendererProgress");
+    auto* music = findOnScreen<QLabel>("m_music_durationLabel");
+    auto* video = findOnScreen<QLabel>("m_video_durationLabel");
+    auto* bar = findOnScreen<QProgressBar>("m_music_rendererProgress");
     E2e::click(playButton());
     QTRY_COMPARE_WITH_TIMEOUT(music->text(), QStringLiteral("Scan\n..."), WaitMs);
     QCOMPARE(video->text(), QStringLiteral("Scanning"));
@@ -423,9 +423,9 @@ void E2eScriptedTest::sourceNeedsSignIn()
     QVERIFY(useScript(QStringLiteral("sign-in-source.ulvo"), QString()));
     const QString password = QStringLiteral("s3cret-never-shown");
     QVERIFY(E2e::trigger("m_actionSourceProperties"));
-    auto* dialog = E2e::find<QDialog>("SourcePropertiesDialog");
+    auto* dialog = findOnScreen<QDialog>("SourcePropertiesDialog");
     QVERIFY(dialog && dialog->isVisible());
-    QCOMPARE(E2e::comboTexts(dialog->findChild<QComboBox*>(QStringLiteral("m_sourceCombo"))),
+    QCOMPARE(comboTexts(dialog->findChild<QComboBox*>(QStringLiteral("m_sourceCombo"))),
              QStringList{ "Cloud music" });
     QTRY_COMPARE_WITH_TIMEOUT(lines("m_propertiesField"),
                               (QStringList{ "signIn: tester@example.org", "signedIn: false" }),

@@ -183,13 +183,13 @@ void E2eVideoTest::videoQueryListsTheClip()
     QVERIFY(E2e::openTab(4));
     QVERIFY(E2e::runQuery(QStringLiteral("All videos (blocking query)"),
                           { QLatin1String(E2eSession::VideoTitle) }, PlayMs));
-    QCOMPARE(E2e::find<QLabel>("m_query_resultsLabel")->text(), QStringLiteral("1 results"));
+    QCOMPARE(findOnScreen<QLabel>("m_query_resultsLabel")->text(), QStringLiteral("1 results"));
 
     const QString name =
         QStringLiteral("pl%1").arg(UlvoRegistry::instance()->playlists().size() + 1);
-    E2e::click(E2e::find<QToolButton>("m_query_createPlaylistButton"));
-    auto* combo = E2e::find<QComboBox>("m_query_playlistCombo");
-    QTRY_VERIFY_WITH_TIMEOUT(E2e::comboTexts(combo).contains(name), PlayMs);
+    E2e::click(findOnScreen<QToolButton>("m_query_createPlaylistButton"));
+    auto* combo = findOnScreen<QComboBox>("m_query_playlistCombo");
+    QTRY_VERIFY_WITH_TIMEOUT(comboTexts(combo).contains(name), PlayMs);
     QVERIFY(E2e::choose(combo, name));
     QTRY_COMPARE_WITH_TIMEOUT(E2e::playlistTitles(E2e::playlistNamed(name)),
                               QStringList{ E2eSession::VideoTitle }, PlayMs);
@@ -204,14 +204,14 @@ void E2eVideoTest::videoPlaysInsideTheRectangle()
     startPlaying();
 
     const QRect rect = m_window->videoRectangle();
-    auto* label = E2e::find<QLabel>("m_video_videoLabel");
+    auto* label = findOnScreen<QLabel>("m_video_videoLabel");
     QCOMPARE(rect.size(), label->size());
     QCOMPARE(rect.topLeft(), label->mapTo(m_window, QPoint(0, 0)));
     verifyPictureInTheWindow();
     QVERIFY(E2e::screenshot(m_window, QStringLiteral("tab-1-video"), true));
 
-    auto* play = E2e::find<QToolButton>("m_video_playButton");
-    E2e::click(E2e::find<QToolButton>("m_video_stopButton"));
+    auto* play = findOnScreen<QToolButton>("m_video_playButton");
+    E2e::click(findOnScreen<QToolButton>("m_video_stopButton"));
     QTRY_COMPARE_WITH_TIMEOUT(play->text(), QStringLiteral("Play"), PlayMs);
 }
 
@@ -233,7 +233,7 @@ void E2eVideoTest::fullScreenFillsTheScreenAndReturns()
     QVERIFY(saveScreen(QStringLiteral("video-fullscreen")));
 
     UlvoRenderer* renderer = E2e::gstRenderer();
-    auto* play = E2e::find<QToolButton>("m_video_playButton");
+    auto* play = findOnScreen<QToolButton>("m_video_playButton");
     QVERIFY(renderer->pause());
     QTRY_COMPARE_WITH_TIMEOUT(play->text(), QStringLiteral("Resume"), PlayMs);
     QVERIFY(renderer->resume());
@@ -252,7 +252,7 @@ void E2eVideoTest::fullScreenFillsTheScreenAndReturns()
              qPrintable(QStringLiteral("video outside the window: ") + pointText(stale)));
     QVERIFY(saveScreen(QStringLiteral("video-returned")));
 
-    E2e::click(E2e::find<QToolButton>("m_video_stopButton"));
+    E2e::click(findOnScreen<QToolButton>("m_video_stopButton"));
     QTRY_COMPARE_WITH_TIMEOUT(play->text(), QStringLiteral("Play"), PlayMs);
     QCOMPARE(log.count(QStringLiteral("XCB error")), 0);
 }
@@ -324,7 +324,7 @@ bool E2eVideoTest::saveScreen(const QString& what) const
 
 void E2eVideoTest::startPlaying()
 {
-    auto* play = E2e::find<QToolButton>("m_video_playButton");
+    auto* play = findOnScreen<QToolButton>("m_video_playButton");
     if (play->text() == QStringLiteral("Play"))
         E2e::click(play);
     QTRY_COMPARE_WITH_TIMEOUT(play->text(), QStringLiteral("Pause"), PlayMs);
@@ -332,7 +332,7 @@ void E2eVideoTest::startPlaying()
 
 void E2eVideoTest::enterFullScreen()
 {
-    auto* label = E2e::find<QLabel>("m_video_videoLabel");
+    auto* label = findOnScreen<QLabel>("m_video_videoLabel");
     QVERIFY(X11Pointer::click(label->mapToGlobal(label->rect().center())));
     QTRY_VERIFY_WITH_TIMEOUT(fullScreenSurface()->isVisible(), PlayMs);
     QTRY_COMPARE_WITH_TIMEOUT(m_window->getVideoXID(), uint(fullScreenSurface()->winId()), PlayMs);

@@ -104,7 +104,7 @@ bool setBlockSizes(int first, int streaming)
         return false;
     QDialog* properties = nullptr;
     if (!QTest::qWaitFor([&properties] {
-            return (properties = E2e::find<QDialog>("QueryPropertiesDialog"))
+            return (properties = findOnScreen<QDialog>("QueryPropertiesDialog"))
                    && properties->isVisible();
         }, WaitMs)) {
         return false;
@@ -118,7 +118,7 @@ bool setBlockSizes(int first, int streaming)
 
 QStringList propertyLines()
 {
-    auto* field = E2e::find<QTextEdit>("m_propertiesField");
+    auto* field = findOnScreen<QTextEdit>("m_propertiesField");
     const QString text = field ? field->toPlainText() : QString();
     return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }
@@ -201,12 +201,12 @@ void TestFaultProgram::cleanup()
 
 QToolButton* TestFaultProgram::playButton() const
 {
-    return E2e::find<QToolButton>("m_music_playButton");
+    return findOnScreen<QToolButton>("m_music_playButton");
 }
 
 QComboBox* TestFaultProgram::rendererCombo() const
 {
-    return E2e::find<QComboBox>("m_music_rendererCombo");
+    return findOnScreen<QComboBox>("m_music_rendererCombo");
 }
 
 bool TestFaultProgram::playSong(int n)
@@ -242,7 +242,7 @@ void TestFaultProgram::rendererUnloadedWhilePlaying()
     // The transport has no renderer to reach, and says nothing to anyone.
     for (const char* name : { "m_music_playButton", "m_music_stopButton", "m_music_nextButton",
                               "m_music_seekForwButton" }) {
-        E2e::click(E2e::find<QToolButton>(name));
+        E2e::click(findOnScreen<QToolButton>(name));
     }
 
     QVERIFY(throughPluginsDialog(rendererPlugin(), true));
@@ -318,15 +318,15 @@ void TestFaultProgram::sourceUnloadedWhileAllSongsStreams()
     // One row a block, so "Fetch rest" streams over several turns.
     QVERIFY(setBlockSizes(1, 1));
 
-    auto* execute = E2e::find<QToolButton>("m_query_executeButton");
-    auto* view = E2e::find<QListView>("m_query_resultsView");
+    auto* execute = findOnScreen<QToolButton>("m_query_executeButton");
+    auto* view = findOnScreen<QListView>("m_query_resultsView");
     const QStringList titles = E2eSession::songTitlesSorted();
     QTRY_VERIFY_WITH_TIMEOUT(execute->isEnabled() && execute->text() == ExecuteText, WaitMs);
-    QVERIFY(E2e::choose(E2e::find<QComboBox>("m_query_queryCombo"),
+    QVERIFY(E2e::choose(findOnScreen<QComboBox>("m_query_queryCombo"),
                         QStringLiteral("All songs")));
     E2e::click(execute);
     QTRY_COMPARE_WITH_TIMEOUT(execute->text(), FetchText, WaitMs);
-    QCOMPARE(E2e::viewTexts(view), titles.mid(0, 1));
+    QCOMPARE(viewTexts(view), titles.mid(0, 1));
 
     // The rest is asked for, and the source goes in the same turn.
     E2e::click(execute);
@@ -335,7 +335,7 @@ void TestFaultProgram::sourceUnloadedWhileAllSongsStreams()
     QVERIFY(unloadFinished(sourcePlugin()));
 
     // Nothing the view holds is lost, and the query ends as usual.
-    QTRY_COMPARE_WITH_TIMEOUT(E2e::viewTexts(view), titles, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(viewTexts(view), titles, WaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(execute->text(), ExecuteText, WaitMs);
     // The next query runs too: the index is the framework's, not the source's.
     QVERIFY(setBlockSizes(200, 2000));
@@ -347,7 +347,7 @@ void TestFaultProgram::sourceUnloadedWhilePropertyWalkWaits()
     // Opening the dialog asks the first source for its first property; the
     // answer is on its way when the source's plug-in is unloaded.
     QVERIFY(E2e::trigger("m_actionSourceProperties"));
-    auto* dialog = E2e::find<QDialog>("SourcePropertiesDialog");
+    auto* dialog = findOnScreen<QDialog>("SourcePropertiesDialog");
     QVERIFY(dialog && dialog->isVisible());
     QVERIFY(m_log->contains(QStringLiteral("UlvoSourceController::getNextSourceProperty")));
     QVERIFY(UlvoRegistry::instance()->unloadPlugin(sourcePlugin()));

@@ -3,7 +3,7 @@
 #include "UlvoGstRenderer.h"
 #include "UlvoGstTestSupport.h"
 #include "UlvoRendererTestCase.h"
-#include "UlvoTestPlaylist.h"
+#include "FakePlaylist.h"
 
 #include "UlvoGeneralSourcePlaylist.h"
 
@@ -47,7 +47,7 @@ private slots:
 
 private:
     // Three items of `songs` ("long" three seconds, "short" one second).
-    void fill(UlvoTestPlaylist* playlist, const QStringList& songs);
+    void fill(FakePlaylist* playlist, const QStringList& songs);
     static QStringList urls(const QStringList& paths);
     // `count` rows as the GUI's append makes them, over the six songs in turn.
     void appendRows(QStandardItemModel* model, int count) const;
@@ -55,7 +55,7 @@ private:
     MediaFixtures m_media;
     QStringList m_long;
     QStringList m_short;
-    QScopedPointer<UlvoTestPlaylist> m_playlist;
+    QScopedPointer<FakePlaylist> m_playlist;
 };
 
 void TestGstPlaylist::initTestCase()
@@ -72,7 +72,7 @@ void TestGstPlaylist::initTestCase()
 void TestGstPlaylist::init()
 {
     startRenderer();
-    m_playlist.reset(new UlvoTestPlaylist);
+    m_playlist.reset(new FakePlaylist(FakePlaylist::Orders::Played));
 }
 
 void TestGstPlaylist::cleanup()
@@ -81,10 +81,10 @@ void TestGstPlaylist::cleanup()
     m_playlist.reset();
 }
 
-void TestGstPlaylist::fill(UlvoTestPlaylist* playlist, const QStringList& songs)
+void TestGstPlaylist::fill(FakePlaylist* playlist, const QStringList& songs)
 {
     for (const QString& song : songs)
-        playlist->append(QUrl::fromLocalFile(song));
+        playlist->appendItem(QString(), QUrl::fromLocalFile(song));
 }
 
 QStringList TestGstPlaylist::urls(const QStringList& paths)
@@ -177,8 +177,8 @@ void TestGstPlaylist::editsKeepTheCurrentItem()
     m_playlist->removeItem(0);
     QCOMPARE(m_watcher->mediaIndexes.last(), 0);
     QCOMPARE(m_watcher->media.last().uuid(), playing);
-    m_playlist->insert(0, QUrl::fromLocalFile(m_long[0]));
-    m_playlist->insert(0, QUrl::fromLocalFile(m_long[0]));
+    m_playlist->insertItem(0, QString(), QUrl::fromLocalFile(m_long[0]));
+    m_playlist->insertItem(0, QString(), QUrl::fromLocalFile(m_long[0]));
     QCOMPARE(m_watcher->mediaIndexes.last(), 2);
     m_playlist->sort(QStringLiteral("title"), UlvoPlaylist::ZtoA);
     QCOMPARE(m_watcher->mediaIndexes.last(), 3);
@@ -307,7 +307,7 @@ void TestGstPlaylist::assigningTheSamePlaylistChangesNothing()
 void TestGstPlaylist::assigningAnotherStops()
 {
     fill(m_playlist.data(), m_long);
-    UlvoTestPlaylist other;
+    FakePlaylist other(FakePlaylist::Orders::Played);
     fill(&other, m_long);
     QVERIFY(m_renderer->assignPlaylist(m_playlist.data()));
     QVERIFY(m_renderer->goToIndex(2));
@@ -323,7 +323,7 @@ void TestGstPlaylist::assigningAnotherStops()
 
 void TestGstPlaylist::deletedPlaylistIsLetGo()
 {
-    auto* doomed = new UlvoTestPlaylist;
+    auto* doomed = new FakePlaylist(FakePlaylist::Orders::Played);
     fill(doomed, m_long);
     QVERIFY(m_renderer->assignPlaylist(doomed));
     QVERIFY(m_renderer->play());
@@ -369,9 +369,9 @@ void TestGstPlaylist::playWithNothingToPlayNamesWhy()
 
 void TestGstPlaylist::unplayableItemIsSkipped()
 {
-    m_playlist->append(QUrl::fromLocalFile(m_media.path("gone.ogg")));
-    m_playlist->append(QUrl());
-    m_playlist->append(QUrl::fromLocalFile(m_short[1]));
+    m_playlist->appendItem(QString(), QUrl::fromLocalFile(m_media.path("gone.ogg")));
+    m_playlist->appendItem(QString(), QUrl());
+    m_playlist->appendItem(QString(), QUrl::fromLocalFile(m_short[1]));
     QVERIFY(m_renderer->assignPlaylist(m_playlist.data()));
     QVERIFY(m_renderer->play());
     QTRY_COMPARE_WITH_TIMEOUT(m_watcher->completed, 1, WaitMs);
@@ -390,8 +390,8 @@ void TestGstPlaylist::pauseAtAnItemWithoutUriLoadsNothing()
     QVERIFY(m_renderer->assignPlaylist(m_playlist.data()));
     QVERIFY(m_renderer->play());
     QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Playing, WaitMs);
-    UlvoTestPlaylist noUri;
-    noUri.append(QUrl(), QStringLiteral("an album"));
+    FakePlaylist noUri(FakePlaylist::Orders::Played);
+    noUri.appendItem(QStringLiteral("an album"));
     QVERIFY(m_renderer->assignPlaylist(&noUri));
     QCOMPARE(m_watcher->state(), UlvoRenderer::Stopped);
 
@@ -414,8 +414,8 @@ void TestGstPlaylist::pauseAtAnItemWithoutUriLoadsNothing()
 // tester's Stop: the renderer must not go on to the next item after it.
 void TestGstPlaylist::commandDuringErrorReportWins()
 {
-    m_playlist->append(QUrl::fromLocalFile(m_media.path("gone.ogg")));
-    m_playlist->append(QUrl::fromLocalFile(m_short[1]));
+    m_playlist->appendItem(QString(), QUrl::fromLocalFile(m_media.path("gone.ogg")));
+    m_playlist->appendItem(QString(), QUrl::fromLocalFile(m_short[1]));
     connect(m_renderer.data(), &UlvoRenderer::error, this, [this]() { m_renderer->stop(); });
     QVERIFY(m_renderer->assignPlaylist(m_playlist.data()));
     QVERIFY(m_renderer->play());

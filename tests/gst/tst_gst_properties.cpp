@@ -2,7 +2,7 @@
 #include "UlvoGstTestSupport.h"
 #include "UlvoRendererTestCase.h"
 #include "LoopbackHttpServer.h"
-#include "UlvoTestPlaylist.h"
+#include "FakePlaylist.h"
 
 #include <QApplication>
 #include <QFile>
@@ -304,9 +304,9 @@ void TestGstProperties::statusAnswersLater()
     QCOMPARE(m_watcher->statuses.first().playlistId, QString());
     QCOMPARE(m_watcher->statuses.first().state, int(UlvoRenderer::Stopped));
 
-    UlvoTestPlaylist playlist;
-    playlist.append(QUrl::fromLocalFile(m_ogg));
-    const QString second = playlist.append(QUrl::fromLocalFile(m_ogg));
+    FakePlaylist playlist(FakePlaylist::Orders::Played);
+    playlist.appendItem(QString(), QUrl::fromLocalFile(m_ogg));
+    const QString second = playlist.appendItem(QString(), QUrl::fromLocalFile(m_ogg));
     QVERIFY(m_renderer->assignPlaylist(&playlist));
     QVERIFY(m_renderer->goToIndex(1));
     QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Playing, WaitMs);

@@ -49,21 +49,6 @@ QStringList metadata(const QSignalSpy& spy)
     return out;
 }
 
-// A playlist played last item first, as a shuffle might order it.
-class BackwardsPlaylist : public FakePlaylist
-{
-public:
-    using FakePlaylist::FakePlaylist;
-    int playPosition(int index) const override
-    {
-        return index >= 0 && index < size() ? size() - 1 - index : -1;
-    }
-    int indexAtPlayPosition(int position) const override
-    {
-        return playPosition(position);
-    }
-};
-
 } // namespace
 
 class TestScriptedRenderer : public QObject
@@ -241,7 +226,9 @@ void TestScriptedRenderer::playsInThePlayOrder()
 {
     UlvoScriptedRenderer* renderer = start(QStringLiteral("renderer \"Plain\"\n"));
     QVERIFY(renderer);
-    BackwardsPlaylist playlist(QStringLiteral("list"), QStringLiteral("List"));
+    // Shuffled, it plays last item first.
+    FakePlaylist playlist(FakePlaylist::Orders::Played, QStringLiteral("List"));
+    playlist.setShuffled(true);
     playlist.appendItems({ QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C") });
     playlist.setRepeatMode(UlvoPlaylist::RepeatOff);
     QSignalSpy mediaSpy(renderer, &UlvoRenderer::mediaChanged);

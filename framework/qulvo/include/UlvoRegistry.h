@@ -42,6 +42,14 @@ public:
     // library (in the build tree as in an installed prefix).
     QStringList pluginPath() const;
 
+    // A default plug-in that did not prepare itself (UlvoPluginPreparation)
+    // takes longer to load. A client with windows holds those back before its
+    // event loop first turns and releases them once its windows have first
+    // painted, so they never delay that paint; unheld, they load when the
+    // event loop turns. The prepared ones load at that turn either way.
+    void holdDefaultPlugins();
+    void releaseDefaultPlugins();
+
     // Framework-internal announcements. The registry takes the object (it is
     // reparented to the registry); `owner` is the plug-in that announced it,
     // or null. Announcing an object whose uuid is already known is refused.

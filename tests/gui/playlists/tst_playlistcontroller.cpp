@@ -222,8 +222,8 @@ void TestPlaylistController::startupMirrorsRegistry()
     start();
 
     for (const char* name : {kMusicCombo, kBrowseCombo, kQueryCombo}) {
-        QCOMPARE(GuiProgram::texts(m_program->combo(name)), names);
-        QCOMPARE(GuiProgram::uuids(m_program->combo(name)), ids);
+        QCOMPARE(comboTexts(m_program->combo(name)), names);
+        QCOMPARE(comboData(m_program->combo(name)), ids);
     }
     if (names.isEmpty()) {
         QVERIFY(!controller()->currentPlaylist());
@@ -245,7 +245,7 @@ void TestPlaylistController::laterAnnouncementsFillCombos()
     announce(QStringLiteral("b"), QStringLiteral("Second"));
 
     for (const char* name : {kMusicCombo, kBrowseCombo, kQueryCombo}) {
-        QCOMPARE(GuiProgram::texts(m_program->combo(name)),
+        QCOMPARE(comboTexts(m_program->combo(name)),
                  (QStringList{QStringLiteral("First"), QStringLiteral("Second")}));
     }
     // The first entry becomes the combos' current item, which the window
@@ -296,7 +296,7 @@ void TestPlaylistController::removingCurrentMovesToNext()
     UlvoRegistry::instance()->removePlaylist(QStringLiteral("a"));
 
     for (const char* name : {kMusicCombo, kBrowseCombo, kQueryCombo})
-        QCOMPARE(GuiProgram::texts(m_program->combo(name)), QStringList{QStringLiteral("Second")});
+        QCOMPARE(comboTexts(m_program->combo(name)), QStringList{QStringLiteral("Second")});
     QCOMPARE(controller()->currentPlaylist(), second);
     QCOMPARE(view()->model(), second->model());
     QCOMPARE(renderer->assignedPlaylist(), second);
@@ -339,7 +339,7 @@ void TestPlaylistController::removingAnotherKeepsCurrent()
     UlvoRegistry::instance()->removePlaylist(QStringLiteral("a"));
 
     for (const char* name : {kMusicCombo, kBrowseCombo, kQueryCombo}) {
-        QCOMPARE(GuiProgram::texts(m_program->combo(name)),
+        QCOMPARE(comboTexts(m_program->combo(name)),
                  (QStringList{QStringLiteral("Second"), QStringLiteral("Third")}));
     }
     // Removing an entry listed before the current one keeps the current one.
@@ -436,7 +436,7 @@ void TestPlaylistController::createEmptyThroughDialog()
     QCOMPARE(model->parent(), playlist);
     QVERIFY(UlvoShared::instance()->isPublished(playlist->id()));
     // Listed through the registry's announcement, not made current.
-    QCOMPARE(GuiProgram::texts(m_program->combo(kQueryCombo)).last(), created);
+    QCOMPARE(comboTexts(m_program->combo(kQueryCombo)).last(), created);
     QCOMPARE(controller()->currentPlaylist(), first);
 }
 
@@ -549,7 +549,7 @@ void TestPlaylistController::deleteUnpublishesCurrent()
         QStringLiteral("UlvoPlaylistController::playlistRemoved \"%1\"").arg(id)}));
     QVERIFY(!UlvoShared::instance()->isPublished(id));
     QVERIFY(!UlvoRegistry::instance()->playlist(id));
-    QCOMPARE(GuiProgram::texts(m_program->combo(kBrowseCombo)),
+    QCOMPARE(comboTexts(m_program->combo(kBrowseCombo)),
              QStringList{QStringLiteral("Kept")});
     QCOMPARE(controller()->currentPlaylist(), kept);
     QCOMPARE(renderer->assignedPlaylist(), kept);

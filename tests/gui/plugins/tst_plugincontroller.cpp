@@ -162,7 +162,7 @@ DialogScript TestPluginController::openDialog(DialogScript script)
 
 QStringList TestPluginController::rendererCombo() const
 {
-    return GuiProgram::texts(m_program->combo(QStringLiteral("m_music_rendererCombo")));
+    return comboTexts(m_program->combo(QStringLiteral("m_music_rendererCombo")));
 }
 
 void TestPluginController::loadReachesTheOtherControllers()

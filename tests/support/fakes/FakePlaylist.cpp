@@ -1,7 +1,10 @@
 #include "FakePlaylist.h"
 
+#include <QList>
 #include <QStandardItemModel>
 #include <QUuid>
+
+#include <algorithm>
 
 namespace {
 
@@ -11,12 +14,19 @@ constexpr int UuidRole = Qt::UserRole + 1;
 
 FakePlaylist::FakePlaylist(const QString& id, const QString& name, QObject* parent)
     : UlvoPlaylist(id, name, parent)
+    , m_orders(Orders::Recorded)
     , m_model(new QStandardItemModel(0, 4, this))
     , m_shuffled(false)
     , m_repeat(RepeatOff)
     , m_result(true)
     , m_nextNumber(1)
 {
+}
+
+FakePlaylist::FakePlaylist(Orders orders, const QString& name, QObject* parent)
+    : FakePlaylist(UlvoPlaylist::getNewPlaylistId(), name, parent)
+{
+    m_orders = orders;
 }
 
 FakePlaylist::~FakePlaylist() = default;
@@ -28,19 +38,28 @@ QAbstractItemModel* FakePlaylist::model() const
 
 bool FakePlaylist::sort(const QString& key, int order)
 {
-    return record(QStringLiteral("sort(%1,%2)").arg(key).arg(order));
+    const bool result = record(QStringLiteral("sort(%1,%2)").arg(key).arg(order));
+    if (m_orders == Orders::Played)
+        reorder(order == ZtoA || order == LongToShort);
+    return result;
 }
 
 bool FakePlaylist::shuffle()
 {
     m_shuffled = true;
-    return record(QStringLiteral("shuffle()"));
+    const bool result = record(QStringLiteral("shuffle()"));
+    if (m_orders == Orders::Played)
+        emit playModeChanged();
+    return result;
 }
 
 bool FakePlaylist::unshuffle()
 {
     m_shuffled = false;
-    return record(QStringLiteral("unshuffle()"));
+    const bool result = record(QStringLiteral("unshuffle()"));
+    if (m_orders == Orders::Played)
+        emit playModeChanged();
+    return result;
 }
 
 bool FakePlaylist::isShuffled() const
@@ -104,19 +123,41 @@ UlvoMediaInfo FakePlaylist::mediaInfo(int index) const
                          m_model->index(index, 3).data().toInt());
 }
 
+int FakePlaylist::playPosition(int index) const
+{
+    if (m_orders == Orders::Recorded || !m_shuffled)
+        return UlvoPlaylist::playPosition(index);
+    return index >= 0 && index < size() ? size() - 1 - index : -1;
+}
+
+int FakePlaylist::indexAtPlayPosition(int position) const
+{
+    if (m_orders == Orders::Recorded || !m_shuffled)
+        return UlvoPlaylist::indexAtPlayPosition(position);
+    // Playing in reverse is its own inverse.
+    return playPosition(position);
+}
+
 QString FakePlaylist::appendItem(const QString& title, const QUrl& uri, int duration)
 {
     const int from = size();
-    addRow(title, uri, duration);
+    addRow(from, title, uri, duration);
     emit contentsChanged(uint(from), 0, 1);
     return mediaInfo(from).uuid();
+}
+
+QString FakePlaylist::insertItem(int index, const QString& title, const QUrl& uri)
+{
+    addRow(index, title, uri, 0);
+    emit contentsChanged(uint(index), 0, 1);
+    return mediaInfo(index).uuid();
 }
 
 void FakePlaylist::appendItems(const QStringList& titles)
 {
     const int from = size();
     for (const QString& title : titles)
-        addRow(title, QUrl(), 0);
+        addRow(size(), title, QUrl(), 0);
     if (!titles.isEmpty())
         emit contentsChanged(uint(from), 0, uint(titles.size()));
 }
@@ -146,17 +187,33 @@ void FakePlaylist::clearCalls()
     m_calls.clear();
 }
 
-void FakePlaylist::addRow(const QString& title, const QUrl& uri, int duration)
+void FakePlaylist::addRow(int index, const QString& title, const QUrl& uri, int duration)
 {
     auto* titleItem = new QStandardItem(title);
     titleItem->setData(QUuid::createUuid().toString(QUuid::WithoutBraces), UuidRole);
-    m_model->appendRow({new QStandardItem(QString::number(m_nextNumber++)), titleItem,
-                        new QStandardItem(uri.toString()),
-                        new QStandardItem(QString::number(duration))});
+    m_model->insertRow(index, {new QStandardItem(QString::number(m_nextNumber++)), titleItem,
+                               new QStandardItem(uri.toString()),
+                               new QStandardItem(QString::number(duration))});
 }
 
 bool FakePlaylist::record(const QString& call)
 {
     m_calls << call;
     return m_result;
+}
+
+// By the number each item was given when added.
+void FakePlaylist::reorder(bool reversed)
+{
+    QList<QList<QStandardItem*>> rows;
+    while (m_model->rowCount() > 0)
+        rows.append(m_model->takeRow(0));
+    std::sort(rows.begin(), rows.end(), [reversed](const auto& a, const auto& b) {
+        const int left = a.first()->text().toInt();
+        const int right = b.first()->text().toInt();
+        return reversed ? left > right : left < right;
+    });
+    for (const auto& row : rows)
+        m_model->appendRow(row);
+    emit contentsChanged(0, uint(rows.size()), uint(rows.size()));
 }

@@ -1,11 +1,12 @@
 #include "RendererHarness.h"
 
+#include "ProgramLaunch.h"
+
 #include "UlvoGUIMain.h"
 #include "UlvoPlaylist.h"
 #include "UlvoRegistry.h"
 #include "UlvoRendererController.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -67,11 +68,7 @@ void RendererHarness::announcePlaylist(UlvoPlaylist* playlist)
 
 void RendererHarness::start()
 {
-    m_hub = new UlvoGUIMain(nullptr);
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<UlvoMainWindow*>(widget))
-            m_window = window;
-    }
+    m_hub = ProgramLaunch::start(nullptr, &m_window);
     m_controller = m_hub->renderers();
     // The old capture goes first: it restores the handler it displaced.
     m_log.reset();
@@ -142,11 +139,7 @@ void RendererHarness::chooseRenderer(const QString& uuid)
 
 QStringList RendererHarness::rendererComboTexts() const
 {
-    QStringList texts;
-    auto* combo = widget<QComboBox>("m_music_rendererCombo");
-    for (int i = 0; i < combo->count(); ++i)
-        texts << combo->itemText(i);
-    return texts;
+    return comboTexts(widget<QComboBox>("m_music_rendererCombo"));
 }
 
 QColor RendererHarness::videoKeyColour() const

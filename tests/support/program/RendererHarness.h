@@ -2,6 +2,7 @@
 
 #include "FakeRenderer.h"
 #include "LogCapture.h"
+#include "NamedWidgets.h"
 #include "UlvoMainWindow.h"
 
 #include <QColor>
@@ -19,7 +20,8 @@ class UlvoPlaylist;
 class UlvoRendererController;
 
 // The program as the renderer controller sees it: the real hub (which builds
-// and shows the main window and creates the four controllers in its order),
+// and shows the main window and creates the four controllers in its order:
+// ProgramLaunch),
 // the process's registry, and fake renderers and playlists announced through
 // the registry's framework-internal calls. Objects announced before start()
 // are there at start-up; those announced after arrive as the registry's
@@ -64,10 +66,7 @@ public:
     template <class T>
     T* widget(const char* name) const
     {
-        T* child = findNamed<T>(name);
-        if (!child)
-            qWarning("RendererHarness: no %s named %s", T::staticMetaObject.className(), name);
-        return child;
+        return formChild<T>(m_window.data(), name);
     }
 
     // Selects the combo entry of `uuid` as a user would.
@@ -84,9 +83,6 @@ public:
     static void deliverAnswers();
 
 private:
-    template <class T>
-    T* findNamed(const char* name) const;
-
     std::unique_ptr<LogCapture> m_log;
     UlvoGUIMain* m_hub;
     QPointer<UlvoMainWindow> m_window;
@@ -98,9 +94,3 @@ private:
 
 // Ends the harness; returns the connect warnings it saw, for the test's cleanup.
 QStringList finishHarness(std::unique_ptr<RendererHarness>& harness);
-
-template <class T>
-T* RendererHarness::findNamed(const char* name) const
-{
-    return m_window ? m_window->findChild<T*>(QString::fromLatin1(name)) : nullptr;
-}

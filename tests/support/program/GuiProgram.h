@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LogCapture.h"
+#include "NamedWidgets.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,11 +16,9 @@ class QComboBox;
 class UlvoGUIMain;
 class UlvoMainWindow;
 
-// The program as main() builds it: the hub, which creates and shows the main
-// window and then the four controllers. The hub installs the framework's own
-// message handler first, so the log is captured from the moment the window is
-// shown: every controller's construction, the window's connect operations
-// included, runs under the connect-warning guard.
+// The program as main() builds it (ProgramLaunch), its log captured from the
+// moment the window is shown: every controller's construction, the window's
+// connect operations included, runs under the connect-warning guard.
 class GuiProgram : public QObject
 {
     Q_OBJECT
@@ -37,15 +36,10 @@ public:
     template <class T>
     T* widget(const QString& name) const
     {
-        QWidget* top = windowWidget();
-        return top ? top->findChild<T*>(name) : nullptr;
+        return formChild<T>(windowWidget(), qPrintable(name));
     }
     QAction* action(const QString& name) const;
     QComboBox* combo(const QString& name) const;
-
-    // Item texts, and item data under Qt::UserRole, of a combo box.
-    static QStringList texts(const QComboBox* combo);
-    static QStringList uuids(const QComboBox* combo);
 
     // Withdraws every playlist (unpublishing the published ones, so no stored
     // copy survives), renderer and source, and lets the registry delete them.
@@ -53,11 +47,9 @@ public:
     // Runs every event posted so far, deferred deletions included.
     static void drainEvents();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
+    // In this order: the hub is built with the other two in place.
     std::unique_ptr<LogCapture> m_log;
-    UlvoGUIMain* m_hub;
     QPointer<UlvoMainWindow> m_window;
+    UlvoGUIMain* m_hub;
 };

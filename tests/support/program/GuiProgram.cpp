@@ -1,5 +1,7 @@
 #include "GuiProgram.h"
 
+#include "ProgramLaunch.h"
+
 #include "UlvoGUIMain.h"
 #include "UlvoMainWindow.h"
 #include "UlvoPlaylist.h"
@@ -11,43 +13,21 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QEvent>
 #include <QTimer>
 #include <QtTest>
 
 GuiProgram::GuiProgram()
-    : m_hub(nullptr)
+    : m_hub(ProgramLaunch::start(qApp, &m_window,
+                                 [this](UlvoMainWindow*) { m_log.reset(new LogCapture); }))
 {
-    qApp->installEventFilter(this);
-    m_hub = new UlvoGUIMain(qApp);
-    qApp->removeEventFilter(this);
     if (!m_log)
         m_log.reset(new LogCapture);
 }
 
 GuiProgram::~GuiProgram()
 {
-    // Announcements still queued reach the controllers while the window they
-    // draw on exists.
-    drainEvents();
-    if (m_window)
-        m_window->close();
-    drainEvents();
-    delete m_hub;
+    ProgramLaunch::stop(m_hub, m_window, &GuiProgram::drainEvents);
     m_log.reset();
-}
-
-bool GuiProgram::eventFilter(QObject* watched, QEvent* event)
-{
-    // The window is shown after the hub set up the framework's logging and
-    // before any controller exists.
-    if (!m_log && event->type() == QEvent::Show) {
-        if (auto* window = qobject_cast<UlvoMainWindow*>(watched)) {
-            m_window = window;
-            m_log.reset(new LogCapture);
-        }
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 UlvoGUIMain* GuiProgram::hub() const
@@ -78,22 +58,6 @@ QAction* GuiProgram::action(const QString& name) const
 QComboBox* GuiProgram::combo(const QString& name) const
 {
     return widget<QComboBox>(name);
-}
-
-QStringList GuiProgram::texts(const QComboBox* combo)
-{
-    QStringList out;
-    for (int i = 0; i < combo->count(); ++i)
-        out << combo->itemText(i);
-    return out;
-}
-
-QStringList GuiProgram::uuids(const QComboBox* combo)
-{
-    QStringList out;
-    for (int i = 0; i < combo->count(); ++i)
-        out << combo->itemData(i, Qt::UserRole).toString();
-    return out;
 }
 
 void GuiProgram::withdrawAll()

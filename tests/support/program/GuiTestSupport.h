@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NamedWidgets.h"
+
 #include <QObject>
 #include <QString>
 #include <QTest>
@@ -11,14 +13,3 @@ class QTemporaryDir;
 void isolateGuiSettings(const QTemporaryDir& dir);
 // Writes one user setting of the program (in the isolated folder).
 void writeGuiSetting(const QString& key, const QString& value);
-
-// The form's widgets are private members of the window; tests reach them by
-// object name, as a tester finds them by their place on screen.
-template <class T>
-T* formChild(const QObject* parent, const char* name)
-{
-    T* child = parent->findChild<T*>(QString::fromLatin1(name));
-    if (!child)
-        qWarning("formChild: no %s named %s", T::staticMetaObject.className(), name);
-    return child;
-}
