@@ -4,6 +4,7 @@
 // next command.
 
 #include "LoopbackHttpServer.h"
+#include "MediaFixtures.h"
 #include "TestEnvironment.h"
 #include "UlvoGstPipelineReaper.h"
 #include "UlvoGstTestSupport.h"
@@ -11,7 +12,6 @@
 
 #include <QFile>
 #include <QTimer>
-#include <QtEndian>
 #include <QtTest>
 
 #include <atomic>
@@ -28,41 +28,6 @@ namespace {
 // Long enough that the fault lands mid-way, short enough that a clean end
 // comes soon.
 const int SongSeconds = 6;
-
-// A tone as an uncompressed WAV file: the stream's buffer (about 2 MB before
-// the demuxer, which knows no bit rate yet) fills from half of it, so
-// playback starts before the cut.
-QByteArray wavTone(int seconds)
-{
-    const int rate = 44100;
-    const int channels = 2;
-    const int frames = rate * seconds;
-    const int dataBytes = frames * channels * 2;
-    QByteArray wav(44 + dataBytes, Qt::Uninitialized);
-    char* p = wav.data();
-    auto put32 = [&p](quint32 v) { qToLittleEndian(v, p); p += 4; };
-    auto put16 = [&p](quint16 v) { qToLittleEndian(v, p); p += 2; };
-    auto tag = [&p](const char* text) { memcpy(p, text, 4); p += 4; };
-    tag("RIFF");
-    put32(quint32(36 + dataBytes));
-    tag("WAVE");
-    tag("fmt ");
-    put32(16);
-    put16(1);
-    put16(channels);
-    put32(rate);
-    put32(rate * channels * 2);
-    put16(channels * 2);
-    put16(16);
-    tag("data");
-    put32(quint32(dataBytes));
-    for (int i = 0; i < frames; ++i) {
-        const qint16 sample = qint16(8000 * std::sin(2 * M_PI * 440.0 * i / rate));
-        put16(quint16(sample));
-        put16(quint16(sample));
-    }
-    return wav;
-}
 
 QString errorText(const QList<UlvoError>& errors)
 {
@@ -260,7 +225,10 @@ void TestFaultMedia::streamBreaksOff()
     QFETCH(bool, reset);
     QFETCH(bool, goAway);
 
-    const QByteArray body = wavTone(30);
+    // The stream's buffer (about 2 MB before the demuxer, which knows no bit
+    // rate yet) fills from half of an uncompressed tone, so playback starts
+    // before the cut.
+    const QByteArray body = MediaFixtures::wavTone(30);
     LoopbackHttpServer server;
     server.cut("/stream", body, "audio/x-wav", body.size() * cutPercent / 100,
                LoopbackHttpServer::Ending(ending));

@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QScopedPointer>
-#include <QTcpServer>
 #include <QtTest>
 
 // Playlist files given to playUriWithType: read by content, local or over

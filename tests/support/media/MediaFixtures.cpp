@@ -10,6 +10,10 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QtEndian>
+
+#include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -249,4 +253,35 @@ QByteArray MediaFixtures::png(const QSize& size, const QColor& colour)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+QByteArray MediaFixtures::wavTone(int seconds)
+{
+    const int channels = 2;
+    const int frames = SampleRate * seconds;
+    const int dataBytes = frames * channels * 2;
+    QByteArray wav(44 + dataBytes, Qt::Uninitialized);
+    char* p = wav.data();
+    auto put32 = [&p](quint32 v) { qToLittleEndian(v, p); p += 4; };
+    auto put16 = [&p](quint16 v) { qToLittleEndian(v, p); p += 2; };
+    auto tag = [&p](const char* text) { memcpy(p, text, 4); p += 4; };
+    tag("RIFF");
+    put32(quint32(36 + dataBytes));
+    tag("WAVE");
+    tag("fmt ");
+    put32(16);
+    put16(1);
+    put16(channels);
+    put32(SampleRate);
+    put32(SampleRate * channels * 2);
+    put16(channels * 2);
+    put16(16);
+    tag("data");
+    put32(quint32(dataBytes));
+    for (int i = 0; i < frames; ++i) {
+        const qint16 sample = qint16(8000 * std::sin(2 * M_PI * 440.0 * i / SampleRate));
+        put16(quint16(sample));
+        put16(quint16(sample));
+    }
+    return wav;
 }

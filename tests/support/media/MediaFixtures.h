@@ -86,6 +86,8 @@ public:
 
     // A PNG picture of one colour.
     static QByteArray png(const QSize& size, const QColor& colour);
+    // A 440 Hz stereo tone as an uncompressed WAV file (16-bit, 44.1 kHz).
+    static QByteArray wavTone(int seconds);
 
 private:
     bool run(const QStringList& pipeline, const QString& target);
