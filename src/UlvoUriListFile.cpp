@@ -1,6 +1,6 @@
 #include "UlvoUriListFile.h"
 
-#include "UlvoRegularFile.h"
+#include "UlvoRegularFile_p.h"
 
 #include <QBuffer>
 #include <QDebug>

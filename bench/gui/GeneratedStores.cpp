@@ -4,7 +4,7 @@
 #include "UlvoMediaStore.h"
 #include "UlvoSchema.h"
 #include "UlvoStatement.h"
-#include "UlvoTransaction.h"
+#include "UlvoTransaction_p.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -2,7 +2,7 @@
 
 #include "UlvoMediaStore.h"
 #include "UlvoSongRecord.h"
-#include "UlvoTransaction.h"
+#include "UlvoTransaction_p.h"
 
 #include <QDateTime>
 #include <QStringList>

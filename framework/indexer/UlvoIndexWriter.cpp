@@ -1,9 +1,9 @@
 #include "UlvoIndexWriter.h"
 
-#include "UlvoEncodedSong.h"
+#include "UlvoEncodedSong_p.h"
 #include "UlvoIndexReport.h"
 #include "UlvoMediaStore.h"
-#include "UlvoTransaction.h"
+#include "UlvoTransaction_p.h"
 
 namespace {
 

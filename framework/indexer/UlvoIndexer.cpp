@@ -1,13 +1,13 @@
 #include "UlvoIndexer.h"
 
 #include "UlvoBoundedQueue.h"
-#include "UlvoEncodedSong.h"
+#include "UlvoEncodedSong_p.h"
 #include "UlvoFolderWalk.h"
 #include "UlvoIndexWriter.h"
 #include "UlvoKnownFiles.h"
-#include "UlvoMediaReader.h"
+#include "UlvoMediaReader_p.h"
 #include "UlvoMediaStore.h"
-#include "UlvoTransaction.h"
+#include "UlvoTransaction_p.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
-#include "UlvoMediaReader.h"
+#include "UlvoMediaReader_p.h"
 
 #include "UlvoEmbeddedPicture.h"
 #include "UlvoMediaStore.h"
 #include "UlvoMpegFrameScan.h"
-#include "UlvoPlaylistFile.h"
+#include "UlvoPlaylistFile_p.h"
 
 #include <QFile>
 #include <QFileInfo>

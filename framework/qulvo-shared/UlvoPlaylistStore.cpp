@@ -1,4 +1,4 @@
-#include "UlvoPlaylistStore.h"
+#include "UlvoPlaylistStore_p.h"
 
 #include "UlvoPlaylistWriter.h"
 

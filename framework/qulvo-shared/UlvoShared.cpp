@@ -1,6 +1,6 @@
 #include "UlvoShared.h"
 
-#include "UlvoPlaylistStore.h"
+#include "UlvoPlaylistStore_p.h"
 
 #include "UlvoPlaylist.h"
 #include "UlvoRegistry.h"

@@ -1,4 +1,4 @@
-#include "UlvoContentsChange.h"
+#include "UlvoContentsChange_p.h"
 
 #include <algorithm>
 

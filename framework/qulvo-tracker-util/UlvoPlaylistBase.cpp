@@ -1,6 +1,6 @@
 #include "UlvoPlaylistBase.h"
 
-#include "UlvoContentsChange.h"
+#include "UlvoContentsChange_p.h"
 #include "UlvoPlaylistItem.h"
 #include "UlvoPlaylistItemModel.h"
 #include "UlvoTrackerModel.h"

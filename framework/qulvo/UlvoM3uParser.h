@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UlvoPlaylistFile.h"
+#include "UlvoPlaylistFile_p.h"
 
 // M3U and M3U8: one path or URL a line; "#EXTINF:seconds,title" describes
 // the entry after it, "#PLAYLIST:" names the list, other "#" lines are

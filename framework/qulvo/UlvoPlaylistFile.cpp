@@ -1,9 +1,9 @@
-#include "UlvoPlaylistFile.h"
+#include "UlvoPlaylistFile_p.h"
 
 #include "UlvoM3uParser.h"
 #include "UlvoPlaylistText.h"
 #include "UlvoPlsParser.h"
-#include "UlvoRegularFile.h"
+#include "UlvoRegularFile_p.h"
 #include "UlvoXmlPlaylistParser.h"
 
 #include <QFileInfo>

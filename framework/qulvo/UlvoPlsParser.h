@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UlvoPlaylistFile.h"
+#include "UlvoPlaylistFile_p.h"
 
 // PLS: "[playlist]", then "FileN=", "TitleN=", "LengthN=" in any case and
 // any order; entries play in the order of N. Framework-internal.

@@ -1,4 +1,4 @@
-#include "UlvoRegularFile.h"
+#include "UlvoRegularFile_p.h"
 
 #include <QDebug>
 #include <QFile>

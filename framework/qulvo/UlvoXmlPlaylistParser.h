@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UlvoPlaylistFile.h"
+#include "UlvoPlaylistFile_p.h"
 
 // The XML playlists: XSPF ("<playlist>", track locations, titles and
 // durations), ASX ("<asx>", entry refs, any case) and WPL ("<smil>", media

@@ -1,4 +1,4 @@
-#include "UlvoEncodedSong.h"
+#include "UlvoEncodedSong_p.h"
 
 #include "UlvoFileUri.h"
 #include "UlvoSongRecord.h"

@@ -1,11 +1,11 @@
 #include "UlvoMediaStore.h"
 
-#include "UlvoEncodedSong.h"
+#include "UlvoEncodedSong_p.h"
 #include "UlvoFileUri.h"
 #include "UlvoQueryCatalog.h"
 #include "UlvoSchema.h"
 #include "UlvoStoreCursor.h"
-#include "UlvoTransaction.h"
+#include "UlvoTransaction_p.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "UlvoDatabase.h"
 #include "UlvoFileUri.h"
-#include "UlvoTransaction.h"
+#include "UlvoTransaction_p.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "UlvoTransaction.h"
+#include "UlvoTransaction_p.h"
 
 #include "UlvoDatabase.h"
 

@@ -2,7 +2,7 @@
 #include "SpecialFiles.h"
 #include "TestEnvironment.h"
 
-#include "UlvoPlaylistFile.h"
+#include "UlvoPlaylistFile_p.h"
 
 #include <QFile>
 #include <QTemporaryDir>

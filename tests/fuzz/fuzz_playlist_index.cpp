@@ -3,9 +3,9 @@
 // the playlist parser, and stored as an imported playlist in an in-memory
 // store (rolled back; the store target reads values back).
 #include "UlvoFuzzSupport.h"
-#include "UlvoMediaReader.h"
+#include "UlvoMediaReader_p.h"
 #include "UlvoMediaStore.h"
-#include "UlvoTransaction.h"
+#include "UlvoTransaction_p.h"
 
 #include <QFile>
 #include <QTemporaryDir>

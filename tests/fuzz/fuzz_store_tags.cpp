@@ -7,7 +7,7 @@
 #include "UlvoMediaStore.h"
 #include "UlvoRowBlock.h"
 #include "UlvoStoreCursor.h"
-#include "UlvoTransaction.h"
+#include "UlvoTransaction_p.h"
 
 #include <sqlite3.h>
 

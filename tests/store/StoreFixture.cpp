@@ -1,7 +1,7 @@
 #include "StoreFixture.h"
 
 #include "UlvoMediaStore.h"
-#include "UlvoTransaction.h"
+#include "UlvoTransaction_p.h"
 
 #include <QFile>
 #include <QUrl>

@@ -9,7 +9,7 @@
 
 #include "UlvoIndexWatcher.h"
 #include "UlvoIndexer.h"
-#include "UlvoMediaReader.h"
+#include "UlvoMediaReader_p.h"
 #include "UlvoMediaStore.h"
 #include "UlvoQueryCatalog.h"
 #include "UlvoSchema.h"

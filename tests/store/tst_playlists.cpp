@@ -3,7 +3,7 @@
 #include "LogCapture.h"
 #include "TestEnvironment.h"
 
-#include "UlvoContentsChange.h"
+#include "UlvoContentsChange_p.h"
 #include "UlvoGeneralSourcePlaylist.h"
 #include "UlvoPlaylistItem.h"
 #include "UlvoTrackerModel.h"

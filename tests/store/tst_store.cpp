@@ -12,7 +12,7 @@
 #include "UlvoSchema.h"
 #include "UlvoStatement.h"
 #include "UlvoStoreCursor.h"
-#include "UlvoTransaction.h"
+#include "UlvoTransaction_p.h"
 
 #include <QApplication>
 #include <QDir>

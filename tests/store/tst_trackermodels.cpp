@@ -7,7 +7,7 @@
 #include "UlvoMediaStore.h"
 #include "UlvoTrackerModel.h"
 #include "UlvoTrackerModelFactory.h"
-#include "UlvoTransaction.h"
+#include "UlvoTransaction_p.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "UlvoMediaStore.h"
 #include "UlvoRegistry.h"
 #include "UlvoSource.h"
-#include "UlvoTransaction.h"
+#include "UlvoTransaction_p.h"
 
 #include <QApplication>
 #include <QDateTime>

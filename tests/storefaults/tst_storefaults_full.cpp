@@ -12,7 +12,7 @@
 #include "UlvoGeneralSourcePlaylist.h"
 #include "UlvoIndexer.h"
 #include "UlvoMediaStore.h"
-#include "UlvoPlaylistStore.h"
+#include "UlvoPlaylistStore_p.h"
 
 #include <QApplication>
 #include <QDir>

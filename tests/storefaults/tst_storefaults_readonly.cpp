@@ -15,8 +15,8 @@
 
 #include "UlvoGeneralSourcePlaylist.h"
 #include "UlvoMediaStore.h"
-#include "UlvoPlaylistStore.h"
-#include "UlvoTransaction.h"
+#include "UlvoPlaylistStore_p.h"
+#include "UlvoTransaction_p.h"
 #include "UlvoTrackerModelFactory.h"
 
 #include <QApplication>

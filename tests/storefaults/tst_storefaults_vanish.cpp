@@ -14,7 +14,7 @@
 
 #include "UlvoGeneralSourcePlaylist.h"
 #include "UlvoMediaStore.h"
-#include "UlvoPlaylistStore.h"
+#include "UlvoPlaylistStore_p.h"
 #include "UlvoTrackerModelFactory.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "UlvoGstHttpResponse.h"
 
-#include "UlvoRegularFile.h"
+#include "UlvoRegularFile_p.h"
 
 #include <QList>
 

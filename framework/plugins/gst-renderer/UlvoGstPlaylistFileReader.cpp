@@ -2,7 +2,7 @@
 
 #include "UlvoGstHttpDownload.h"
 #include "UlvoGstPlaylistParser.h"
-#include "UlvoPlaylistFile.h"
+#include "UlvoPlaylistFile_p.h"
 
 #include <QDebug>
 #include <QMutex>

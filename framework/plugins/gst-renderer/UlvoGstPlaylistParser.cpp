@@ -1,6 +1,6 @@
 #include "UlvoGstPlaylistParser.h"
 
-#include "UlvoPlaylistFile.h"
+#include "UlvoPlaylistFile_p.h"
 
 #include <QDebug>
 #include <QSet>

@@ -1,6 +1,6 @@
 #include "UlvoScriptLocation.h"
 
-#include "UlvoRegularFile.h"
+#include "UlvoRegularFile_p.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>

@@ -1,7 +1,7 @@
 #include "ContentStore.h"
 
 #include "UlvoMediaStore.h"
-#include "UlvoTransaction.h"
+#include "UlvoTransaction_p.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "UlvoMediaStore.h"
 #include "UlvoSourceController.h"
 #include "UlvoTrackerModel.h"
-#include "UlvoTransaction.h"
+#include "UlvoTransaction_p.h"
 
 #include "QSparqlQueryModel.h"
 

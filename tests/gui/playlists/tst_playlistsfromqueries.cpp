@@ -14,7 +14,7 @@
 #include "UlvoRegistry.h"
 #include "UlvoShared.h"
 #include "UlvoSourceController.h"
-#include "UlvoTransaction.h"
+#include "UlvoTransaction_p.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
