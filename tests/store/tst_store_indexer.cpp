@@ -1,15 +1,18 @@
 #include "GLibCriticalLog.h"
 #include "LogCapture.h"
 #include "MediaFixtures.h"
+#include "MediaPictures.h"
 #include "PlainUser.h"
 #include "SpecialFiles.h"
 #include "StoreFixture.h"
 #include "TestEnvironment.h"
 
+#include "UlvoIndexWatcher.h"
 #include "UlvoIndexer.h"
 #include "UlvoMediaReader_p.h"
 #include "UlvoMediaStore.h"
 #include "UlvoQueryCatalog.h"
+#include "UlvoSchema.h"
 #include "UlvoStatement.h"
 #include "UlvoStoreCursor.h"
 
@@ -19,6 +22,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -79,6 +83,19 @@ QStringList rows(const QString& storePath, int type, int column = 1, qint64 id =
     for (int row = 0; row < block.rowCount(); ++row)
         texts << block.value(row, column).toString();
     return texts;
+}
+
+// A song's columns as the index holds them, by its file's path.
+QString songColumn(const QString& storePath, const char* column, const QString& path)
+{
+    UlvoMediaStore store;
+    if (!store.open(storePath))
+        return store.lastError();
+    const QByteArray sql = QByteArray("SELECT ") + column + " FROM songs WHERE uri = ?1";
+    UlvoStatement statement = store.database().prepare(sql.constData());
+    statement.bind(1, UlvoMediaStore::canonicalUri(path));
+    return statement.step() == UlvoStatement::Row ? statement.text(0)
+                                                  : QStringLiteral("<no song>");
 }
 
 // Runs ulvo-index; its exit code.
@@ -158,6 +175,10 @@ private slots:
     void playlistFilesAsPeopleWriteThem();
     void specialPlaylistFilesAreRefused_data();
     void specialPlaylistFilesAreRefused();
+    void picturesInTagsAndFolders_data();
+    void picturesInTagsAndFolders();
+    void storesFromBeforePicturesAreReadAgain();
+    void watcherNamesWhatAnIndexingRunChanged();
 
 private:
     MediaFixtures::Tags tags(const QString& title, const QString& artist = QString(),
@@ -846,6 +867,151 @@ void TestIndexer::specialPlaylistFilesAreRefused()
     }
     const qint64 grown = PeakMemory::peakMegabytes() - before;
     QVERIFY2(grown < 64, qPrintable(QStringLiteral("%1 MB more").arg(grown)));
+}
+
+// Where a song's picture is: "tags" for the file itself, a file name for a
+// picture in its folder, nothing for none.
+void TestIndexer::picturesInTagsAndFolders_data()
+{
+    QTest::addColumn<QString>("song");
+    QTest::addColumn<bool>("embedded");
+    QTest::addColumn<QStringList>("folderPictures");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("Ogg with a picture") << "a.ogg" << true << QStringList() << "tags";
+    QTest::newRow("FLAC with a picture") << "a.flac" << true << QStringList() << "tags";
+    QTest::newRow("MP3 with a picture") << "a.mp3" << true << QStringList() << "tags";
+    QTest::newRow("tags before the folder") << "a.ogg" << true << QStringList{ "cover.jpg" }
+                                            << "tags";
+    QTest::newRow("cover file, any case") << "a.ogg" << false
+                                          << QStringList{ "zz.png", "Cover.JPG" } << "Cover.JPG";
+    QTest::newRow("folder before front") << "a.mp3" << false
+                                         << QStringList{ "front.png", "folder.jpeg" }
+                                         << "folder.jpeg";
+    QTest::newRow("the only picture") << "a.ogg" << false << QStringList{ "scan 1.png" }
+                                      << "scan 1.png";
+    QTest::newRow("two pictures, neither a cover") << "a.ogg" << false
+                                                   << QStringList{ "x.png", "y.png" } << "";
+    QTest::newRow("nothing") << "a.flac" << false << QStringList{ "notes.txt" } << "";
+}
+
+void TestIndexer::picturesInTagsAndFolders()
+{
+    QFETCH(QString, song);
+    QFETCH(bool, embedded);
+    QFETCH(QStringList, folderPictures);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    MediaFixtures media(dir.path());
+    QVERIFY2(media.audio(QStringLiteral("album/") + song, tags("Pictured")),
+             qPrintable(media.lastError()));
+    const QString path = media.path(QStringLiteral("album/") + song);
+    QString error;
+    if (embedded)
+        QVERIFY2(MediaPictures::embed(path, MediaPictures::png(Qt::red), &error), qPrintable(error));
+    for (const QString& picture : folderPictures) {
+        QVERIFY2(MediaPictures::writeFile(media.path(QStringLiteral("album/") + picture),
+                                          MediaPictures::png(Qt::blue), &error),
+                 qPrintable(error));
+    }
+    const QString store = dir.filePath(QStringLiteral("media.db"));
+    QCOMPARE(index(store, { dir.filePath(QStringLiteral("album")) }).songs, 1);
+
+    QString art;
+    if (expected == QLatin1String("tags"))
+        art = UlvoMediaStore::canonicalUri(path);
+    else if (!expected.isEmpty())
+        art = UlvoMediaStore::canonicalUri(media.path(QStringLiteral("album/") + expected));
+    QCOMPARE(songColumn(store, "art_uri", path), art);
+    QCOMPARE(songColumn(store, "title", path), QStringLiteral("Pictured"));
+}
+
+// A store indexed before the index kept pictures: its files are all read
+// again by the next run, which finds them; what only the index knew (play
+// counts) stays.
+void TestIndexer::storesFromBeforePicturesAreReadAgain()
+{
+    QTemporaryDir dir;
+    MediaFixtures media(dir.path());
+    QVERIFY2(media.audio(QStringLiteral("album/01 one.ogg"), tags("One", "Band", "Album")),
+             qPrintable(media.lastError()));
+    const QString song = media.path(QStringLiteral("album/01 one.ogg"));
+    QString error;
+    QVERIFY2(MediaPictures::embed(song, MediaPictures::png(Qt::green), &error),
+             qPrintable(error));
+    const QString current = dir.filePath(QStringLiteral("current.db"));
+    QCOMPARE(index(current, { dir.filePath(QStringLiteral("album")) }).songs, 1);
+    {
+        UlvoMediaStore store;
+        QVERIFY(store.open(current));
+        QVERIFY(store.markPlayed(song));
+    }
+    // The same rows in the schema before pictures, as its indexer left them.
+    const int before = UlvoSchema::currentVersion() - 1;
+    const QString previous = dir.filePath(QStringLiteral("previous.db"));
+    {
+        UlvoDatabase db;
+        QCOMPARE(db.open(previous), UlvoDatabase::Opened);
+        QVERIFY(UlvoSchema::migrate(db, before));
+        UlvoStatement attach = db.prepare("ATTACH DATABASE ?1 AS current");
+        attach.bind(1, current);
+        QVERIFY2(attach.run(), qPrintable(attach.error()));
+        for (const char* table : { "artists", "albums", "songs" }) {
+            UlvoStatement info = db.prepare(QByteArray("PRAGMA main.table_info(") + table + ")");
+            QStringList columns;
+            while (info.step() == UlvoStatement::Row)
+                columns << info.text(1);
+            const QString copy = QStringLiteral("INSERT INTO main.%1(%2) SELECT %2 FROM current.%1")
+                                     .arg(QLatin1String(table), columns.join(QLatin1String(", ")));
+            QVERIFY2(db.exec(copy.toUtf8().constData()), qPrintable(db.lastError()));
+        }
+    }
+    const UlvoIndexReport report = index(previous, { dir.filePath(QStringLiteral("album")) });
+    QCOMPARE(report.updated, 1);
+    QCOMPARE(songColumn(previous, "art_uri", song), UlvoMediaStore::canonicalUri(song));
+    QCOMPARE(songColumn(previous, "file_name", song), QStringLiteral("01 one.ogg"));
+    QCOMPARE(songColumn(previous, "play_count", song), QStringLiteral("1"));
+    QCOMPARE(index(previous, { dir.filePath(QStringLiteral("album")) }).unchanged, 1);
+}
+
+// ulvo-index in a process of its own adds, changes and removes files of the
+// store a watcher in this one watches.
+void TestIndexer::watcherNamesWhatAnIndexingRunChanged()
+{
+    QTemporaryDir dir;
+    MediaFixtures media(dir.path());
+    QVERIFY(media.audio(QStringLiteral("music/a.ogg"), tags("A")));
+    QVERIFY(media.audio(QStringLiteral("music/b.ogg"), tags("B")));
+    const QString store = dir.filePath(QStringLiteral("media.db"));
+    const QString music = dir.filePath(QStringLiteral("music"));
+    QCOMPARE(index(store, { music }).songs, 2);
+    const auto songId = [&](const char* file) {
+        return QStringLiteral("urn:ulvo:song:")
+            + songColumn(store, "id", media.path(QStringLiteral("music/") + file));
+    };
+    const QString a = songId("a.ogg");
+    const QString b = songId("b.ogg");
+
+    UlvoIndexWatcher watcher(store, 20);
+    QSignalSpy watching(&watcher, &UlvoIndexWatcher::watching);
+    QSignalSpy added(&watcher, &UlvoIndexWatcher::subjectsAdded);
+    QSignalSpy removed(&watcher, &UlvoIndexWatcher::subjectsRemoved);
+    QSignalSpy changed(&watcher, &UlvoIndexWatcher::subjectsChanged);
+    watcher.start();
+    QVERIFY(watching.wait(Timeout));
+
+    QVERIFY(media.audio(QStringLiteral("music/c.ogg"), tags("C")));
+    QVERIFY(media.audio(QStringLiteral("music/a.ogg"), tags("A again"), 2));
+    QVERIFY(QFile::remove(media.path(QStringLiteral("music/b.ogg"))));
+    QString out;
+    QString err;
+    QCOMPARE(runTool({ QStringLiteral("--store"), store, music }, &out, &err), 0);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!added.isEmpty() && !removed.isEmpty() && !changed.isEmpty(),
+                             Timeout);
+    QCOMPARE(added.first().first().toStringList(), QStringList{ songId("c.ogg") });
+    QCOMPARE(removed.first().first().toStringList(), QStringList{ b });
+    QCOMPARE(changed.first().first().toStringList(), QStringList{ a });
 }
 
 ULVO_TEST_MAIN(TestIndexer)

@@ -7,6 +7,8 @@
 #include "UlvoMediaStore.h"
 #include "UlvoPlayCounts.h"
 #include "UlvoQueryCatalog.h"
+#include "UlvoRowBlockList.h"
+#include "UlvoRowDiff.h"
 #include "UlvoSchema.h"
 #include "UlvoStatement.h"
 #include "UlvoStoreCursor.h"
@@ -15,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
@@ -53,6 +56,13 @@ QStringList column(UlvoMediaStore& store, const UlvoQueryRequest& s, int column 
     for (int row = 0; row < block.rowCount(); ++row)
         texts << block.value(row, column).toString();
     return texts;
+}
+
+UlvoQueryRequest search(int type, const QString& term)
+{
+    UlvoQueryRequest s = request(type);
+    s.term = term;
+    return s;
 }
 
 qint64 idOf(UlvoMediaStore& store, const char* sql, const QString& name)
@@ -94,6 +104,10 @@ QVector<UlvoQueryRequest> everyQuery(UlvoMediaStore& store)
     add(9, "SELECT id FROM playlists WHERE name = ?1", "Mine");
     add(14, "SELECT id FROM songs WHERE title = ?1", "something");
     add(101, "SELECT id FROM artists WHERE name = ?1", "Beatles");
+    // The searches of what earlier schemas held too (file names come from
+    // the migration).
+    for (int type : { 400, 401, 402, 403 })
+        all << search(type, QString()) << search(type, QStringLiteral("e"));
     return all;
 }
 
@@ -117,6 +131,10 @@ private slots:
     void initTestCase();
     void queries_data();
     void queries();
+    void searches_data();
+    void searches();
+    void rowDiffs_data();
+    void rowDiffs();
     void songRowColumns();
     void headersFollowTheColumnLayout_data();
     void headersFollowTheColumnLayout();
@@ -214,6 +232,106 @@ void TestStore::queries()
         QVERIFY(id > 0);
     }
     QCOMPARE(column(store, request(type, id)), expected);
+}
+
+void TestStore::searches_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString unknownAlbum = QString::fromLatin1(StoreFixture::UnknownAlbum);
+    const QString unknownArtist = QString::fromLatin1(StoreFixture::UnknownArtist);
+    const QStringList allSongs{ "Come Together", "Dancing Queen", "Money, Money, Money",
+                                "something", "Untitled Demo", "zebra" };
+    QTest::newRow("400 album title") << 400 << "Ab" << QStringList{ "Abbey Road" };
+    QTest::newRow("400 case-sensitive") << 400 << "ab" << QStringList();
+    QTest::newRow("400 empty term: every album") << 400 << ""
+        << QStringList{ "Abbey Road", "Arrival", unknownAlbum, unknownAlbum };
+    QTest::newRow("401 artist name") << 401 << "BB" << QStringList{ "ABBA" };
+    QTest::newRow("401 case-sensitive") << 401 << "bb" << QStringList();
+    QTest::newRow("401 empty term: every artist") << 401 << ""
+        << QStringList{ "ABBA", "Beatles", unknownArtist };
+    QTest::newRow("402 decoded file name") << 402 << "y, Money.ogg"
+        << QStringList{ "Money, Money, Money" };
+    QTest::newRow("402 songs and videos by file name") << 402 << "e"
+        << QStringList{ "A.webm", "b.webm", "c.webm", "Come Together", "Dancing Queen",
+                        "Money, Money, Money", "something", "Untitled Demo", "zebra" };
+    QTest::newRow("402 not the folder") << 402 << "fixture" << QStringList();
+    QTest::newRow("403 title") << 403 << "Queen" << QStringList{ "Dancing Queen" };
+    QTest::newRow("403 case-sensitive") << 403 << "queen" << QStringList();
+    QTest::newRow("403 empty term: every song") << 403 << "" << allSongs;
+    QTest::newRow("403 wildcards are letters") << 403 << "%" << QStringList();
+    QTest::newRow("403 quote") << 403 << "'" << QStringList();
+    QTest::newRow("404 video title") << 404 << "Card" << QStringList{ "c.webm" };
+    QTest::newRow("404 video file name") << 404 << "A." << QStringList{ "A.webm" };
+    QTest::newRow("404 case-sensitive") << 404 << "card" << QStringList();
+    QTest::newRow("500 all videos by file name") << 500 << "x"
+        << QStringList{ "A.webm", "b.webm", "c.webm" };
+}
+
+void TestStore::searches()
+{
+    QFETCH(int, type);
+    QFETCH(QString, term);
+    QFETCH(QStringList, expected);
+    UlvoMediaStore store;
+    QVERIFY2(store.open(m_fixture), qPrintable(store.lastError()));
+    QCOMPARE(column(store, search(type, term)), expected);
+}
+
+// Runs as text: "=2 ~1 -1 +3" keeps two rows, changes one, removes one,
+// inserts three. Rows as "id:url=value".
+void TestStore::rowDiffs_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<QString>("runs");
+
+    const QStringList abc{ "1:a=A", "2:b=B", "3:c=C" };
+    QTest::newRow("same rows") << abc << abc << "=3";
+    QTest::newRow("both empty") << QStringList() << QStringList() << "";
+    QTest::newRow("from nothing") << QStringList() << abc << "+3";
+    QTest::newRow("to nothing") << abc << QStringList() << "-3";
+    QTest::newRow("inserted between") << abc
+        << QStringList{ "1:a=A", "4:d=D", "5:e=E", "2:b=B", "3:c=C" } << "=1 +2 =2";
+    QTest::newRow("removed between") << abc << QStringList{ "1:a=A", "3:c=C" } << "=1 -1 =1";
+    QTest::newRow("changed in place") << abc << QStringList{ "1:a=A", "2:b=X", "3:c=C" }
+        << "=1 ~1 =1";
+    QTest::newRow("moved") << abc << QStringList{ "2:b=B", "3:c=C", "1:a=Z" } << "-1 =2 +1";
+    QTest::newRow("same id, other url") << abc << QStringList{ "1:a=A", "2:x=B", "3:c=C" }
+        << "=1 -1 +1 =1";
+    QTest::newRow("an item listed twice") << QStringList{ "1:a=A", "2:b=B", "1:a=A" }
+        << QStringList{ "1:a=A", "1:a=A" } << "=1 -1 =1";
+    QTest::newRow("removed and inserted at once") << abc
+        << QStringList{ "0:s=S", "2:b=B", "9:z=Z" } << "-1 +1 =1 -1 +1";
+}
+
+void TestStore::rowDiffs()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    QFETCH(QString, runs);
+    const auto rows = [](const QStringList& lines) {
+        UlvoRowBlock block({ UlvoRowBlock::Integer, UlvoRowBlock::Text, UlvoRowBlock::Text });
+        for (const QString& line : lines) {
+            const QByteArray value = line.section(QLatin1Char('='), 1).toUtf8();
+            const QByteArray url = line.section(QLatin1Char(':'), 1).section('=', 0, 0).toUtf8();
+            block.appendInteger(line.section(QLatin1Char(':'), 0, 0).toLongLong());
+            block.appendText(value.constData(), value.size());
+            block.appendText(url.constData(), url.size());
+        }
+        UlvoRowBlockList list;
+        list.append(block);
+        return list;
+    };
+    const UlvoRowDiff diff = UlvoRowDiff::between(rows(before), rows(after));
+    QStringList texts;
+    const char marks[] = { '=', '~', '-', '+' };
+    for (const UlvoRowDiff::Run& run : diff.runs())
+        texts << QStringLiteral("%1%2").arg(QLatin1Char(marks[run.kind])).arg(run.count);
+    QCOMPARE(texts.join(QLatin1Char(' ')), runs);
+    QCOMPARE(diff.isEmpty(), !runs.contains(QRegularExpression(QStringLiteral("[~+-]"))));
 }
 
 void TestStore::songRowColumns()
@@ -540,6 +658,11 @@ void TestStore::outsideValuesAreBoundNotParsed()
     QCOMPARE(column(store, request(0), 1), QStringList{ nasty });
     QCOMPARE(column(store, request(200), 1), QStringList{ nasty });
     QVERIFY(store.markPlayed(song.uri));
+    // A search term is a value, taken letter by letter.
+    for (const QString& term : { nasty, QStringLiteral("%_"), QStringLiteral("'); DROP") })
+        QCOMPARE(column(store, search(403, term), 1), QStringList{ nasty });
+    QCOMPARE(column(store, search(403, QStringLiteral("x%")), 1), QStringList());
+    QCOMPARE(column(store, request(0), 1), QStringList{ nasty });
 }
 
 // The index keys everything by this form: a path and the URL made from it

@@ -3,8 +3,11 @@
 #include "LogCapture.h"
 #include "TestEnvironment.h"
 
+#include "UlvoGeneralSourcePlaylist.h"
+#include "UlvoMediaStore.h"
 #include "UlvoTrackerModel.h"
 #include "UlvoTrackerModelFactory.h"
+#include "UlvoTransaction_p.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -71,6 +74,9 @@ private slots:
     void songResultsHeadTheIdColumnSongId();
     void deletingModelsWhileTheyFillIsSafe();
     void modelOutlivesItsFactory();
+    void refreshFollowsTheIndex_data();
+    void refreshFollowsTheIndex();
+    void refreshAskedWhileRowsComeFollowsThem();
 
 private:
     std::unique_ptr<Watched> query(UlvoTrackerModelFactory& factory, int type, int first,
@@ -304,6 +310,91 @@ void TestTrackerModels::modelOutlivesItsFactory()
     factory.reset();
     watched->model->fetchRemaining();
     QTRY_COMPARE_WITH_TIMEOUT(watched->completed.count(), 1, Timeout);
+    QCOMPARE(titles(*watched->model), AllTitles);
+}
+
+void TestTrackerModels::refreshFollowsTheIndex_data()
+{
+    QTest::addColumn<int>("firstBlock");
+    QTest::newRow("complete result") << 0;
+    QTest::newRow("first block shown, the rest to fetch") << 4;
+}
+
+// Another connection adds two songs, removes one and changes one; a refresh
+// turns the rows shown into the new result's with row signals that keep the
+// rows that stayed where a view holds them, and leaves a playlist made from
+// the result as it was.
+void TestTrackerModels::refreshFollowsTheIndex()
+{
+    QFETCH(int, firstBlock);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("media.db"));
+    QVERIFY(QFile::copy(m_store, path));
+    qputenv("ULVO_STORE", path.toUtf8());
+    UlvoTrackerModelFactory factory(StoreFixture::UnknownAlbum, StoreFixture::UnknownArtist, 0);
+    auto watched = query(factory, 0, firstBlock);
+    QTRY_COMPARE_WITH_TIMEOUT(watched->inserted.count(), 1, Timeout);
+    UlvoTrackerModel& model = *watched->model;
+    const int shown = model.rowCount();
+    const QPersistentModelIndex kept = model.index(titles(model).indexOf("Dancing Queen"), 1);
+    const QPersistentModelIndex gone = model.index(titles(model).indexOf("Come Together"), 1);
+    UlvoGeneralSourcePlaylist playlist(QStringLiteral("p"), QStringLiteral("p"),
+                                       QStringLiteral("UlvoTrackerSource"));
+    playlist.setUnderlyingModel(&model);
+    QStringList listed;
+    for (int i = 0; i < playlist.size(); ++i)
+        listed << playlist.mediaInfo(i).title();
+    {
+        UlvoMediaStore store;
+        QVERIFY(store.open(path));
+        UlvoTransaction transaction(store.database());
+        for (const char* title : { "Always New", "Dark Horse" }) {
+            UlvoSongRecord song;
+            song.uri = StoreFixture::songUri(QString::fromLatin1(title));
+            song.title = QString::fromLatin1(title);
+            QVERIFY(store.putSong(song));
+        }
+        QVERIFY(store.removeUri(StoreFixture::songUri(QStringLiteral("Come Together"))));
+        QVERIFY(store.database().exec("UPDATE songs SET duration = 1 WHERE title = 'Dancing Queen'"));
+        QVERIFY(transaction.commit());
+    }
+    QSignalSpy applied(&model, &UlvoTrackerModel::refreshApplied);
+    QSignalSpy updated(&model, &UlvoTrackerModel::rowsUpdated);
+    model.refresh();
+    QTRY_COMPARE_WITH_TIMEOUT(applied.count(), 1, Timeout);
+
+    const QStringList now = { "Always New", "Dancing Queen", "Dark Horse", "Money, Money, Money",
+                              "something", "Untitled Demo", "zebra" };
+    QCOMPARE(titles(model), firstBlock > 0 ? now.mid(0, shown) : QStringList(now));
+    QVERIFY(kept.isValid());
+    QCOMPARE(kept.data().toString(), QStringLiteral("Dancing Queen"));
+    QCOMPARE(model.index(kept.row(), 3).data().toInt(), 1);
+    QCOMPARE(updated.count(), 1);
+    QCOMPARE(updated.first().at(0).toInt(), kept.row());
+    QVERIFY(!gone.isValid());
+    QStringList afterwards;
+    for (int i = 0; i < playlist.size(); ++i)
+        afterwards << playlist.mediaInfo(i).title();
+    QCOMPARE(afterwards, listed);
+    if (firstBlock > 0) {
+        model.fetchRemaining();
+        QTRY_COMPARE_WITH_TIMEOUT(watched->completed.count(), 1, Timeout);
+        QCOMPARE(titles(model), now);
+    }
+}
+
+void TestTrackerModels::refreshAskedWhileRowsComeFollowsThem()
+{
+    UlvoTrackerModelFactory factory(StoreFixture::UnknownAlbum, StoreFixture::UnknownArtist, 1);
+    auto watched = query(factory, 0, 2);
+    QSignalSpy applied(watched->model.get(), &UlvoTrackerModel::refreshApplied);
+    watched->model->refresh();
+    QTRY_COMPARE_WITH_TIMEOUT(applied.count(), 1, Timeout);
+    QCOMPARE(titles(*watched->model), AllTitles.mid(0, 2));
+    watched->model->fetchRemaining();
+    watched->model->refresh();
+    QTRY_COMPARE_WITH_TIMEOUT(watched->completed.count(), 1, Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(applied.count(), 2, Timeout);
     QCOMPARE(titles(*watched->model), AllTitles);
 }
 

@@ -3,8 +3,10 @@
 #include "LogCapture.h"
 #include "TestEnvironment.h"
 #include "UlvoMainWindow.h"
+#include "UlvoMediaStore.h"
 #include "UlvoSourceController.h"
 #include "UlvoTrackerModel.h"
+#include "UlvoTransaction_p.h"
 
 #include "QSparqlQueryModel.h"
 
@@ -16,6 +18,7 @@
 #include <QListView>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -88,6 +91,9 @@ private slots:
 
     void fetchRestOfAVideoResultIsRefused();
 
+    void songResultFollowsTheIndex();
+    void videoResultFollowsTheIndex();
+
 private:
     QAbstractButton* executeButton() const;
     QAbstractButton* extendButton() const;
@@ -100,6 +106,9 @@ private:
     bool select(const QString& text);
     void useStore(const QString& path);
     void rebuildFactoryAndWait(int firstBlockSize, int streamingBlockSize);
+    // A window and controller over a copy of the fixture store, shown.
+    QString restartOnACopy();
+    QString topRowText() const;
 
     QTemporaryDir m_dir;
     QString m_storePath;
@@ -617,6 +626,106 @@ void TestQueryEngine::fetchRestOfAVideoResultIsRefused()
     QCOMPARE(critical.size(), 1);
     QVERIFY(critical.first().contains(QStringLiteral("not valid UlvoTrackerModel")));
     QCOMPARE(columnTexts(model), ContentStore::videoFileNames());
+}
+
+QString TestQueryEngine::restartOnACopy()
+{
+    cleanup();
+    const QString copy = m_dir.filePath(QStringLiteral("copy-%1.db").arg(QTest::currentTestFunction()));
+    QFile::remove(copy);
+    if (!QFile::copy(m_storePath, copy))
+        return QString();
+    useStore(copy);
+    m_window = new UlvoMainWindow(nullptr);
+    m_window->resize(800, 600);
+    m_window->findChild<QTabWidget*>(QStringLiteral("m_tabs"))->setCurrentIndex(4);
+    m_window->show();
+    if (!QTest::qWaitForWindowExposed(m_window))
+        return QString();
+    m_controller = new UlvoSourceController(nullptr, m_window);
+    if (!QTest::qWaitFor([this] { return executeButton()->isEnabled(); }, kWait))
+        return QString();
+    return copy;
+}
+
+QString TestQueryEngine::topRowText() const
+{
+    const QModelIndex top = view()->indexAt(QPoint(view()->viewport()->width() / 2,
+                                                   view()->spacing() + 1));
+    return top.data().toString();
+}
+
+// Another connection (as ulvo-index in another process) changes the index
+// while "All songs" is shown: the result follows by itself, and the current
+// row and the row at the top stay the same songs.
+void TestQueryEngine::songResultFollowsTheIndex()
+{
+    const QString copy = restartOnACopy();
+    QVERIFY(!copy.isEmpty());
+    QVERIFY(runQuery(AllSongs));
+    QCOMPARE(view()->model()->rowCount(), ContentStore::SongCount);
+    QVERIFY(select(QStringLiteral("Count 10")));
+    view()->scrollTo(view()->model()->index(15, 1), QAbstractItemView::PositionAtTop);
+    const QString top = topRowText();
+    QVERIFY(!top.isEmpty());
+    LogCapture log;
+    {
+        UlvoMediaStore store;
+        QVERIFY(store.open(copy));
+        UlvoTransaction transaction(store.database());
+        for (const char* title : { "Aa First", "Blues 0" }) {
+            UlvoSongRecord song;
+            song.uri = QStringLiteral("file:///fixture/music/new-%1.ogg").arg(title);
+            song.title = QString::fromLatin1(title);
+            QVERIFY(store.putSong(song));
+        }
+        QVERIFY(store.removeUri(QStringLiteral("file:///fixture/music/blues-2.ogg")));
+        QVERIFY(transaction.commit());
+    }
+
+    QTRY_COMPARE_WITH_TIMEOUT(resultsLabel(), QStringLiteral("31 results"), kWait);
+    const QStringList titles = columnTexts(view()->model());
+    QVERIFY(titles.contains(QStringLiteral("Aa First")));
+    QVERIFY(!titles.contains(QStringLiteral("Blues 2")));
+    QCOMPARE(view()->currentIndex().data().toString(), QStringLiteral("Count 10"));
+    QCOMPARE(topRowText(), top);
+    QCOMPARE(executeButton()->text(), kExecuteFace);
+    QVERIFY(log.containsInOrder({ QStringLiteral("Subject(s) added:"),
+                                  QStringLiteral("UlvoQueryController::refreshModelSlot") }));
+
+    // The current song removed: nothing is current any more.
+    {
+        UlvoMediaStore store;
+        QVERIFY(store.open(copy));
+        QVERIFY(store.removeUri(QStringLiteral("file:///fixture/music/count-10.ogg")));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(resultsLabel(), QStringLiteral("30 results"), kWait);
+    QCOMPARE(m_window->selectedQueryResultItemIndex(), -1);
+}
+
+// The video query runs again, and its result takes the place of the one
+// shown, on the same current video.
+void TestQueryEngine::videoResultFollowsTheIndex()
+{
+    const QString copy = restartOnACopy();
+    QVERIFY(!copy.isEmpty());
+    QVERIFY(runQuery(AllVideos));
+    QCOMPARE(columnTexts(view()->model()), ContentStore::videoFileNames());
+    QVERIFY(select(QStringLiteral("clip-b.webm")));
+    {
+        UlvoMediaStore store;
+        QVERIFY(store.open(copy));
+        UlvoTransaction transaction(store.database());
+        UlvoVideoRecord video;
+        video.uri = QStringLiteral("file:///fixture/videos/clip-0.webm");
+        video.fileName = QStringLiteral("clip-0.webm");
+        QVERIFY(store.putVideo(video));
+        QVERIFY(transaction.commit());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(resultsLabel(), QStringLiteral("3 results"), kWait);
+    QCOMPARE(columnTexts(view()->model()).first(), QStringLiteral("clip-0.webm"));
+    QCOMPARE(view()->currentIndex().data().toString(), QStringLiteral("clip-b.webm"));
+    QCOMPARE(executeButton()->text(), kExecuteFace);
 }
 
 ULVO_TEST_MAIN(TestQueryEngine)

@@ -1,3 +1,4 @@
+#include "FakeBrowseLevel.h"
 #include "FakeSource.h"
 #include "LogCapture.h"
 #include "LoopbackHttpServer.h"
@@ -10,6 +11,7 @@
 #include "UlvoRegistry.h"
 #include "UlvoSourceController.h"
 #include "UlvoThumbnailDownloader.h"
+#include "UlvoTrackerModel.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -18,6 +20,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPointer>
 #include <QSignalSpy>
@@ -89,14 +92,16 @@ private slots:
     void signInAndOutUseTheSignInKey();
     void signInAfterWithdrawalDoesNothing();
 
-    void searchReadsTheConditionsAndMakesNoQuery_data();
-    void searchReadsTheConditionsAndMakesNoQuery();
+    void searchRunsTheChosenSearch_data();
+    void searchRunsTheChosenSearch();
 
     void browseWithEmptyView();
     void browseWithRowsShown();
     void browseWhileOngoingOnlyCancels();
     void clearEmptiesTheBrowseTab();
-    void activationClearsTheMetadata();
+    void activationShowsWhatTheSourceTells_data();
+    void activationShowsWhatTheSourceTells();
+    void activationsWaitForThePicture();
 
     void thumbnailReachesThePictureField_data();
     void thumbnailReachesThePictureField();
@@ -111,6 +116,10 @@ private:
     QStringList propertyLines() const;
     QComboBox* propertiesSourceCombo() const;
     void openSourceProperties();
+    // A source with a top level of "..", the container "Music" and the
+    // playable "Song A" (with details), browsed to from the sources.
+    FakeSource* browseToSongs(bool holdLevels = false);
+    QStringList browseTexts() const;
     template<typename T> T* widget(const char* name) const;
 
     QTemporaryDir m_storeDir;
@@ -486,41 +495,100 @@ void TestSourceController::signInAfterWithdrawalDoesNothing()
     ULVO_VERIFY_NO_CONNECT_WARNINGS(log);
 }
 
-void TestSourceController::searchReadsTheConditionsAndMakesNoQuery_data()
+// The dialog's choices: what each runs, or (Free text search) the message.
+void TestSourceController::searchRunsTheChosenSearch_data()
 {
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<bool>("read");
-    QTest::newRow("execute") << QStringLiteral("m_executeButton") << true;
-    QTest::newRow("cancel") << QStringLiteral("m_cancelButton") << false;
+    QTest::addColumn<int>("item");
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<int>("queryType"); // -1: no query made
+
+    QTest::newRow("album") << 0 << true << int(UlvoTrackerModel::AlbumsWithTitle);
+    QTest::newRow("artist") << 1 << true << int(UlvoTrackerModel::ArtistsWithName);
+    QTest::newRow("file name") << 2 << true << int(UlvoTrackerModel::MediaWithFileName);
+    QTest::newRow("music piece") << 3 << true << int(UlvoTrackerModel::SongsWithTitle);
+    QTest::newRow("video") << 4 << true << int(UlvoTrackerModel::VideosWithName);
+    QTest::newRow("free text search") << 5 << true << -1;
+    QTest::newRow("cancel") << 3 << false << -1;
 }
 
-void TestSourceController::searchReadsTheConditionsAndMakesNoQuery()
+void TestSourceController::searchRunsTheChosenSearch()
 {
-    QFETCH(QString, button);
-    QFETCH(bool, read);
+    QFETCH(int, item);
+    QFETCH(bool, accept);
+    QFETCH(int, queryType);
     QStandardItemModel shown(2, 2);
     m_window->showQueryResults(&shown);
-    ModalDialogCloser closer([button](QWidget* dialog) {
-        dialog->findChild<QAbstractButton*>(button)->click();
+    ModalDialogCloser closer([&](QWidget* dialog) {
+        dialog->findChild<QComboBox*>(QStringLiteral("m_searchChoiseCombo"))->setCurrentIndex(item);
+        dialog->findChild<QLineEdit*>(QStringLiteral("m_searchTermEdit"))->setText("Ab");
+        const char* button = accept ? "m_executeButton" : "m_cancelButton";
+        dialog->findChild<QAbstractButton*>(QLatin1String(button))->click();
     });
     LogCapture log;
 
     widget<QAction>("m_actionSearch")->trigger();
 
     QCOMPARE(closer.closedCount(), 1);
-    QCOMPARE(log.contains(QStringLiteral("UlvoMainWindow::getSearchConditions")), read);
-    // The view is handed no model, so it keeps what it shows.
-    QCOMPARE(log.contains(QStringLiteral("UlvoMainWindow::showQueryResults")), read);
-    QCOMPARE(widget<QListView>("m_query_resultsView")->model(), &shown);
-    QVERIFY(!log.contains(QStringLiteral("UlvoQueryController::search")));
-    QVERIFY(log.containsInOrder({QStringLiteral("UlvoSourceController::search"),
-                                 QStringLiteral("UlvoMainWindow::showSearchDialog")}));
+    QCOMPARE(log.contains(QStringLiteral("UlvoMainWindow::getSearchConditions")), accept);
+    QCOMPARE(log.contains(QStringLiteral("UlvoQueryController::search")), accept);
+    auto* view = widget<QListView>("m_query_resultsView");
+    const auto* result = qobject_cast<UlvoTrackerModel*>(view->model());
+    if (queryType < 0) {
+        QCOMPARE(view->model(), &shown);
+    } else {
+        QVERIFY(result);
+        QCOMPARE(int(result->queryType()), queryType);
+        QCOMPARE(widget<QAbstractButton>("m_query_executeButton")->text(),
+                 QStringLiteral("Cancel"));
+    }
+    const QString error = widget<QLabel>("m_query_errorLabel")->text();
+    QCOMPARE(error.contains(QLatin1String("YouTube")), item == 5 && accept);
     ULVO_VERIFY_NO_CONNECT_WARNINGS(log);
+}
+
+namespace {
+
+UlvoBrowseLevel::Item item(const char* id, const char* text, bool container)
+{
+    return { QLatin1String(id), QLatin1String(text),
+             container ? QString() : QStringLiteral("file:///music/a.ogg"), 185, container };
+}
+
+} // namespace
+
+QStringList TestSourceController::browseTexts() const
+{
+    QStringList texts;
+    const QAbstractItemModel* model = widget<QListView>("m_browse_resultsView")->model();
+    for (int row = 0; model && row < model->rowCount(); ++row)
+        texts << model->index(row, 1).data().toString();
+    return texts;
+}
+
+FakeSource* TestSourceController::browseToSongs(bool holdLevels)
+{
+    FakeSource* source = addSource(QStringLiteral("Alpha"));
+    source->setLevel(QString(), { UlvoBrowseLevel::parentItem(), item("music", "Music", true),
+                                  item("song:1", "Song A", false),
+                                  item("song:2", "Song B", false) });
+    source->setDetails(QStringLiteral("song:1"),
+                       { { "title", "Song A" }, { "artist", "Ada" }, { "duration", 185 },
+                         { "thumbnail", m_server.url(QStringLiteral("/a.png")) } });
+    source->setDetails(QStringLiteral("song:2"), { { "title", "Song B" } });
+    source->setHoldLevels(holdLevels);
+    m_server.serve(QStringLiteral("/a.png"), MediaFixtures::png(QSize(16, 16), Qt::blue), "image/png");
+    auto* browse = widget<QAbstractButton>("m_browse_executeButton");
+    auto* view = widget<QListView>("m_browse_resultsView");
+    browse->click();
+    view->setCurrentIndex(view->model()->index(0, 1));
+    browse->click();
+    return source;
 }
 
 void TestSourceController::browseWithEmptyView()
 {
     QVERIFY(addSource(QStringLiteral("Alpha")));
+    QVERIFY(addSource(QStringLiteral("Beta")));
     auto* browse = widget<QAbstractButton>("m_browse_executeButton");
     auto* clear = widget<QAbstractButton>("m_browse_clearButton");
     QList<bool> enabledWhileShowing;
@@ -534,60 +602,69 @@ void TestSourceController::browseWithEmptyView()
     QCOMPARE(enabledWhileShowing, (QList<bool>{false, false}));
     QVERIFY(browse->isEnabled());
     QVERIFY(clear->isEnabled());
-    QCOMPARE(widget<QListView>("m_browse_resultsView")->model(), nullptr);
-    QCOMPARE(widget<QLabel>("m_browse_resultsLabel")->text(), QStringLiteral("0 results"));
+    QCOMPARE(browseTexts(), (QStringList{ "Alpha", "Beta" }));
+    QCOMPARE(widget<QLabel>("m_browse_resultsLabel")->text(), QStringLiteral("2 results"));
     QVERIFY(log.contains(QStringLiteral("void UlvoSourceController::executeBrowse()")));
     ULVO_VERIFY_NO_CONNECT_WARNINGS(log);
 }
 
 void TestSourceController::browseWithRowsShown()
 {
+    FakeSource* alpha = addSource(QStringLiteral("Alpha"));
+    alpha->setLevel(QString(), { UlvoBrowseLevel::parentItem(), item("song:1", "One", false) });
     auto* view = widget<QListView>("m_browse_resultsView");
-    QStandardItemModel shown(3, 2);
-    m_window->showBrowseResults(&shown);
+    auto* browse = widget<QAbstractButton>("m_browse_executeButton");
+    browse->click();
+    QAbstractItemModel* sources = view->model();
     LogCapture log;
 
     // Rows shown and none selected: nothing happens at all.
-    widget<QAbstractButton>("m_browse_executeButton")->click();
-    QCOMPARE(view->model(), &shown);
-    QCOMPARE(widget<QLabel>("m_browse_resultsLabel")->text(), QStringLiteral("3 results"));
+    browse->click();
+    QCOMPARE(view->model(), sources);
+    QVERIFY(alpha->calls().isEmpty());
 
-    // A row selected: browses again, which yields no model.
-    view->setCurrentIndex(shown.index(1, 1));
-    widget<QAbstractButton>("m_browse_executeButton")->click();
-    QCOMPARE(view->model(), nullptr);
-    QCOMPARE(widget<QLabel>("m_browse_resultsLabel")->text(), QStringLiteral("0 results"));
+    // A source selected: its top level.
+    view->setCurrentIndex(sources->index(0, 1));
+    browse->click();
+    QCOMPARE(browseTexts(), (QStringList{ "..", "One" }));
+    QCOMPARE(widget<QLabel>("m_browse_resultsLabel")->text(), QStringLiteral("2 results"));
+    QCOMPARE(alpha->calls(), QStringList{ "browse()" });
     QCOMPARE(log.count(QStringLiteral("void UlvoSourceController::executeBrowse()")), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(browse->text(), QStringLiteral("Browse"), kWait);
 }
 
 void TestSourceController::browseWhileOngoingOnlyCancels()
 {
-    auto* engine = m_controller->findChild<UlvoBrowseController*>();
-    QVERIFY(engine);
-    engine->browseRootNodeFromSource({}, 0);
+    FakeSource* alpha = browseToSongs(true);
     auto* browse = widget<QAbstractButton>("m_browse_executeButton");
     QCOMPARE(browse->text(), QStringLiteral("Cancel"));
-    QStandardItemModel shown(2, 2);
-    m_window->showBrowseResults(&shown);
+    QAbstractItemModel* level = widget<QListView>("m_browse_resultsView")->model();
     LogCapture log;
 
     browse->click();
     QCOMPARE(log.count(QStringLiteral("UlvoBrowseController::cancelOngoingBrowse")), 1);
-    QCOMPARE(widget<QListView>("m_browse_resultsView")->model(), &shown);
-    QCOMPARE(browse->text(), QStringLiteral("Cancel"));
+    QVERIFY(alpha->lastLevel()->wasCancelled());
+    QCOMPARE(widget<QListView>("m_browse_resultsView")->model(), level);
+    QCOMPARE(browse->text(), QStringLiteral("Browse"));
 
-    // Clear cancels too, and empties the tab.
+    // Clear cancels a browse that runs, and empties the tab.
+    auto* view = widget<QListView>("m_browse_resultsView");
+    view->setCurrentIndex(level->index(1, 1));
+    browse->click();
+    QCOMPARE(browse->text(), QStringLiteral("Cancel"));
     widget<QAbstractButton>("m_browse_clearButton")->click();
     QCOMPARE(log.count(QStringLiteral("UlvoBrowseController::cancelOngoingBrowse")), 2);
     QCOMPARE(widget<QListView>("m_browse_resultsView")->model(), nullptr);
+    QCOMPARE(browse->text(), QStringLiteral("Browse"));
 }
 
 void TestSourceController::clearEmptiesTheBrowseTab()
 {
-    QStandardItemModel shown(4, 2);
-    m_window->showBrowseResults(&shown);
+    browseToSongs();
     widget<QTextEdit>("m_browse_metadataField")->setPlainText(QStringLiteral("title: x"));
     widget<QLabel>("m_browse_pictureField")->setText(QStringLiteral("picture"));
+    QTRY_COMPARE_WITH_TIMEOUT(widget<QAbstractButton>("m_browse_executeButton")->text(),
+                              QStringLiteral("Browse"), kWait);
     LogCapture log;
 
     widget<QAbstractButton>("m_browse_clearButton")->click();
@@ -600,23 +677,74 @@ void TestSourceController::clearEmptiesTheBrowseTab()
                                  QStringLiteral("void UlvoBrowseController::clearBrowseResults()"),
                                  QStringLiteral("UlvoMainWindow::clearBrowseResults")}));
     QVERIFY(!log.contains(QStringLiteral("UlvoBrowseController::cancelOngoingBrowse")));
+    // The next browse starts from the sources again.
+    widget<QAbstractButton>("m_browse_executeButton")->click();
+    QCOMPARE(browseTexts(), QStringList{ "Alpha" });
 }
 
-void TestSourceController::activationClearsTheMetadata()
+void TestSourceController::activationShowsWhatTheSourceTells_data()
 {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("lines");
+    QTest::addColumn<bool>("picture");
+
+    QTest::newRow("details with a picture") << 2 << "title: Song A\nartist: Ada\nduration: 3:05"
+                                            << true;
+    QTest::newRow("details without a picture") << 3 << "title: Song B" << false;
+    QTest::newRow("a source that tells nothing") << 1 << "title: Music" << false;
+}
+
+void TestSourceController::activationShowsWhatTheSourceTells()
+{
+    QFETCH(int, row);
+    QFETCH(QString, lines);
+    QFETCH(bool, picture);
+    browseToSongs();
     auto* view = widget<QListView>("m_browse_resultsView");
-    QStandardItemModel shown(3, 2);
-    shown.setData(shown.index(1, 1), QStringLiteral("row one"));
-    m_window->showBrowseResults(&shown);
     auto* metadata = widget<QTextEdit>("m_browse_metadataField");
+    auto* field = widget<QLabel>("m_browse_pictureField");
     metadata->setPlainText(QStringLiteral("stale"));
     LogCapture log;
 
-    emit view->clicked(shown.index(1, 1));
+    emit view->clicked(view->model()->index(row, 1));
 
-    QVERIFY(metadata->toPlainText().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(metadata->toPlainText(), lines, kWait);
+    if (picture) {
+        QTRY_VERIFY_WITH_TIMEOUT(!field->pixmap(Qt::ReturnByValue).isNull(), kWait);
+        QVERIFY(log.contains(QStringLiteral("LOADING SUCCESS WAS true")));
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(field->text(), QStringLiteral("error showing thumbnail"),
+                                  kWait);
+    }
     QVERIFY(!log.contains(QStringLiteral("browseResultItemActivated loop")));
     ULVO_VERIFY_NO_CONNECT_WARNINGS(log);
+}
+
+// Until the picture of an item is shown, a click on another waits for the
+// next activation; the picture shown, clicks work again.
+void TestSourceController::activationsWaitForThePicture()
+{
+    FakeSource* alpha = browseToSongs();
+    alpha->setHoldDetails(true);
+    auto* view = widget<QListView>("m_browse_resultsView");
+    auto* metadata = widget<QTextEdit>("m_browse_metadataField");
+    const int requestsBefore = m_server.requests();
+    alpha->clearCalls();
+
+    emit view->clicked(view->model()->index(2, 1));
+    emit view->clicked(view->model()->index(3, 1));
+    QCOMPARE(alpha->calls(), QStringList{ "requestItemDetails(song:1)" });
+    alpha->answerHeldDetails();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !widget<QLabel>("m_browse_pictureField")->pixmap(Qt::ReturnByValue).isNull(), kWait);
+    QCOMPARE(m_server.requests(), requestsBefore + 1);
+    QVERIFY(metadata->toPlainText().startsWith(QLatin1String("title: Song A")));
+
+    alpha->setHoldDetails(false);
+    emit view->clicked(view->model()->index(3, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(metadata->toPlainText(), QStringLiteral("title: Song B"), kWait);
+    QCOMPARE(alpha->calls(), (QStringList{ "requestItemDetails(song:1)",
+                                           "requestItemDetails(song:2)" }));
 }
 
 void TestSourceController::thumbnailReachesThePictureField_data()
