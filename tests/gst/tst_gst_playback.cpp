@@ -7,6 +7,112 @@
 #include <QScopedPointer>
 #include <QtTest>
 
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Holds each stream at playsink's door: its pads are requested once the
+// decoder has exposed the item's streams, and a blocking probe on each one
+// keeps the stream from reaching the sinks until release().
+class StreamsAtTheSinks
+{
+public:
+    explicit StreamsAtTheSinks(GstElement* playbin)
+        : m_playsink(gst_bin_get_by_name(GST_BIN(playbin), "playsink"))
+    {
+        g_signal_connect(m_playsink, "pad-added", G_CALLBACK(&StreamsAtTheSinks::padAdded), this);
+    }
+
+    ~StreamsAtTheSinks()
+    {
+        g_signal_handlers_disconnect_by_data(m_playsink, this);
+        release();
+        gst_object_unref(m_playsink);
+    }
+
+    void holdNextItem()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_holding = true;
+        m_held = 0;
+    }
+
+    int held()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_held;
+    }
+
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_holding = false;
+        for (const auto& probe : m_probes) {
+            gst_pad_remove_probe(probe.first, probe.second);
+            gst_object_unref(probe.first);
+        }
+        m_probes.clear();
+    }
+
+private:
+    // Streaming thread.
+    static void padAdded(GstElement*, GstPad* pad, StreamsAtTheSinks* self)
+    {
+        std::lock_guard<std::mutex> lock(self->m_mutex);
+        if (!self->m_holding || GST_PAD_DIRECTION(pad) != GST_PAD_SINK)
+            return;
+        const gulong id = gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BLOCK_DOWNSTREAM,
+                                            &StreamsAtTheSinks::blocked, self, nullptr);
+        self->m_probes.emplace_back(GST_PAD(gst_object_ref(pad)), id);
+    }
+
+    static GstPadProbeReturn blocked(GstPad*, GstPadProbeInfo*, gpointer data)
+    {
+        auto* self = static_cast<StreamsAtTheSinks*>(data);
+        std::lock_guard<std::mutex> lock(self->m_mutex);
+        ++self->m_held;
+        return GST_PAD_PROBE_OK;
+    }
+
+    GstElement* m_playsink;
+    std::mutex m_mutex;
+    bool m_holding = false;
+    int m_held = 0;
+    std::vector<std::pair<GstPad*, gulong>> m_probes;
+};
+
+bool isDown(GstElement* playbin)
+{
+    GstState current = GST_STATE_VOID_PENDING;
+    GstState pending = GST_STATE_VOID_PENDING;
+    gst_element_get_state(playbin, &current, &pending, 0);
+    return current == GST_STATE_NULL && pending == GST_STATE_VOID_PENDING;
+}
+
+// Pads of the stream synchronizer inside playbin's playsink.
+int synchronizerPads(GstElement* playbin)
+{
+    GstElement* playsink = gst_bin_get_by_name(GST_BIN(playbin), "playsink");
+    int pads = -1;
+    GstIterator* it = gst_bin_iterate_elements(GST_BIN(playsink));
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+        GstElement* child = GST_ELEMENT(g_value_get_object(&item));
+        GstElementFactory* factory = gst_element_get_factory(child);
+        if (factory && g_strcmp0(GST_OBJECT_NAME(factory), "streamsynchronizer") == 0)
+            pads = int(child->numpads);
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+    gst_object_unref(playsink);
+    return pads;
+}
+
+} // namespace
+
 // Single URIs through the whole transport: formats and their metadata,
 // pause/resume/stop, seeks, pauseAt, and the errors of unplayable files.
 class TestGstPlayback : public UlvoRendererTestCase
@@ -29,6 +135,7 @@ private slots:
     void positionAnswersLaterInWholeSeconds();
     void failingVideoSinkIsNoVideoOutput();
     void noSoundDeviceStillPlays();
+    void stopAsStreamsReachTheSinksLeavesNoPadBehind();
 
 private:
     // The first bytes of a generated Ogg file: headers without audio.
@@ -287,6 +394,38 @@ void TestGstPlayback::noSoundDeviceStillPlays()
     QCOMPARE(m_log->texts(QtWarningMsg).filter("no sound device").size(), 1);
     QVERIFY(watcher.errors.isEmpty());
     QVERIFY(anotherWatcher.errors.isEmpty());
+}
+
+// Pause At from stopped, then Stop, on a clip with sound and picture, the
+// stop landing as the decoder has exposed the streams and they are on their
+// way to the sinks: the item goes down whole. Taken down in that moment,
+// playsink kept a pad of its stream synchronizer through NULL, where the
+// synchronizer numbers its pads afresh, and the next item's preroll asked for
+// a pad of the same name and aborted the program. The streams are held at
+// playsink's pads to make that moment wide, and let go as the stop is asked
+// for, which races the stop's way down; enough rounds lose the race.
+void TestGstPlayback::stopAsStreamsReachTheSinksLeavesNoPadBehind()
+{
+    QVERIFY(playAndWait(m_webm));
+    QVERIFY(m_renderer->stop());
+    GstElement* playbin = m_renderer->playbin();
+    StreamsAtTheSinks streams(playbin);
+    for (int round = 0; round < 40; ++round) {
+        streams.holdNextItem();
+        QVERIFY(m_renderer->pauseAt(1));
+        QTRY_VERIFY2_WITH_TIMEOUT(streams.held() > 0, "the streams never reached playsink",
+                                  WaitMs);
+        QVERIFY(m_renderer->stop());
+        streams.release();
+        QTRY_VERIFY_WITH_TIMEOUT(isDown(playbin), WaitMs);
+        QVERIFY2(synchronizerPads(playbin) == 0,
+                 qPrintable(QStringLiteral("round %1: %2 stream synchronizer pads left in NULL")
+                                .arg(round)
+                                .arg(synchronizerPads(playbin))));
+    }
+    QCOMPARE(m_renderer->playbin(), playbin);
+    QVERIFY(playAndWait(m_webm));
+    QVERIFY(m_watcher->errors.isEmpty());
 }
 
 ULVO_TEST_MAIN(TestGstPlayback)

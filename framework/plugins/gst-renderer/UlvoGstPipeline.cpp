@@ -14,6 +14,10 @@
 #include <QTimer>
 #include <QtDebug>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 #include <gst/video/videooverlay.h>
 
 namespace {
@@ -53,9 +57,48 @@ struct UlvoGstPipeline::BusLink
         return true;
     }
 
+    // State thread, before it asks for PAUSED or PLAYING.
+    void prerollStarts()
+    {
+        std::lock_guard<std::mutex> lock(prerollMutex);
+        prerollOver = false;
+    }
+
+    // Any thread: the playbin has prerolled, failed, or is given up on.
+    void prerollEnds()
+    {
+        {
+            std::lock_guard<std::mutex> lock(prerollMutex);
+            prerollOver = true;
+        }
+        prerollEnded.notify_all();
+    }
+
+    // State thread, before it takes the playbin down. While an item prerolls,
+    // playsink may have a reconfiguration pending: the decoder has exposed
+    // its streams and playbin asked for the sinks' pads, and the streams have
+    // not reached them yet. Taken down then, playsink carries the pending
+    // reconfiguration out in READY, as playbin releases its pads, and keeps a
+    // stream synchronizer pad it requested there. NULL restarts the
+    // synchronizer's pad numbers under that pad, and the next item's first
+    // request collides with it: GStreamer aborts ("gst_play_sink_do_reconfigure:
+    // assertion failed: (it)"). A preroll under way is let finish first; one
+    // that hangs is given up after the preroll limit.
+    void waitForPrerollEnd(GstElement* playbin)
+    {
+        if (gst_element_get_state(playbin, nullptr, nullptr, 0) != GST_STATE_CHANGE_ASYNC)
+            return;
+        std::unique_lock<std::mutex> lock(prerollMutex);
+        prerollEnded.wait_for(lock, std::chrono::milliseconds(PrerollLimitMs),
+                              [this]() { return prerollOver; });
+    }
+
     UlvoGstPipeline* owner;
     QRecursiveMutex mutex;
     std::atomic<quint64> generation;
+    std::mutex prerollMutex;
+    std::condition_variable prerollEnded;
+    bool prerollOver = true;
 };
 
 UlvoGstPipeline::UlvoGstPipeline(const SinkFactories& sinks, bool windowHandlesAllowed,
@@ -177,6 +220,10 @@ void UlvoGstPipeline::requestState(GstState state, bool teardown, const QUrl& ur
     const quint64 generation = m_generation;
     const QByteArray encoded = uri.toEncoded();
     m_worker->post([playbin, link, generation, state, teardown, encoded]() {
+        if (state >= GST_STATE_PAUSED)
+            link->prerollStarts();
+        else
+            link->waitForPrerollEnd(playbin);
         const GstStateChangeReturn result = gst_element_set_state(playbin, state);
         if (teardown)
             link->generation.store(generation);
@@ -418,6 +465,9 @@ bool UlvoGstPipeline::event(QEvent* event)
 GstBusSyncReply UlvoGstPipeline::syncHandler(GstBus*, GstMessage* message, gpointer link)
 {
     BusLink* busLink = static_cast<std::shared_ptr<BusLink>*>(link)->get();
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ASYNC_DONE
+        || GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR)
+        busLink->prerollEnds();
     QMutexLocker lock(&busLink->mutex);
     UlvoGstPipeline* pipeline = busLink->owner;
     if (!pipeline) {
@@ -661,6 +711,8 @@ void UlvoGstPipeline::prerollTimedOut()
                           QStringLiteral("The stream does not start; the file may be damaged (%1)")
                               .arg(m_uri.toDisplayString()));
     qWarning() << "UlvoGstPipeline:" << error.message();
+    // Given up: its teardown waits no longer.
+    m_link->prerollEnds();
     unload();
     emit errorOccurred(error);
 }
