@@ -23,6 +23,7 @@
 #include "UlvoSourceDialog.h"
 #include "UlvoSourcePropertiesDialog.h"
 #include "UlvoTimeText.h"
+#include "UlvoTrackerModel.h"
 #include "UlvoVolumeDialog.h"
 
 #include <QAbstractItemModel>
@@ -676,10 +677,46 @@ void UlvoMainWindow::showQueryResults(QAbstractItemModel* model)
     UlvoItemViews::setModel(m_query_resultsView, model);
     m_query_resultsView->setModelColumn(1);
     updateQueryResultLabel();
+    followQueryResult(model);
+}
+
+void UlvoMainWindow::followQueryResult(QAbstractItemModel* model)
+{
     connect(model, SIGNAL(rowsInserted(const QModelIndex&, int, int)),
             this, SLOT(updateQueryResultLabel()));
     connect(model, SIGNAL(rowsRemoved(const QModelIndex&, int, int)),
             this, SLOT(updateQueryResultLabel()));
+    if (qobject_cast<UlvoTrackerModel*>(model)) {
+        connect(model, SIGNAL(aboutToApplyRefresh()), this, SLOT(saveQueryViewPlace()));
+        connect(model, SIGNAL(refreshApplied()), this, SLOT(restoreQueryViewPlace()));
+    }
+}
+
+void UlvoMainWindow::replaceQueryResults(QAbstractItemModel* model)
+{
+    qDebug() << "UlvoMainWindow::replaceQueryResults";
+    if (!model)
+        return;
+    UlvoViewPlace place;
+    place.save(m_query_resultsView);
+    UlvoItemViews::setModel(m_query_resultsView, model);
+    m_query_resultsView->setModelColumn(1);
+    place.restoreByUrl(m_query_resultsView);
+    updateQueryResultLabel();
+    followQueryResult(model);
+}
+
+// Only for the result shown: one replaced may still be on its way out.
+void UlvoMainWindow::saveQueryViewPlace()
+{
+    if (sender() == m_query_resultsView->model())
+        m_queryViewPlace.save(m_query_resultsView);
+}
+
+void UlvoMainWindow::restoreQueryViewPlace()
+{
+    if (sender() == m_query_resultsView->model())
+        m_queryViewPlace.restore(m_query_resultsView);
 }
 
 int UlvoMainWindow::selectedQueryResultItemIndex()
@@ -827,6 +864,18 @@ void UlvoMainWindow::showBrowseResultThumbnail(QString text)
 {
     qDebug() << "UlvoMainWindow::showBrowseResultThumbnail, text" << text;
     m_browse_pictureField->setText(text);
+}
+
+void UlvoMainWindow::showBrowseResultMetadata(const QString& key, const QString& value)
+{
+    UlvoDialogText::appendPlainParagraph(m_browse_metadataField,
+                                         trMain("%1: %2").arg(key, value));
+}
+
+void UlvoMainWindow::updateBrowseErrorLabel(const QString& text)
+{
+    qDebug() << "UlvoMainWindow::updateBrowseErrorLabel" << text;
+    m_browse_errorLabel->setText(text);
 }
 
 // ---- Hosted dialogs and the browser ---------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui_MainWindow.h"
+#include "UlvoViewPlace.h"
 #include "UlvoX11ErrorFilter.h"
 
 #include <QElapsedTimer>
@@ -99,6 +100,12 @@ public:
     void showCancelBrowseButton();
     void showBrowseResultThumbnail(QByteArray array);
     void showBrowseResultThumbnail(QString text);
+    void showBrowseResultMetadata(const QString& key, const QString& value);
+    void updateBrowseErrorLabel(const QString& text);
+    // Puts a result with the same items in place of the one shown (a video
+    // result run again), keeping the current row and the scroll position on
+    // the same items, found by their URL.
+    void replaceQueryResults(QAbstractItemModel* model);
 
     // Dialog hosting: each runs or shows one of the window's dialogs for a
     // controller. The exec-based ones block in a nested event loop.
@@ -156,6 +163,8 @@ private slots:
     void stopQueryDebugTimer();
     void updateQueryResultLabel();
     void updateBrowseResultLabel();
+    void saveQueryViewPlace();
+    void restoreQueryViewPlace();
     void launchBrowser();
 
 private:
@@ -170,6 +179,7 @@ private:
     void showFullScreenVideo();
     uint mainVideoWindowId() const;
     QList<QToolButton*> transportButtons() const;
+    void followQueryResult(QAbstractItemModel* model);
 
     // The display widgets the "Play music" and the "Play video" tab both
     // carry: a display change applies to both tabs through these.
@@ -200,6 +210,8 @@ private:
     UlvoX11ErrorFilter m_x11ErrorFilter;
     // Invalid until the execute button is first pressed.
     QElapsedTimer m_queryDebugTime;
+    // The query view's place while its result refreshes itself.
+    UlvoViewPlace m_queryViewPlace;
     UlvoGUIMain* m_guiMain;
     // The uuid currentRendererChanged(int) emitted last, so a combo index that
     // moves only because another renderer went away emits nothing.

@@ -1,6 +1,7 @@
 #include "UlvoQueryController.h"
 
 #include "UlvoMainWindow.h"
+#include "UlvoSource.h"
 #include "UlvoTrackerModel.h"
 #include "UlvoTrackerModelFactory.h"
 
@@ -11,6 +12,8 @@
 
 #include <QAbstractItemModel>
 #include <QDebug>
+
+#include <algorithm>
 
 namespace {
 
@@ -68,6 +71,24 @@ const Extension* findExtension(int itemType)
     return nullptr;
 }
 
+// Search dialog item n: the search it runs and what the rows then are. The
+// last choice, "Free text search (YouTube)", has no search here.
+struct Search {
+    int trackerType;
+    int itemType;
+};
+
+const Search kSearches[] = {
+    {UlvoTrackerModel::AlbumsWithTitle, UlvoQueryController::AlbumItems},
+    {UlvoTrackerModel::ArtistsWithName, UlvoQueryController::ArtistItems},
+    {UlvoTrackerModel::MediaWithFileName, UlvoQueryController::SongItems},
+    {UlvoTrackerModel::SongsWithTitle, UlvoQueryController::SongItems},
+    {UlvoTrackerModel::VideosWithName, UlvoQueryController::VideoItems},
+};
+const int kSearchCount = int(sizeof(kSearches) / sizeof(kSearches[0]));
+const int kFreeTextSearch = 5;
+const char* const kTrackerSourceUuid = "UlvoTrackerSource";
+
 const char* const kSongIdHeader = "songId";
 
 const char* const kVideoQuery =
@@ -87,10 +108,14 @@ UlvoQueryController::UlvoQueryController(QObject* parent, UlvoMainWindow* window
     , m_streamingBlockSize(0)
     , m_firstBlockSize(0)
     , m_sparqlConnection(nullptr)
+    , m_videoRefresh(nullptr)
 {
     qDebug() << "UlvoQueryController::UlvoQueryController";
     m_streamingBlockSize = kDefaultStreamingBlockSize;
     m_firstBlockSize = kDefaultFirstBlockSize;
+    // Several subject signals in a row make one refresh.
+    m_refreshTimer.setSingleShot(true);
+    connect(&m_refreshTimer, SIGNAL(timeout()), this, SLOT(refreshModelSlot()));
     createFactory(QStringLiteral("Unknown XQJ Album"), QStringLiteral("Unknown XQJ Artist"));
 }
 
@@ -99,6 +124,7 @@ UlvoQueryController::~UlvoQueryController()
     // The result shown last goes with the engine (earlier ones were released
     // when replaced); the window, if still there, drops it from its view.
     delete m_model;
+    delete m_videoRefresh;
     delete m_factory;
     delete m_sparqlConnection;
     qDebug() << "UlvoQueryController::~UlvoQueryController";
@@ -114,6 +140,12 @@ void UlvoQueryController::createFactory(const QString& unknownAlbum,
     m_mainWindow->setQueryButtonsEnabled(false);
     connect(m_factory, SIGNAL(initCompleted(bool)), m_mainWindow,
             SLOT(setQueryButtonsEnabled(bool)));
+    connect(m_factory, SIGNAL(subjectsAdded(QStringList)), this,
+            SLOT(subjectsAdded(QStringList)));
+    connect(m_factory, SIGNAL(subjectsRemoved(QStringList)), this,
+            SLOT(subjectsRemoved(QStringList)));
+    connect(m_factory, SIGNAL(subjectsChanged(QStringList)), this,
+            SLOT(subjectsChanged(QStringList)));
 }
 
 QAbstractItemModel* UlvoQueryController::query(const QList<UlvoSource*>& sources, int index)
@@ -180,6 +212,7 @@ void UlvoQueryController::replaceModel(QAbstractItemModel* model)
 {
     QAbstractItemModel* released = m_model;
     m_model = model;
+    dropVideoRefresh();
     if (!released || released == model)
         return;
     // The view still shows the released result until the caller hands it the
@@ -199,17 +232,44 @@ QAbstractItemModel* UlvoQueryController::armModel(QAbstractItemModel* model)
     else
         connect(model, SIGNAL(finished()), this, SLOT(modelUpdatedSlot()));
     connect(model, SIGNAL(error(QString)), this, SLOT(queryErrorSlot(QString)));
+    if (qobject_cast<UlvoTrackerModel*>(model)) {
+        connect(model, SIGNAL(rowsUpdated(int, int, const QModelIndex&)),
+                this, SLOT(rowsUpdated(int, int, const QModelIndex&)));
+    }
     return model;
 }
 
+// The media index is what searches read: with sources selected, it has to
+// be among them.
 QAbstractItemModel* UlvoQueryController::search(const QList<UlvoSource*>& sources,
                                                 const QString& term, int item)
 {
-    Q_UNUSED(sources);
-    Q_UNUSED(term);
-    Q_UNUSED(item);
-    qDebug() << "UlvoQueryController::search";
-    return nullptr;
+    qDebug() << "UlvoQueryController::search" << item;
+    if (item == kFreeTextSearch) {
+        m_mainWindow->updateQueryErrorLabel(
+            tr("Free text search (YouTube) needs a network video service, and no source "
+               "here offers one"));
+        return nullptr;
+    }
+    if (item < 0 || item >= kSearchCount) {
+        qDebug() << "Unknown index.";
+        return nullptr;
+    }
+    const bool indexSelected = sources.isEmpty()
+        || std::any_of(sources.cbegin(), sources.cend(), [](const UlvoSource* source) {
+               return source->uuid() == QLatin1String(kTrackerSourceUuid);
+           });
+    if (!indexSelected) {
+        m_mainWindow->updateQueryErrorLabel(
+            tr("None of the selected sources can be searched: select the media index"));
+        return nullptr;
+    }
+    const Search& search = kSearches[item];
+    QAbstractItemModel* model = m_factory->getSearchModel(
+        static_cast<UlvoTrackerModel::QueryType>(search.trackerType), m_firstBlockSize, term);
+    m_latestItemType = search.itemType;
+    replaceModel(model);
+    return armModel(model);
 }
 
 QAbstractItemModel* UlvoQueryController::blockingVideoQuery()
@@ -313,14 +373,69 @@ void UlvoQueryController::subjectsRemoved(QStringList subjects)
     startRefreshForSongsAndVideos();
 }
 
+// A changed song or video is shown changed too: the result refreshes as it
+// does for added and removed ones.
 void UlvoQueryController::subjectsChanged(QStringList subjects)
 {
     qWarning() << "Subject(s) changed:" << subjects;
+    startRefreshForSongsAndVideos();
 }
 
 void UlvoQueryController::refreshModelSlot()
 {
     qDebug() << "UlvoQueryController::refreshModelSlot";
+    if (m_latestItemType != SongItems && m_latestItemType != VideoItems)
+        return;
+    if (auto* tracker = qobject_cast<UlvoTrackerModel*>(m_model))
+        tracker->refresh();
+    else if (qobject_cast<QSparqlQueryModel*>(m_model))
+        refreshVideoResult();
+}
+
+// The video query's model cannot change in place: it runs again, and its
+// result takes the place of the one shown once it is complete. Only a
+// complete result is replaced; one still coming is new enough.
+void UlvoQueryController::refreshVideoResult()
+{
+    if (m_queryState != Idle || m_videoRefresh)
+        return;
+    m_videoRefresh = blockingVideoQuery();
+    connect(m_videoRefresh, SIGNAL(finished()), this, SLOT(videoRefreshReady()));
+    connect(m_videoRefresh, SIGNAL(error(QString)), this, SLOT(videoRefreshFailed(QString)));
+}
+
+void UlvoQueryController::videoRefreshReady()
+{
+    QAbstractItemModel* fresh = m_videoRefresh;
+    if (!fresh || sender() != fresh)
+        return;
+    disconnect(fresh, nullptr, this, nullptr);
+    m_videoRefresh = nullptr;
+    QAbstractItemModel* released = m_model;
+    m_model = fresh;
+    connect(fresh, SIGNAL(error(QString)), this, SLOT(queryErrorSlot(QString)));
+    m_mainWindow->replaceQueryResults(fresh);
+    if (released) {
+        disconnect(released, nullptr, this, nullptr);
+        released->deleteLater();
+    }
+}
+
+void UlvoQueryController::videoRefreshFailed(QString message)
+{
+    if (sender() != m_videoRefresh)
+        return;
+    qWarning() << "UlvoQueryController: the video result could not be refreshed:" << message;
+    dropVideoRefresh();
+}
+
+void UlvoQueryController::dropVideoRefresh()
+{
+    if (!m_videoRefresh)
+        return;
+    disconnect(m_videoRefresh, nullptr, this, nullptr);
+    m_videoRefresh->deleteLater();
+    m_videoRefresh = nullptr;
 }
 
 void UlvoQueryController::startRefreshForSongsAndVideos()

@@ -23,6 +23,11 @@ class UlvoTrackerModelFactory;
 // result that a new query or an extension replaces is released: disconnected
 // at once and deleted from the event loop, after the caller has handed the
 // new result to the view.
+//
+// Song and video results follow the index: the factory's subject signals
+// (another process changed the index) start the refresh timer, whose timeout
+// refreshes the current result in place (a tracker model) or runs the video
+// query again and puts its result in place of the one shown.
 class UlvoQueryController : private QObject
 {
     Q_OBJECT
@@ -63,6 +68,8 @@ private slots:
     void subjectsRemoved(QStringList subjects);
     void subjectsChanged(QStringList subjects);
     void refreshModelSlot();
+    void videoRefreshReady();
+    void videoRefreshFailed(QString message);
 
 private:
     void createFactory(const QString& unknownAlbum, const QString& unknownArtist);
@@ -71,6 +78,8 @@ private:
     void replaceModel(QAbstractItemModel* model);
     QAbstractItemModel* armModel(QAbstractItemModel* model);
     void startRefreshForSongsAndVideos();
+    void refreshVideoResult();
+    void dropVideoRefresh();
 
     QAbstractItemModel* m_model;
     UlvoTrackerModelFactory* m_factory;
@@ -81,4 +90,7 @@ private:
     int m_streamingBlockSize;
     int m_firstBlockSize;
     QSparqlConnection* m_sparqlConnection;
+    // The video query run again for a refresh; it replaces the video result
+    // shown once it is complete.
+    QAbstractItemModel* m_videoRefresh;
 };

@@ -1,6 +1,7 @@
 #include "UlvoSourceController.h"
 
 #include "UlvoBrowseController.h"
+#include "UlvoBrowseModel.h"
 #include "UlvoGUIMain.h"
 #include "UlvoMainWindow.h"
 #include "UlvoPlaylistController.h"
@@ -8,6 +9,7 @@
 #include "UlvoRegistry.h"
 #include "UlvoSource.h"
 #include "UlvoThumbnailDownloader.h"
+#include "UlvoTimeText.h"
 
 #include <QAbstractItemModel>
 #include <QDebug>
@@ -16,6 +18,28 @@ namespace {
 
 const char* const kSignInKey = "signIn";
 const char* const kPropertyCallback = "1sourcePropertyCallback(QString&, QVariant&)";
+const char* const kDetailsCallback = "1browseItemDetails(QString, QVariantMap)";
+const char* const kNoThumbnailText = QT_TRANSLATE_NOOP("UlvoSourceController",
+                                                       "error showing thumbnail");
+
+// The lines of the browse metadata field: the details a source gives of an
+// item, in this order, each under its label.
+struct BrowseDetail {
+    const char* key;
+    const char* label;
+    bool isDuration;
+};
+
+const BrowseDetail kBrowseDetails[] = {
+    {"title", QT_TRANSLATE_NOOP("UlvoSourceController", "title"), false},
+    {"artist", QT_TRANSLATE_NOOP("UlvoSourceController", "artist"), false},
+    {"album", QT_TRANSLATE_NOOP("UlvoSourceController", "album"), false},
+    {"songs", QT_TRANSLATE_NOOP("UlvoSourceController", "songs"), false},
+    {"duration", QT_TRANSLATE_NOOP("UlvoSourceController", "duration"), true},
+    {"uri", QT_TRANSLATE_NOOP("UlvoSourceController", "uri"), false},
+    {"playCount", QT_TRANSLATE_NOOP("UlvoSourceController", "play count"), false},
+    {"lastPlayed", QT_TRANSLATE_NOOP("UlvoSourceController", "last played"), false},
+};
 
 QStringList propertyKeys()
 {
@@ -51,6 +75,8 @@ UlvoSourceController::UlvoSourceController(UlvoGUIMain* guiMain, UlvoMainWindow*
     , m_mediaArtsPending(false)
     , m_activating(false)
     , m_pendingActivationRow(-1)
+    , m_thumbnailLoading(false)
+    , m_discardThumbnail(false)
     , m_propertyIndex(-1)
 {
     qDebug() << "UlvoSourceController::UlvoSourceController";
@@ -64,6 +90,9 @@ UlvoSourceController::UlvoSourceController(UlvoGUIMain* guiMain, UlvoMainWindow*
     m_thumbnailDownloader = new UlvoThumbnailDownloader(this);
     connect(m_thumbnailDownloader, SIGNAL(downloadFinished(QByteArray)),
             this, SLOT(thumbnailReady(QByteArray)));
+    // A picture shown releases the activations it held back.
+    connect(m_thumbnailDownloader, SIGNAL(downloadFinished(QByteArray)),
+            this, SLOT(mediaArtsUpdatedSlot()));
 
     m_propertyKeys = propertyKeys();
     // Wiring the window is the last step of construction.
@@ -197,6 +226,12 @@ void UlvoSourceController::setNewQueryProperties(int firstBlockSize, int streami
 
 void UlvoSourceController::thumbnailReady(QByteArray array)
 {
+    m_thumbnailLoading = false;
+    // The picture of an item the tab has moved on from.
+    if (m_discardThumbnail) {
+        m_discardThumbnail = false;
+        return;
+    }
     m_mainWindow->showBrowseResultThumbnail(array);
 }
 
@@ -271,8 +306,8 @@ void UlvoSourceController::search()
     QString term;
     int item = 0;
     m_mainWindow->getSearchConditions(term, item);
-    // Searching makes no query yet: the view keeps what it shows.
-    m_mainWindow->showQueryResults(nullptr);
+    // A search no source serves gives no model: the view keeps what it shows.
+    m_mainWindow->showQueryResults(m_queryController->search(querySources(), term, item));
 }
 
 // ---- Browse tab -----------------------------------------------------------
@@ -288,7 +323,10 @@ void UlvoSourceController::executeBrowse()
     if (row == -1 && m_mainWindow->browseResultCount() > 0)
         return;
     m_mainWindow->setBrowseButtonsEnabled(false);
+    QAbstractItemModel* shown = m_browseController->currentLevel();
     QAbstractItemModel* model = m_browseController->browse(m_registry->sources());
+    if (model != shown || m_browseController->showsSources())
+        forgetActivation();
     m_mainWindow->showBrowseResults(model);
     m_mainWindow->setBrowseButtonsEnabled(true);
 }
@@ -297,7 +335,18 @@ void UlvoSourceController::clearBrowseResults()
 {
     qDebug() << "void UlvoSourceController::clearBrowseResults()";
     m_browseController->clearBrowseResults();
+    forgetActivation();
     m_mainWindow->clearBrowseResults();
+}
+
+// The tab moves on: what is still on its way for the item shown last is let
+// go when it comes. Activations stay held until it has come.
+void UlvoSourceController::forgetActivation()
+{
+    m_detailsItemId.clear();
+    m_pendingActivationRow = -1;
+    if (m_thumbnailLoading)
+        m_discardThumbnail = true;
 }
 
 void UlvoSourceController::browseResultItemActivated(const QModelIndex& index)
@@ -319,15 +368,128 @@ void UlvoSourceController::browseResultItemActivated(const QModelIndex& index)
     m_activating = false;
 }
 
+// Shows what the source tells of the item: its details come later, from the
+// source, and with them the address of its picture, which the downloader
+// fetches. Until the picture is shown, m_mediaArtsPending holds back other
+// activations.
 void UlvoSourceController::activateBrowseItem(int row)
 {
-    Q_UNUSED(row);
     m_mainWindow->clearBrowseMetadata();
+    if (m_browseController->showsSources()) {
+        showSourceRow(row);
+        return;
+    }
+    UlvoBrowseModel* level = m_browseController->currentLevel();
+    UlvoSource* source = m_browseController->currentSource();
+    const QString itemId = level ? level->itemId(row) : QString();
+    if (!source || itemId.isEmpty()
+        || !source->requestItemDetails(itemId, this, kDetailsCallback)) {
+        showRowOnly(row);
+        return;
+    }
+    m_detailsItemId = itemId;
+    if (m_detailsSource != source) {
+        if (m_detailsSource)
+            disconnect(m_detailsSource, nullptr, this, nullptr);
+        m_detailsSource = source;
+        // A source withdrawn before it answers never will.
+        connect(source, SIGNAL(destroyed()), this, SLOT(detailsSourceGone()));
+    }
+    m_mediaArtsPending = true;
 }
 
+void UlvoSourceController::browseItemDetails(QString itemId, QVariantMap details)
+{
+    if (itemId != m_detailsItemId) {
+        mediaArtsUpdatedSlot();
+        return;
+    }
+    m_detailsItemId.clear();
+    for (const BrowseDetail& detail : kBrowseDetails) {
+        const QVariant value = details.value(QLatin1String(detail.key));
+        if (!value.isValid())
+            continue;
+        const QString text = detail.isDuration ? UlvoTimeText::minutesAndSeconds(value.toInt())
+                                               : value.toString();
+        m_mainWindow->showBrowseResultMetadata(tr(detail.label), text);
+    }
+    const QString thumbnail = details.value(QStringLiteral("thumbnail")).toString();
+    if (thumbnail.isEmpty()) {
+        showNoThumbnail();
+        return;
+    }
+    // The picture's bytes come from the downloader, whose finish releases
+    // the activations held back (mediaArtsUpdatedSlot).
+    m_thumbnailLoading = true;
+    m_thumbnailDownloader->download(thumbnail);
+}
+
+void UlvoSourceController::detailsSourceGone()
+{
+    m_detailsSource = nullptr;
+    if (!m_detailsItemId.isEmpty()) {
+        m_detailsItemId.clear();
+        mediaArtsUpdatedSlot();
+    }
+}
+
+void UlvoSourceController::showSourceRow(int row)
+{
+    const UlvoSource* source = m_browseController->sourceAt(row);
+    if (source) {
+        m_mainWindow->showBrowseResultMetadata(tr("name"), source->name());
+        m_mainWindow->showBrowseResultMetadata(tr("uuid"), source->uuid());
+    }
+    showNoThumbnail();
+}
+
+// A source that tells nothing of the item: what its row shows.
+void UlvoSourceController::showRowOnly(int row)
+{
+    const UlvoBrowseModel* level = m_browseController->currentLevel();
+    if (level) {
+        const QModelIndex text = level->index(row, UlvoBrowseModel::TextColumn);
+        if (text.isValid())
+            m_mainWindow->showBrowseResultMetadata(tr("title"), text.data().toString());
+    }
+    showNoThumbnail();
+}
+
+void UlvoSourceController::showNoThumbnail()
+{
+    m_mainWindow->showBrowseResultThumbnail(tr(kNoThumbnailText));
+    mediaArtsUpdatedSlot();
+}
+
+// The selected playable row, or every playable row when none is selected,
+// as the query tab's Append adds a range; containers are left out.
 void UlvoSourceController::addBrowseToPlaylist()
 {
     qDebug() << "UlvoSourceController::addBrowseToPlaylist";
+    const QAbstractItemModel* model = m_browseController->currentLevel();
+    UlvoPlaylistController* playlists = m_guiMain ? m_guiMain->playlists() : nullptr;
+    if (!model || !playlists)
+        return;
+    const int selected = m_mainWindow->selectedBrowseResultItemIndex();
+    if (selected >= 0) {
+        if (m_browseController->isContainerItem(selected))
+            qWarning() << "Please select a playable item to append!";
+        else
+            playlists->addToPlaylist(*model, selected, selected);
+        return;
+    }
+    const int rows = model->rowCount();
+    for (int first = 0; first < rows;) {
+        if (m_browseController->isContainerItem(first)) {
+            ++first;
+            continue;
+        }
+        int last = first;
+        while (last + 1 < rows && !m_browseController->isContainerItem(last + 1))
+            ++last;
+        playlists->addToPlaylist(*model, first, last);
+        first = last + 1;
+    }
 }
 
 bool UlvoSourceController::playableItemsInBrowseModel(int index)

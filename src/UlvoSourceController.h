@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 
 class QAbstractItemModel;
 class UlvoBrowseController;
@@ -56,10 +57,16 @@ public slots:
 private slots:
     void sourcePropertyCallback(QString& key, QVariant& value);
     void thumbnailReady(QByteArray array);
+    void browseItemDetails(QString itemId, QVariantMap details);
+    void detailsSourceGone();
 
 private:
     void getNextSourceProperty();
     void activateBrowseItem(int row);
+    void showSourceRow(int row);
+    void showRowOnly(int row);
+    void showNoThumbnail();
+    void forgetActivation();
     QList<UlvoSource*> querySources() const;
     void setSourceSignedIn(bool signedIn);
 
@@ -72,9 +79,17 @@ private:
     // Guarded: a chosen source may be withdrawn before the next query.
     QList<QPointer<UlvoSource>> m_selectedSources;
     bool m_sourcesSelected;
+    // Set from a browse item's details request until its picture (or the
+    // word that it has none) is shown: activations meanwhile wait.
     bool m_mediaArtsPending;
     bool m_activating;
     int m_pendingActivationRow;
+    // The browse item whose details are awaited; emptied when the browse tab
+    // moves on, so a late answer for it is let go.
+    QString m_detailsItemId;
+    QPointer<UlvoSource> m_detailsSource;
+    bool m_thumbnailLoading;
+    bool m_discardThumbnail;
     QStringList m_propertyKeys;
     // The walk's source is looked up again by uuid before every request, so
     // a source withdrawn mid-walk is never touched.

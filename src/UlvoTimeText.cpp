@@ -14,6 +14,11 @@ QString UlvoTimeText::positionLine(int seconds)
     return QStringLiteral("%1:%2 /").arg(seconds / 60).arg(seconds % 60, 2, 10, kZero);
 }
 
+QString UlvoTimeText::minutesAndSeconds(int seconds)
+{
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, kZero);
+}
+
 QString UlvoTimeText::durationText(int seconds)
 {
     return QStringLiteral("%1:%2 /\n%3:%4")

@@ -8,6 +8,8 @@
 class UlvoTimeText
 {
 public:
+    // "m:ss" for a time.
+    static QString minutesAndSeconds(int seconds);
     // "m:ss /" for a position.
     static QString positionLine(int seconds);
     // A fresh display for a duration: position 0:00 on the first line.

@@ -1,5 +1,6 @@
 #include "UlvoMediaReader_p.h"
 
+#include "UlvoEmbeddedPicture.h"
 #include "UlvoMediaStore.h"
 #include "UlvoMpegFrameScan.h"
 #include "UlvoPlaylistFile_p.h"
@@ -235,6 +236,8 @@ UlvoMediaReadResult UlvoMediaReader::read(const QString& path, const QString& ur
     } else {
         readWithDiscoverer(&result, false);
     }
+    if (result.kind == UlvoMediaReadResult::Song && result.song.artUri.isEmpty())
+        result.song.artUri = m_folderArt.pictureFor(path);
     if (result.kind == UlvoMediaReadResult::Unreadable && !QFileInfo::exists(path))
         result.kind = UlvoMediaReadResult::Vanished;
     return result;
@@ -265,6 +268,8 @@ bool UlvoMediaReader::readWithTagLib(UlvoMediaReadResult* result, qint64* length
     song.genre = fromTagLib(tag->genre());
     song.track = int(tag->track());
     song.albumArtist = albumArtistOf(file);
+    if (UlvoEmbeddedPicture::exists(file.file()))
+        song.artUri = result->uri;
     if (!mp3) {
         *lengthMs = file.audioProperties()->lengthInMilliseconds();
     } else if (auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(file.file())) {
@@ -348,6 +353,7 @@ bool UlvoMediaReader::readWithDiscoverer(UlvoMediaReadResult* result, bool durat
         UlvoVideoRecord& video = result->video;
         video.uri = result->uri;
         video.fileName = file.fileName();
+        video.title = tagString(gst_discoverer_info_get_tags(info), GST_TAG_TITLE);
         video.duration = duration;
         video.size = result->stamp.size;
         video.stamp = result->stamp;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UlvoFolderArt.h"
 #include "UlvoMediaReadResult.h"
 
 #include <QString>
@@ -7,7 +8,8 @@
 typedef struct _GstDiscoverer GstDiscoverer;
 typedef struct _GMainContext GMainContext;
 
-// Reads one media or playlist file at a time: tags and duration with TagLib,
+// Reads one media or playlist file at a time: tags, duration and where the
+// album's picture is (in the tags, else in the folder) with TagLib,
 // GStreamer's discoverer for what TagLib can't read (video containers, a file
 // whose extension lies), playlist files with UlvoPlaylistFile, as the
 // renderer reads them. An object belongs to the thread that made it and must
@@ -43,4 +45,5 @@ private:
     // Looked up once: QStandardPaths reads the user's folder settings file
     // on every call.
     QString m_downloads;
+    UlvoFolderArt m_folderArt;
 };

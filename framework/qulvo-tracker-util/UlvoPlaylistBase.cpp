@@ -96,6 +96,7 @@ public:
     UlvoPlaylistBase* q;
     QPointer<QAbstractItemModel> underlying;
     QVector<QMetaObject::Connection> connections;
+    bool refreshing = false;
     UlvoPlaylistItems mirror;
     UlvoPlaylistItemModel* view;
     bool shuffled;
@@ -163,6 +164,15 @@ void UlvoPlaylistBase::Private::attach(QAbstractItemModel* model)
         connect(model, &M::rowsMoved, q, [this] { resync(); }),
         connect(model, &QObject::destroyed, q, [this] { detach(); }),
     };
+    // A result that refreshes itself from the index changes under the
+    // playlist, which keeps the items it has: the rows the refresh inserts
+    // or removes only keep the mirror in step with the model's rows.
+    if (auto* tracker = qobject_cast<UlvoTrackerModel*>(model)) {
+        connections << connect(tracker, &UlvoTrackerModel::aboutToApplyRefresh, q,
+                               [this] { refreshing = true; })
+                    << connect(tracker, &UlvoTrackerModel::refreshApplied, q,
+                               [this] { refreshing = false; });
+    }
     resync();
 }
 
@@ -197,6 +207,11 @@ void UlvoPlaylistBase::Private::rowsInserted(const QModelIndex& parent, int firs
 {
     if (parent.isValid())
         return;
+    if (refreshing) {
+        // Rows that were never listed: nothing plays from them.
+        mirror.insert(first, last - first + 1, UlvoPlaylistItemPtr());
+        return;
+    }
     const UlvoPlaylistItems items = readRows(first, last);
     // New rows go before the next listed row that follows them in the model,
     // so a filling model and the playlist keep the same order.
@@ -216,8 +231,10 @@ int UlvoPlaylistBase::Private::listPositionBefore(int mirrorRow) const
         return end;
     QHash<const UlvoPlaylistItem*, int> following;
     following.reserve(mirror.size() - mirrorRow);
-    for (int row = mirrorRow; row < mirror.size(); ++row)
-        following.insert(mirror.at(row).get(), row);
+    for (int row = mirrorRow; row < mirror.size(); ++row) {
+        if (mirror.at(row))
+            following.insert(mirror.at(row).get(), row);
+    }
     int position = end;
     int lowest = mirror.size();
     const UlvoPlaylistItems& listed = view->items();
@@ -236,10 +253,16 @@ void UlvoPlaylistBase::Private::rowsRemoved(const QModelIndex& parent, int first
     if (parent.isValid() || first >= mirror.size())
         return;
     last = qMin(last, mirror.size() - 1);
+    if (refreshing) {
+        mirror.remove(first, last - first + 1);
+        return;
+    }
     QSet<const UlvoPlaylistItem*> gone;
     gone.reserve(last - first + 1);
-    for (int row = first; row <= last; ++row)
-        gone.insert(mirror.at(row).get());
+    for (int row = first; row <= last; ++row) {
+        if (mirror.at(row))
+            gone.insert(mirror.at(row).get());
+    }
     mirror.remove(first, last - first + 1);
     QVector<int> positions;
     const UlvoPlaylistItems& listed = view->items();
@@ -260,11 +283,13 @@ void UlvoPlaylistBase::Private::rowsRemoved(const QModelIndex& parent, int first
 void UlvoPlaylistBase::Private::rowsChanged(const QModelIndex& topLeft,
                                             const QModelIndex& bottomRight)
 {
-    if (topLeft.parent().isValid())
+    if (topLeft.parent().isValid() || refreshing)
         return;
     const int last = qMin(bottomRight.row(), mirror.size() - 1);
     QHash<const UlvoPlaylistItem*, UlvoPlaylistItemPtr> fresh;
     for (int row = qMax(0, topLeft.row()); row <= last; ++row) {
+        if (!mirror.at(row))
+            continue; // a row a refresh brought, never listed
         const UlvoPlaylistItemPtr item = readRow(row, mirror.at(row).get());
         fresh.insert(mirror.at(row).get(), item);
         mirror[row] = item;

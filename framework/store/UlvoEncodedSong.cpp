@@ -15,12 +15,17 @@ UlvoEncodedSong::UlvoEncodedSong(const UlvoSongRecord& song)
     const QString owner = song.albumArtist.isEmpty() ? song.artist : song.albumArtist;
     const QString* texts[TextCount] = {};
     const QString uri = UlvoFileUri::canonical(song.uri);
+    const QString fileName = UlvoFileUri::fileName(uri);
+    const QString artUri =
+        song.artUri.isEmpty() ? QString() : UlvoFileUri::canonical(song.artUri);
     texts[Uri] = &uri;
     texts[Title] = &song.title;
     texts[Artist] = &song.artist;
     texts[AlbumArtist] = &owner;
     texts[Album] = &song.album;
     texts[Genre] = &song.genre;
+    texts[FileName] = &fileName;
+    texts[ArtUri] = &artUri;
     int length = 0;
     for (const QString* text : texts)
         length += text->size();

@@ -12,11 +12,12 @@ struct UlvoSongRecord;
 class UlvoEncodedSong
 {
 public:
-    enum Text { Uri, Title, Artist, AlbumArtist, Album, Genre, TextCount };
+    enum Text { Uri, Title, Artist, AlbumArtist, Album, Genre, FileName, ArtUri, TextCount };
 
     UlvoEncodedSong() = default;
     // AlbumArtist is the album's owner: the record's album artist, or its
-    // artist when it names none.
+    // artist when it names none. FileName is the last segment of the URI,
+    // decoded; ArtUri the picture's location in the index's form.
     explicit UlvoEncodedSong(const UlvoSongRecord& song);
 
     const char* data(Text text) const;

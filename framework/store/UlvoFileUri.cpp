@@ -203,3 +203,20 @@ QString UlvoFileUri::canonical(const QString& location)
     }
     return throughQUrl(location);
 }
+
+QString UlvoFileUri::fileName(const QString& uri)
+{
+    // Up to a query or fragment, which the index's own file URIs never have
+    // (their paths escape '?' and '#').
+    int end = uri.size();
+    for (const QChar mark : { QLatin1Char('?'), QLatin1Char('#') }) {
+        const int at = uri.indexOf(mark);
+        if (at >= 0 && at < end)
+            end = at;
+    }
+    if (end == 0)
+        return QString();
+    const int slash = uri.lastIndexOf(QLatin1Char('/'), end - 1);
+    const QStringRef segment = uri.midRef(slash + 1, end - slash - 1);
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(segment.toUtf8()));
+}

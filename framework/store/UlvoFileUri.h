@@ -17,6 +17,9 @@ class UlvoFileUri
 {
 public:
     static QString canonical(const QString& location);
+    // The decoded last segment of a URI's path ("01 Alpha.ogg" for
+    // "file:///music/01%20Alpha.ogg"); empty for one that ends in '/'.
+    static QString fileName(const QString& uri);
 
 private:
     static QString throughQUrl(const QString& location);

@@ -566,8 +566,8 @@ bool UlvoMediaStore::putSong(const UlvoEncodedSong& song, bool known)
     // (a quarter of the indexer's writing).
     UlvoStatement& insert = cached(
         "INSERT INTO songs(uri, title, artist_id, album_id, track, duration, genre, added,"
-        " downloaded, file_mtime, file_size, artist_name, album_title)"
-        " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)"
+        " downloaded, file_mtime, file_size, artist_name, album_title, file_name, art_uri)"
+        " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)"
         " ON CONFLICT(uri) DO NOTHING");
     bindSong(insert, song, artist, album);
     if (!insert.run())
@@ -598,7 +598,7 @@ bool UlvoMediaStore::updateSong(const UlvoEncodedSong& song, qint64 artist, qint
     UlvoStatement& update = cached(
         "UPDATE songs SET title = ?2, artist_id = ?3, album_id = ?4, track = ?5, duration = ?6,"
         " genre = ?7, downloaded = ?9, file_mtime = ?10, file_size = ?11, artist_name = ?12,"
-        " album_title = ?13 WHERE uri = ?1");
+        " album_title = ?13, file_name = ?14, art_uri = ?15 WHERE uri = ?1");
     bindSong(update, song, artist, album);
     return update.run() || fail(update.error());
 }
@@ -616,24 +616,26 @@ void UlvoMediaStore::bindSong(UlvoStatement& statement, const UlvoEncodedSong& s
     statement.bind(10, song.stamp.mtime).bind(11, song.stamp.size);
     statement.bindText(12, song.data(S::Artist), song.size(S::Artist));
     statement.bindText(13, song.data(S::Album), song.size(S::Album));
+    statement.bindText(14, song.data(S::FileName), song.size(S::FileName));
+    statement.bindText(15, song.data(S::ArtUri), song.size(S::ArtUri));
 }
 
 bool UlvoMediaStore::putVideo(const UlvoVideoRecord& video)
 {
     const QString uri = canonicalUri(video.uri);
     UlvoStatement& upsert = cached(
-        "INSERT INTO videos(uri, file_name, duration, size, added, file_mtime)"
-        " VALUES(?1, ?2, ?3, ?4, ?5, ?6)"
+        "INSERT INTO videos(uri, file_name, duration, size, added, file_mtime, title)"
+        " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)"
         " ON CONFLICT(uri) DO UPDATE SET file_name = excluded.file_name,"
         " duration = excluded.duration, size = excluded.size,"
-        " file_mtime = excluded.file_mtime");
+        " file_mtime = excluded.file_mtime, title = excluded.title");
     upsert.bind(1, uri).bind(2, video.fileName);
     if (video.duration >= 0)
         upsert.bind(3, video.duration);
     else
         upsert.bindNull(3);
     upsert.bind(4, video.size).bind(5, QDateTime::currentSecsSinceEpoch());
-    upsert.bind(6, video.stamp.mtime);
+    upsert.bind(6, video.stamp.mtime).bind(7, video.title);
     if (!upsert.run())
         return fail(upsert.error());
     UlvoStatement& drop = cached("DELETE FROM songs WHERE uri = ?1");

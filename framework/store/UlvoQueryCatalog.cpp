@@ -10,7 +10,7 @@ namespace {
 // Every query selects the shared columns first, in the order
 // UlvoTrackerModel::Column names them: id, shown text, URL, duration.
 // Parameters shared by every query: ?1 unknown album text, ?2 unknown artist
-// text, ?3 item id, ?4 start of the recently-added window.
+// text, ?3 item id, ?4 start of the recently-added window, ?5 search term.
 // A song row carries its artist's name and album's title: song results need
 // no joins, and the title-ordered ones read the title index alone, in order.
 #define ULVO_ARTIST_NAME " CASE WHEN s.artist_name IS NULL OR s.artist_name = '' THEN ?2" \
@@ -33,6 +33,23 @@ namespace {
 #define ULVO_ALBUM_ORDER \
     " ORDER BY al.title = '', al.title COLLATE NOCASE, ar.name = '', ar.name COLLATE NOCASE,"\
     " al.id"
+
+#define ULVO_ARTISTS \
+    "SELECT ar.id, CASE WHEN ar.name = '' THEN ?2 ELSE ar.name END, ''," \
+    " COALESCE(st.duration, 0), COALESCE(st.songs, 0)" \
+    " FROM artists ar LEFT JOIN (SELECT artist_id, SUM(duration) AS duration," \
+    " COUNT(*) AS songs FROM songs GROUP BY artist_id) st ON st.artist_id = ar.id" \
+    " WHERE (st.songs > 0 OR EXISTS (SELECT 1 FROM albums al" \
+    " JOIN songs x ON x.album_id = al.id WHERE al.artist_id = ar.id))"
+#define ULVO_ARTIST_ORDER " ORDER BY ar.name = '', ar.name COLLATE NOCASE, ar.id"
+
+// A video shows its file name, as the video query of the query tab does.
+#define ULVO_VIDEOS \
+    "SELECT v.id, v.file_name, v.uri, COALESCE(v.duration, 0), v.title, v.size FROM videos v"
+#define ULVO_BY_FILE_NAME " ORDER BY v.file_name, v.id"
+
+// Holds the search term, case-sensitively and literally.
+#define ULVO_HOLDS(column) " instr(" column ", ?5) > 0"
 
 // Entries of a playlist that a query shows: indexed songs and videos, and
 // anything that is not a local file (streams); not local files the index
@@ -81,13 +98,7 @@ const char* sqlFor(int type)
                            " OR al.id IN (SELECT album_id FROM songs WHERE artist_id = ?3)"
                            ULVO_ALBUM_ORDER;
     case 200:
-        return "SELECT ar.id, CASE WHEN ar.name = '' THEN ?2 ELSE ar.name END, '',"
-               " COALESCE(st.duration, 0), COALESCE(st.songs, 0)"
-               " FROM artists ar LEFT JOIN (SELECT artist_id, SUM(duration) AS duration,"
-               " COUNT(*) AS songs FROM songs GROUP BY artist_id) st ON st.artist_id = ar.id"
-               " WHERE st.songs > 0 OR EXISTS (SELECT 1 FROM albums al"
-               " JOIN songs x ON x.album_id = al.id WHERE al.artist_id = ar.id)"
-               " ORDER BY ar.name = '', ar.name COLLATE NOCASE, ar.id";
+        return ULVO_ARTISTS ULVO_ARTIST_ORDER;
     case 300:
         return "SELECT p.id, p.name, COALESCE(p.uri, ''),"
                " (SELECT COALESCE(SUM(COALESCE(s.duration, v.duration, pi.duration)), 0)"
@@ -98,6 +109,24 @@ const char* sqlFor(int type)
                "  LEFT JOIN videos v ON v.uri = pi.uri"
                "  WHERE pi.playlist_id = p.id AND" ULVO_PLAYABLE_ITEM ")"
                " FROM playlists p ORDER BY p.name COLLATE NOCASE, p.id";
+    case 400:
+        return ULVO_ALBUMS " WHERE" ULVO_HOLDS("al.title") ULVO_ALBUM_ORDER;
+    case 401:
+        return ULVO_ARTISTS " AND" ULVO_HOLDS("ar.name") ULVO_ARTIST_ORDER;
+    case 402:
+        // Songs and videos in one order; the last column only sorts.
+        return "SELECT * FROM (SELECT " ULVO_SONG_COLUMNS ", s.file_name AS name FROM songs s"
+               " WHERE" ULVO_HOLDS("s.file_name")
+               " UNION ALL SELECT 0, v.file_name, v.uri, COALESCE(v.duration, 0), '', '', 0,"
+               " '', 0, NULL, v.added, v.file_name FROM videos v WHERE" ULVO_HOLDS("v.file_name")
+               ") ORDER BY name COLLATE NOCASE, uri";
+    case 403:
+        return ULVO_SONGS " WHERE" ULVO_HOLDS("s.title") ULVO_BY_TITLE;
+    case 404:
+        return ULVO_VIDEOS " WHERE" ULVO_HOLDS("v.title") " OR" ULVO_HOLDS("v.file_name")
+            ULVO_BY_FILE_NAME;
+    case 500:
+        return ULVO_VIDEOS ULVO_BY_FILE_NAME;
     default:
         return nullptr;
     }
@@ -117,7 +146,12 @@ const char* UlvoQueryCatalog::sql(int type)
 
 bool UlvoQueryCatalog::isSongResult(int type)
 {
-    return isKnownType(type) && type < 100;
+    return isKnownType(type) && (type < 100 || type == 402 || type == 403);
+}
+
+bool UlvoQueryCatalog::isVideoResult(int type)
+{
+    return type == 404 || type == 500;
 }
 
 QStringList UlvoQueryCatalog::headers(int type)
@@ -128,12 +162,18 @@ QStringList UlvoQueryCatalog::headers(int type)
                  QStringLiteral("track"), QStringLiteral("genre"), QStringLiteral("playCount"),
                  QStringLiteral("lastPlayed"), QStringLiteral("added") };
     }
+    if (isVideoResult(type)) {
+        return { QStringLiteral("videoId"), QStringLiteral("fileName"), QStringLiteral("url"),
+                 QStringLiteral("duration"), QStringLiteral("title"), QStringLiteral("size") };
+    }
     switch (type) {
     case 100:
     case 101:
+    case 400:
         return { QStringLiteral("albumId"), QStringLiteral("album"), QStringLiteral("url"),
                  QStringLiteral("duration"), QStringLiteral("artist"), QStringLiteral("songs") };
     case 200:
+    case 401:
         return { QStringLiteral("artistId"), QStringLiteral("artist"), QStringLiteral("url"),
                  QStringLiteral("duration"), QStringLiteral("songs") };
     case 300:
@@ -151,12 +191,16 @@ QVector<UlvoRowBlock::Kind> UlvoQueryCatalog::kinds(int type)
         return { K::Integer, K::Text, K::Text, K::Integer, K::Text, K::Text, K::Integer,
                  K::Text, K::Integer, K::Time, K::Time };
     }
+    if (isVideoResult(type))
+        return { K::Integer, K::Text, K::Text, K::Integer, K::Text, K::Integer };
     switch (type) {
     case 100:
     case 101:
+    case 400:
         return { K::Integer, K::Text, K::Text, K::Integer, K::Text, K::Integer };
     case 200:
     case 300:
+    case 401:
         return { K::Integer, K::Text, K::Text, K::Integer, K::Integer };
     default:
         return {};
@@ -188,6 +232,8 @@ std::unique_ptr<UlvoStoreCursor> UlvoQueryCatalog::open(UlvoDatabase& db,
         statement.bind(3, request.id);
     if (parameters >= 4)
         statement.bind(4, now - RecentlyAddedWindow);
+    if (parameters >= 5)
+        statement.bind(5, request.term);
     return std::make_unique<UlvoStoreCursor>(std::move(statement), headers(request.type),
                                              kinds(request.type));
 }

@@ -11,6 +11,7 @@ UlvoQueryEngine::UlvoQueryEngine(const QString& storePath, QObject* parent)
     , m_thread(std::make_unique<UlvoStoreThread>())
 {
     qRegisterMetaType<UlvoRowBlock>("UlvoRowBlock");
+    qRegisterMetaType<UlvoRowDiff>("UlvoRowDiff");
 }
 
 UlvoQueryEngine::~UlvoQueryEngine()
@@ -36,13 +37,31 @@ void UlvoQueryEngine::open()
     });
 }
 
-quint64 UlvoQueryEngine::start(Opener opener, int firstBlockSize)
+quint64 UlvoQueryEngine::newTicket(Flag* cancelled)
 {
     const quint64 ticket = m_nextTicket++;
-    const Flag cancelled = std::make_shared<std::atomic_bool>(false);
-    m_flags.insert(ticket, cancelled);
+    *cancelled = std::make_shared<std::atomic_bool>(false);
+    m_flags.insert(ticket, *cancelled);
+    return ticket;
+}
+
+quint64 UlvoQueryEngine::start(Opener opener, int firstBlockSize)
+{
+    Flag cancelled;
+    const quint64 ticket = newTicket(&cancelled);
     m_thread->post([=](UlvoMediaStore& store) {
         runFirst(store, ticket, cancelled, opener, firstBlockSize);
+    });
+    return ticket;
+}
+
+quint64 UlvoQueryEngine::startRefresh(Opener opener, int firstBlockSize,
+                                      const UlvoRowBlockList& before)
+{
+    Flag cancelled;
+    const quint64 ticket = newTicket(&cancelled);
+    m_thread->post([=](UlvoMediaStore& store) {
+        runRefresh(store, ticket, cancelled, opener, firstBlockSize, before);
     });
     return ticket;
 }
@@ -80,19 +99,49 @@ bool UlvoQueryEngine::ensureOpen(UlvoMediaStore& store, quint64 ticket)
     return false;
 }
 
-void UlvoQueryEngine::runFirst(UlvoMediaStore& store, quint64 ticket, const Flag& cancelled,
-                               const Opener& opener, int firstBlockSize)
+bool UlvoQueryEngine::openCursor(UlvoMediaStore& store, quint64 ticket, const Flag& cancelled,
+                                 const Opener& opener)
 {
     if (cancelled->load() || !ensureOpen(store, ticket))
-        return;
+        return false;
     QString error;
     std::unique_ptr<UlvoStoreCursor> cursor = opener(store, &error);
     if (!cursor) {
         Q_EMIT failed(ticket, error);
-        return;
+        return false;
     }
     m_cursors[ticket] = std::move(cursor);
-    deliver(ticket, cancelled, firstBlockSize);
+    return true;
+}
+
+void UlvoQueryEngine::runFirst(UlvoMediaStore& store, quint64 ticket, const Flag& cancelled,
+                               const Opener& opener, int firstBlockSize)
+{
+    if (openCursor(store, ticket, cancelled, opener))
+        deliver(ticket, cancelled, firstBlockSize);
+}
+
+void UlvoQueryEngine::runRefresh(UlvoMediaStore& store, quint64 ticket, const Flag& cancelled,
+                                 const Opener& opener, int firstBlockSize,
+                                 const UlvoRowBlockList& before)
+{
+    if (!openCursor(store, ticket, cancelled, opener))
+        return;
+    const auto found = m_cursors.find(ticket);
+    UlvoRowBlock block;
+    if (!found->second->fetch(firstBlockSize, &block)) {
+        Q_EMIT failed(ticket, found->second->error());
+        m_cursors.erase(found);
+        return;
+    }
+    const bool atEnd = found->second->atEnd();
+    if (atEnd)
+        m_cursors.erase(found);
+    UlvoRowBlockList after;
+    after.append(block);
+    const UlvoRowDiff diff = UlvoRowDiff::between(before, after);
+    if (!cancelled->load())
+        Q_EMIT refreshReady(ticket, block, diff, atEnd);
 }
 
 void UlvoQueryEngine::runNext(UlvoMediaStore&, quint64 ticket, const Flag& cancelled,

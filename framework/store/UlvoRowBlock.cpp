@@ -1,6 +1,7 @@
 #include "UlvoRowBlock.h"
 
 #include <QDateTime>
+#include <QHashFunctions>
 
 #include <limits>
 
@@ -41,6 +42,50 @@ bool UlvoRowBlock::isNull(int row, int column) const
 {
     const qint64 cell = m_cells.at(row * m_kinds.size() + column);
     return m_kinds.at(column) == Text ? cell == NullCell : cell == NullInteger;
+}
+
+quint64 UlvoRowBlock::itemKey(int row) const
+{
+    quint64 key = 0;
+    for (const int column : { 0, 2 }) {
+        if (column >= m_kinds.size())
+            break;
+        quint64 part = quint64(m_cells.at(row * m_kinds.size() + column));
+        if (m_kinds.at(column) == Text) {
+            const QByteArray text = rawText(row, column);
+            part = qHashBits(text.constData(), size_t(text.size()), 0x27D4EB2Fu);
+        }
+        key = (key ^ part) * 0xC2B2AE3D27D4EB4Full;
+    }
+    return key;
+}
+
+bool UlvoRowBlock::sameRow(int row, const UlvoRowBlock& other, int otherRow) const
+{
+    const int columns = m_kinds.size();
+    if (other.m_kinds != m_kinds)
+        return false;
+    for (int column = 0; column < columns; ++column) {
+        const qint64 mine = m_cells.at(row * columns + column);
+        const qint64 theirs = other.m_cells.at(otherRow * columns + column);
+        if (m_kinds.at(column) != Text) {
+            if (mine != theirs)
+                return false;
+        } else if ((mine == NullCell) != (theirs == NullCell)
+                   || rawText(row, column) != other.rawText(otherRow, column)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QByteArray UlvoRowBlock::rawText(int row, int column) const
+{
+    const qint64 cell = m_cells.at(row * m_kinds.size() + column);
+    if (cell == NullCell)
+        return QByteArray();
+    return QByteArray::fromRawData(m_text.constData() + int(cell >> LengthBits),
+                                   int(cell & MaxLength));
 }
 
 QString UlvoRowBlock::text(int row, int column) const

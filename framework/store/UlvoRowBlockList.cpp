@@ -45,3 +45,17 @@ QVariant UlvoRowBlockList::value(int row, int column) const
     const int block = blockOf(row);
     return m_blocks.at(block).value(row - m_starts.at(block), column);
 }
+
+quint64 UlvoRowBlockList::itemKey(int row) const
+{
+    const int block = blockOf(row);
+    return m_blocks.at(block).itemKey(row - m_starts.at(block));
+}
+
+bool UlvoRowBlockList::sameRow(int row, const UlvoRowBlockList& other, int otherRow) const
+{
+    const int block = blockOf(row);
+    const int otherBlock = other.blockOf(otherRow);
+    return m_blocks.at(block).sameRow(row - m_starts.at(block), other.m_blocks.at(otherBlock),
+                                      otherRow - other.m_starts.at(otherBlock));
+}

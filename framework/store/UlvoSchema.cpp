@@ -1,9 +1,12 @@
 #include "UlvoSchema.h"
 
 #include "UlvoDatabase.h"
+#include "UlvoFileUri.h"
 #include "UlvoTransaction_p.h"
 
 #include <QString>
+
+#include <sqlite3.h>
 
 #include <iterator>
 
@@ -100,7 +103,42 @@ const char* const Migrations[] = {
     "CREATE INDEX songs_last_played ON songs(last_played) WHERE last_played IS NOT NULL;"
     "DROP INDEX songs_play_count;"
     "CREATE INDEX songs_play_count ON songs(play_count) WHERE play_count > 0;",
+    // 4: what searching and browsing show. A song keeps its file name (the
+    // last segment of its URI, decoded) and where its picture is: its own
+    // URI for a picture in the file's tags, a picture file's URI for one in
+    // its folder, empty for none; a video keeps the title its tags give.
+    // Nothing the index holds tells the pictures or the video titles, so
+    // every file counts as changed and the next indexing run reads it again
+    // (its row, play counts and all, stays; only what the file says is
+    // refreshed).
+    "ALTER TABLE songs ADD COLUMN file_name TEXT NOT NULL DEFAULT '';"
+    "ALTER TABLE songs ADD COLUMN art_uri TEXT NOT NULL DEFAULT '';"
+    "ALTER TABLE videos ADD COLUMN title TEXT NOT NULL DEFAULT '';"
+    "UPDATE songs SET file_name = ulvo_file_name(uri), file_mtime = -1;"
+    "UPDATE videos SET file_mtime = -1;",
 };
+
+// ulvo_file_name(uri): the decoded last segment of a URI's path, as the
+// store writes it for new songs.
+void fileNameFunction(sqlite3_context* context, int, sqlite3_value** values)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+    const int size = sqlite3_value_bytes(values[0]);
+    const QByteArray name =
+        UlvoFileUri::fileName(QString::fromUtf8(text ? text : "", size)).toUtf8();
+    sqlite3_result_text(context, name.constData(), name.size(), SQLITE_TRANSIENT);
+}
+
+bool addFunctions(UlvoDatabase& db)
+{
+    const int rc = sqlite3_create_function_v2(db.handle(), "ulvo_file_name", 1,
+                                              SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                              fileNameFunction, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        return true;
+    db.setLastError(QString::fromUtf8(sqlite3_errmsg(db.handle())));
+    return false;
+}
 
 } // namespace
 
@@ -133,6 +171,8 @@ bool UlvoSchema::migrate(UlvoDatabase& db, int target)
     }
     if (version >= target)
         return true;
+    if (!addFunctions(db))
+        return false;
     for (int step = version; step < target; ++step) {
         if (!db.exec(Migrations[step]))
             return false;

@@ -330,10 +330,10 @@ void E2ePlaybackTest::otherTabs()
     QVERIFY(E2e::openTab(2));
     QVERIFY(E2e::screenshot(m_window, QStringLiteral("tab-2-images")));
     QVERIFY(E2e::openTab(3));
-    // Browsing yields an empty result, and says so.
+    // Browsing an empty view lists the sources: the tracker source alone.
     E2e::click(findOnScreen<QToolButton>("m_browse_executeButton"));
     QTRY_COMPARE_WITH_TIMEOUT(findOnScreen<QLabel>("m_browse_resultsLabel")->text(),
-                              QStringLiteral("0 results"), QueryMs);
+                              QStringLiteral("1 results"), QueryMs);
     QTRY_COMPARE_WITH_TIMEOUT(findOnScreen<QToolButton>("m_browse_executeButton")->text(),
                               QStringLiteral("Browse"), QueryMs);
     QVERIFY(E2e::screenshot(m_window, QStringLiteral("tab-3-browse")));

@@ -90,6 +90,8 @@ bool StoreFixture::build(const QString& path, qint64 now, QString* error)
         video.uri = QUrl::fromLocalFile("/fixture/videos/" + video.fileName).toString();
         video.duration = video.fileName == QLatin1String("c.webm") ? -1 : duration++;
         video.size = 1000 + duration;
+        if (video.fileName == QLatin1String("c.webm"))
+            video.title = QStringLiteral("Test Card");
         ok = ok && store.putVideo(video);
     }
     UlvoStoredPlaylist trip;

@@ -7,7 +7,7 @@
 // A small media index with known content, for the query tests: six songs by
 // two artists and one untagged, two tagged albums and two unknown ones, an
 // imported playlist (with an indexed song, a missing local file, a stream and
-// another song), a published playlist and three videos. Times are relative to
+// another song), a published playlist and three videos (one with a title). Times are relative to
 // `now` (seconds since the epoch).
 class StoreFixture
 {

@@ -12,6 +12,13 @@
 //
 // The first block arrives as one insertion after the model is returned; the
 // rest only after fetchRemaining(). completed() follows the last row.
+//
+// refresh() runs the query again (off the GUI thread) and turns the rows
+// shown into the new ones with as few row signals as the changes need: new
+// rows are inserted, gone ones removed, changed ones reported by dataChanged
+// and rowsUpdated; rows that stay keep their indexes, so views keep their
+// selection on them. The signals of one refresh come between
+// aboutToApplyRefresh() and refreshApplied(), in one event-loop turn.
 class UlvoTrackerModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -30,7 +37,15 @@ public:
         AllAlbums = 100,
         AlbumsOfArtist = 101,
         AllArtists = 200,
-        AllPlaylists = 300
+        AllPlaylists = 300,
+        // Searches (UlvoTrackerModelFactory::getSearchModel): the rows whose
+        // text holds the term, case-sensitively.
+        AlbumsWithTitle = 400,
+        ArtistsWithName = 401,
+        MediaWithFileName = 402, // songs and videos, in song columns
+        SongsWithTitle = 403,
+        VideosWithName = 404,    // title or file name
+        AllVideos = 500
     };
     Q_ENUM(QueryType)
 
@@ -47,6 +62,15 @@ public:
 
     // Streams the rows beyond the first block; does nothing once complete.
     void fetchRemaining();
+    // Reads the rows shown again (all of them when complete, else as many as
+    // are shown, the rest still to fetch). A refresh asked for while the
+    // first block or the rest are on their way, or while one runs, follows
+    // when they are in. Nothing after an error or cancel().
+    void refresh();
+    // Stops the query where it is: the rows in stay, no more come, and
+    // completed() never follows.
+    void cancel();
+    bool isRefreshing() const;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -59,6 +83,9 @@ public:
 signals:
     void completed();
     void error(const QString& message);
+    void rowsUpdated(int row, int count, const QModelIndex& parent);
+    void aboutToApplyRefresh();
+    void refreshApplied();
 
 private:
     friend class UlvoTrackerModelFactory;

@@ -29,14 +29,24 @@ class UlvoStoreCursor;
 //   101 albums of artist id       as 100; albums by the artist or holding a song of theirs
 //   200 all artists               name (unknown last), id
 //   300 all playlists             name, id
+//   400 albums with the term in their title          as 100
+//   401 artists with the term in their name          as 200
+//   402 songs and videos with the term in their file name   file name, URI
+//   403 songs with the term in their title           as 0
+//   404 videos with the term in their title or file name    file name, id
+//   500 all videos                file name, id
 //
 // Columns: song results "songId", "title", "url", "duration", "artist",
 // "album", "track", "genre", "playCount", "lastPlayed", "added"; albums
 // "albumId", "album", "url", "duration", "artist", "songs"; artists
 // "artistId", "artist", "url", "duration", "songs"; playlists "playlistId",
-// "name", "url", "duration", "items". Durations are whole seconds (an album's,
-// artist's or playlist's the sum of its songs'); "url" is empty for albums and
-// artists, and a playlist file's location for imported playlists.
+// "name", "url", "duration", "items"; videos "videoId", "fileName", "url",
+// "duration", "title", "size" (402 gives its videos in the song columns, with
+// id 0, the file name as title and no artist or album). Durations are whole
+// seconds (an album's, artist's or playlist's the sum of its songs'); "url" is
+// empty for albums and artists, and a playlist file's location for imported
+// playlists. The searches find the term with instr(): case-sensitive, the
+// term taken literally (no wildcards).
 class UlvoQueryCatalog
 {
 public:
@@ -44,9 +54,10 @@ public:
     static QStringList headers(int type);
     static QVector<UlvoRowBlock::Kind> kinds(int type);
     static bool isSongResult(int type);
+    static bool isVideoResult(int type);
     // The SQL behind a type, with the numbered parameters open() binds (?1
     // unknown album text, ?2 unknown artist text, ?3 item id, ?4 start of the
-    // recently-added window); null for an unknown type. For readers outside
+    // recently-added window, ?5 search term); null for an unknown type. For readers outside
     // the framework that must see the same rows in the same order.
     static const char* sql(int type);
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "UlvoRowBlock.h"
+#include "UlvoRowBlockList.h"
+#include "UlvoRowDiff.h"
 
 #include <QHash>
 #include <QObject>
@@ -47,11 +49,18 @@ public:
     // As start() followed at once by fetchRest(), without waiting in between.
     quint64 startAll(Opener opener, int firstBlockSize, int blockSize);
     void cancel(quint64 ticket);
+    // Runs a query again for a result that shows `before`: the first
+    // firstBlockSize rows (all when <= 0) come as one refreshReady, with the
+    // runs that turn `before` into them, worked out on the reader thread.
+    // Unless atEnd, the query then waits for fetchRest() as after start().
+    quint64 startRefresh(Opener opener, int firstBlockSize, const UlvoRowBlockList& before);
 
 Q_SIGNALS:
     void opened(bool ok, const QString& error);
     void rowsReady(quint64 ticket, const UlvoRowBlock& block, bool atEnd);
     void failed(quint64 ticket, const QString& message);
+    void refreshReady(quint64 ticket, const UlvoRowBlock& block, const UlvoRowDiff& diff,
+                      bool atEnd);
 
 private:
     using Flag = std::shared_ptr<std::atomic_bool>;
@@ -61,6 +70,11 @@ private:
                   const Opener& opener, int firstBlockSize);
     void runNext(UlvoMediaStore& store, quint64 ticket, const Flag& cancelled, int blockSize);
     bool deliver(quint64 ticket, const Flag& cancelled, int rows);
+    bool openCursor(UlvoMediaStore& store, quint64 ticket, const Flag& cancelled,
+                    const Opener& opener);
+    void runRefresh(UlvoMediaStore& store, quint64 ticket, const Flag& cancelled,
+                    const Opener& opener, int firstBlockSize, const UlvoRowBlockList& before);
+    quint64 newTicket(Flag* cancelled);
 
     QString m_storePath;
     quint64 m_nextTicket;

@@ -31,6 +31,11 @@ public:
     QString text(int row, int column) const;
     qint64 integer(int row, int column) const;
     bool isNull(int row, int column) const;
+    // What names the row's item: a hash of its id (column 0) and its URL
+    // (column 2), where the block has them.
+    quint64 itemKey(int row) const;
+    // Every value of the row equals the one of `otherRow` in `other`.
+    bool sameRow(int row, const UlvoRowBlock& other, int otherRow) const;
 
     // Building (worker side): one row at a time, values in column order.
     void reserve(int rows, int textBytes);
@@ -40,6 +45,9 @@ public:
     void squeeze();
 
 private:
+    // The UTF-8 bytes of a text cell, not copied; empty for a missing one.
+    QByteArray rawText(int row, int column) const;
+
     QVector<Kind> m_kinds;
     QVector<qint64> m_cells;
     QByteArray m_text;

@@ -6,7 +6,8 @@
 #include <QVector>
 
 // The rows of a result as the blocks that brought them, read by row number.
-// Appending a block copies no rows. GUI thread (one reader), no locking.
+// Appending a block copies no rows. One thread at a time: a copy (which
+// shares the blocks, never changed once made) may go to another thread.
 class UlvoRowBlockList
 {
 public:
@@ -16,6 +17,9 @@ public:
     void append(const UlvoRowBlock& block);
     void clear();
     QVariant value(int row, int column) const;
+    // As UlvoRowBlock's, by row number across the blocks.
+    quint64 itemKey(int row) const;
+    bool sameRow(int row, const UlvoRowBlockList& other, int otherRow) const;
 
 private:
     int blockOf(int row) const;

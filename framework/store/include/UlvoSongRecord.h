@@ -13,6 +13,9 @@ struct UlvoSongRecord
     QString albumArtist; // empty: the album belongs to `artist`
     QString album;
     QString genre;
+    // Where its picture is: the song's own URI for one in the file's tags, a
+    // picture file's URI for one in its folder; empty when it has none.
+    QString artUri;
     int track = 0;
     int duration = 0; // whole seconds
     bool downloaded = false;

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+// The picture file in a media file's folder that stands for its album: one
+// named cover, folder, front or album (in any case, .jpg, .jpeg or .png),
+// else the folder's only picture. Each folder is listed once; an object
+// belongs to one reader thread.
+class UlvoFolderArt
+{
+public:
+    // The picture's URI in the index's form; empty when the folder has none.
+    QString pictureFor(const QString& mediaPath);
+
+private:
+    static QString findIn(const QString& folder);
+
+    QHash<QString, QString> m_byFolder;
+};
