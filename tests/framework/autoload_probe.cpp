@@ -1,4 +1,4 @@
-// Helper process for tst_autoload: the default plug-ins are loaded once per
+// Helper process for framework-autoload: the default plug-ins are loaded once per
 // process, so each ULVO_AUTOLOAD case runs in a process of its own. Prints
 // what was loaded inside instance() and what once the registry says the
 // default plug-ins are all loaded.

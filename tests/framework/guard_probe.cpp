@@ -1,4 +1,4 @@
-// Helper process for tst_fakes: a suite whose test functions each provoke a
+// Helper process for framework-fakes: a suite whose test functions each provoke a
 // connect or invoke warning in one way, run one function at a time, so the
 // connect-warning guard's verdict shows in the exit code and the output.
 #include "ConnectWarningGuard.h"
