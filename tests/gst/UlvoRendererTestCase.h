@@ -20,6 +20,13 @@ protected:
     void finishRenderer();
     // playUri, then waits until Playing is reported.
     bool playAndWait(const QString& path);
+    // Waits until the pipeline is in the state it was heading for and every
+    // event posted to this thread until then (the bus messages among them)
+    // has been handled: whatever the renderer reports in answer to them has
+    // been reported when this returns. For a check that nothing more follows.
+    bool settle();
+    // The pipeline is in `state` with no change pending (at once, no wait).
+    bool pipelineIs(GstState state) const;
 
     QScopedPointer<UlvoGstRenderer> m_renderer;
     QScopedPointer<UlvoRendererWatcher> m_watcher;
