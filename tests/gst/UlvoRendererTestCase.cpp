@@ -22,16 +22,9 @@ void UlvoRendererTestCase::finishRenderer()
 
 bool UlvoRendererTestCase::settle()
 {
+    // The outcome of a state change comes after the bus messages it caused.
     const bool steady = QTest::qWaitFor(
-        [this] {
-            GstElement* playbin = m_renderer->playbin();
-            GstState pending = GST_STATE_VOID_PENDING;
-            return !playbin
-                || (gst_element_get_state(playbin, nullptr, &pending, 0)
-                        != GST_STATE_CHANGE_ASYNC
-                    && pending == GST_STATE_VOID_PENDING);
-        },
-        WaitMs);
+        [this] { return !m_renderer->playbin() || m_renderer->isSettled(); }, WaitMs);
     bool handled = false;
     QMetaObject::invokeMethod(
         this, [&handled] { handled = true; }, Qt::QueuedConnection);

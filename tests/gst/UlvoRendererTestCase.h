@@ -20,10 +20,11 @@ protected:
     void finishRenderer();
     // playUri, then waits until Playing is reported.
     bool playAndWait(const QString& path);
-    // Waits until the pipeline is in the state it was heading for and every
-    // event posted to this thread until then (the bus messages among them)
-    // has been handled: whatever the renderer reports in answer to them has
-    // been reported when this returns. For a check that nothing more follows.
+    // Waits until every state change asked of the pipeline has had its
+    // outcome handled (those come after the bus messages they caused) and
+    // then until every event posted to this thread so far has been handled:
+    // whatever the renderer reports in answer to them has been reported when
+    // this returns. For a check that nothing more follows.
     bool settle();
     // The pipeline is in `state` with no change pending (at once, no wait).
     bool pipelineIs(GstState state) const;
