@@ -21,7 +21,8 @@ class UlvoMediaReader
 public:
     enum FileClass { NotMedia, Audio, Video, PlaylistFile };
 
-    UlvoMediaReader();
+    // Readers of one run share the folders' pictures they have found.
+    explicit UlvoMediaReader(UlvoFolderArt* sharedFolderArt = nullptr);
     ~UlvoMediaReader();
     UlvoMediaReader(const UlvoMediaReader&) = delete;
     UlvoMediaReader& operator=(const UlvoMediaReader&) = delete;
@@ -45,5 +46,6 @@ private:
     // Looked up once: QStandardPaths reads the user's folder settings file
     // on every call.
     QString m_downloads;
-    UlvoFolderArt m_folderArt;
+    UlvoFolderArt m_ownFolderArt;
+    UlvoFolderArt* m_folderArt;
 };
