@@ -38,6 +38,13 @@ public:
 
 int main(int argc, char* argv[])
 {
+    // The window draws nothing through OpenGL (a video sink opens a GL
+    // context of its own when it needs one). Without Qt's GLX integration,
+    // creating the window does not load the GL driver, which otherwise holds
+    // the first paint up and, behind the dynamic loader's lock, the start of
+    // GStreamer beside it. A value the user set stays.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     // Qt removes the options it understands and lowers argc.
     QApplication app(argc, argv);
     FirstPaintStamp firstPaint;

@@ -12,7 +12,8 @@ BareSqliteLoop::BareSqliteLoop(const QString& storePath, const char* sql, int fi
 {
 }
 
-BareSqliteLoop::Result BareSqliteLoop::run(const QString& first, const QString& second) const
+BareSqliteLoop::Result BareSqliteLoop::run(const QString& first, const QString& second,
+                                           const QString& term) const
 {
     Result result;
     sqlite3* db = nullptr;
@@ -25,6 +26,7 @@ BareSqliteLoop::Result BareSqliteLoop::run(const QString& first, const QString& 
     }
     const QByteArray one = first.toUtf8();
     const QByteArray two = second.toUtf8();
+    const QByteArray searched = term.toUtf8();
     QElapsedTimer clock;
     clock.start();
     sqlite3_stmt* statement = nullptr;
@@ -35,6 +37,8 @@ BareSqliteLoop::Result BareSqliteLoop::run(const QString& first, const QString& 
     }
     sqlite3_bind_text(statement, 1, one.constData(), one.size(), SQLITE_STATIC);
     sqlite3_bind_text(statement, 2, two.constData(), two.size(), SQLITE_STATIC);
+    if (!term.isNull())
+        sqlite3_bind_text(statement, 5, searched.constData(), searched.size(), SQLITE_STATIC);
     const int columns = sqlite3_column_count(statement);
     qint64 checksum = 0;
     int rc;
@@ -60,6 +64,8 @@ BareSqliteLoop::Result BareSqliteLoop::run(const QString& first, const QString& 
             result.firstRowsMs = clock.nsecsElapsed() / 1e6;
     }
     result.allRowsMs = clock.nsecsElapsed() / 1e6;
+    if (result.rows < m_firstRows)
+        result.firstRowsMs = result.allRowsMs;
     if (rc != SQLITE_DONE)
         result.error = QString::fromUtf8(sqlite3_errmsg(db));
     // Keeps the reads from being optimised away.

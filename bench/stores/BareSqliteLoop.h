@@ -20,8 +20,10 @@ public:
     BareSqliteLoop(const QString& storePath, const char* sql, int firstRows);
 
     // ?1 and ?2 are bound to the given texts, as the tracker queries bind
-    // their unknown-album and unknown-artist texts.
-    Result run(const QString& first, const QString& second) const;
+    // their unknown-album and unknown-artist texts; ?5 to `term`, as the
+    // searches bind their term.
+    Result run(const QString& first, const QString& second,
+               const QString& term = QString()) const;
 
 private:
     QString m_storePath;

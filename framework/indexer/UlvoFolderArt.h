@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QHash>
+#include <QMutex>
 #include <QString>
 
 // The picture file in a media file's folder that stands for its album: one
 // named cover, folder, front or album (in any case, .jpg, .jpeg or .png),
-// else the folder's only picture. Each folder is listed once; an object
-// belongs to one reader thread.
+// else the folder's only picture. Each folder is listed once, however many
+// reader threads share the object: the files of a folder reach different
+// readers, and a listing per reader cost more than reading the tags.
 class UlvoFolderArt
 {
 public:
@@ -16,5 +18,6 @@ public:
 private:
     static QString findIn(const QString& folder);
 
+    QMutex m_mutex;
     QHash<QString, QString> m_byFolder;
 };

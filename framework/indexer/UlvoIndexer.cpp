@@ -162,7 +162,7 @@ private:
 
     void read()
     {
-        UlvoMediaReader reader;
+        UlvoMediaReader reader(&m_folderArt);
         Candidate candidate;
         while (!stopping() && m_candidates.pop(&candidate)) {
             Read read{ reader.read(candidate.path, candidate.uri, candidate.stamp), {},
@@ -209,6 +209,7 @@ private:
     const int m_readers;
     UlvoBoundedQueue<Candidate> m_candidates;
     UlvoBoundedQueue<Read> m_results;
+    UlvoFolderArt m_folderArt;
     std::atomic_bool m_stopping{ false };
     std::atomic_bool m_walkedWhole{ false };
     std::atomic_int m_found{ 0 };

@@ -161,10 +161,11 @@ UlvoStoredPlaylist::Item storedItem(const UlvoPlaylistFile::Entry& entry, QStrin
 
 } // namespace
 
-UlvoMediaReader::UlvoMediaReader()
+UlvoMediaReader::UlvoMediaReader(UlvoFolderArt* sharedFolderArt)
     : m_discoverer(nullptr)
     , m_context(g_main_context_new())
     , m_downloads(downloadsPrefix())
+    , m_folderArt(sharedFolderArt ? sharedFolderArt : &m_ownFolderArt)
 {
     g_main_context_push_thread_default(m_context);
 }
@@ -237,7 +238,7 @@ UlvoMediaReadResult UlvoMediaReader::read(const QString& path, const QString& ur
         readWithDiscoverer(&result, false);
     }
     if (result.kind == UlvoMediaReadResult::Song && result.song.artUri.isEmpty())
-        result.song.artUri = m_folderArt.pictureFor(path);
+        result.song.artUri = m_folderArt->pictureFor(path);
     if (result.kind == UlvoMediaReadResult::Unreadable && !QFileInfo::exists(path))
         result.kind = UlvoMediaReadResult::Vanished;
     return result;

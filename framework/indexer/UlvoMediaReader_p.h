@@ -22,7 +22,8 @@ class ULVO_INDEXER_EXPORT UlvoMediaReader
 public:
     enum FileClass { NotMedia, Audio, Video, PlaylistFile };
 
-    UlvoMediaReader();
+    // Readers of one run share the folders' pictures they have found.
+    explicit UlvoMediaReader(UlvoFolderArt* sharedFolderArt = nullptr);
     ~UlvoMediaReader();
     UlvoMediaReader(const UlvoMediaReader&) = delete;
     UlvoMediaReader& operator=(const UlvoMediaReader&) = delete;
@@ -46,5 +47,6 @@ private:
     // Looked up once: QStandardPaths reads the user's folder settings file
     // on every call.
     QString m_downloads;
-    UlvoFolderArt m_folderArt;
+    UlvoFolderArt m_ownFolderArt;
+    UlvoFolderArt* m_folderArt;
 };

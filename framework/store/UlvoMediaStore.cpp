@@ -489,17 +489,14 @@ qint64 UlvoMediaStore::artistId(const UlvoEncodedSong& song, int text)
     const auto known = m_artistIds.constFind(name);
     if (known != m_artistIds.constEnd())
         return *known;
-    UlvoStatement& find = cached("SELECT id FROM artists WHERE name = ?1");
-    find.bindText(1, name.constData(), name.size());
-    qint64 id = find.step() == UlvoStatement::Row ? find.int64(0) : -1;
-    find.reset();
-    if (id < 0)
-        id = insertArtist(name.constData(), name.size());
+    const qint64 id = insertArtist(name.constData(), name.size());
     if (id >= 0)
         m_artistIds.insert(QByteArray(name.constData(), name.size()), id);
     return id;
 }
 
+// The id of the artist, added when new: a new artist takes one statement,
+// not a look-up, an insert and a look-up again.
 qint64 UlvoMediaStore::insertArtist(const char* name, int size)
 {
     UlvoStatement& insert = cached("INSERT INTO artists(name) VALUES(?1)"
@@ -509,6 +506,8 @@ qint64 UlvoMediaStore::insertArtist(const char* name, int size)
         fail(insert.error());
         return -1;
     }
+    if (m_db.changes() == 1)
+        return sqlite3_last_insert_rowid(m_db.handle());
     UlvoStatement& find = cached("SELECT id FROM artists WHERE name = ?1");
     find.bindText(1, name, size);
     const qint64 id = find.step() == UlvoStatement::Row ? find.int64(0) : -1;
@@ -523,17 +522,13 @@ qint64 UlvoMediaStore::albumId(const UlvoEncodedSong& song, qint64 artistId)
     const auto known = m_albumIds.constFind(qMakePair(artistId, title));
     if (known != m_albumIds.constEnd())
         return *known;
-    UlvoStatement& find = cached("SELECT id FROM albums WHERE artist_id = ?1 AND title = ?2");
-    find.bind(1, artistId).bindText(2, title.constData(), title.size());
-    qint64 id = find.step() == UlvoStatement::Row ? find.int64(0) : -1;
-    find.reset();
-    if (id < 0)
-        id = insertAlbum(title.constData(), title.size(), artistId);
+    const qint64 id = insertAlbum(title.constData(), title.size(), artistId);
     if (id >= 0)
         m_albumIds.insert(qMakePair(artistId, QByteArray(title.constData(), title.size())), id);
     return id;
 }
 
+// As insertArtist(), for the album of that title by that artist.
 qint64 UlvoMediaStore::insertAlbum(const char* title, int size, qint64 artistId)
 {
     UlvoStatement& insert = cached("INSERT INTO albums(title, artist_id) VALUES(?1, ?2)"
@@ -543,6 +538,8 @@ qint64 UlvoMediaStore::insertAlbum(const char* title, int size, qint64 artistId)
         fail(insert.error());
         return -1;
     }
+    if (m_db.changes() == 1)
+        return sqlite3_last_insert_rowid(m_db.handle());
     UlvoStatement& find = cached("SELECT id FROM albums WHERE artist_id = ?1 AND title = ?2");
     find.bind(1, artistId).bindText(2, title, size);
     const qint64 id = find.step() == UlvoStatement::Row ? find.int64(0) : -1;

@@ -34,14 +34,24 @@ namespace {
     " ORDER BY al.title = '', al.title COLLATE NOCASE, ar.name = '', ar.name COLLATE NOCASE,"\
     " al.id"
 
-#define ULVO_ARTISTS \
+// Artists with songs (their own, or on their albums) by name, the unnamed
+// one last, each with its songs' length and count. The named ones come
+// straight from the name index, in order, and each one's songs from the
+// songs' artist index: the first rows are there before the last artist is
+// read (no pass over every song first), as a browse level of thousands of
+// artists needs.
+#define ULVO_ARTIST_COLUMNS \
     "SELECT ar.id, CASE WHEN ar.name = '' THEN ?2 ELSE ar.name END, ''," \
-    " COALESCE(st.duration, 0), COALESCE(st.songs, 0)" \
-    " FROM artists ar LEFT JOIN (SELECT artist_id, SUM(duration) AS duration," \
-    " COUNT(*) AS songs FROM songs GROUP BY artist_id) st ON st.artist_id = ar.id" \
-    " WHERE (st.songs > 0 OR EXISTS (SELECT 1 FROM albums al" \
-    " JOIN songs x ON x.album_id = al.id WHERE al.artist_id = ar.id))"
-#define ULVO_ARTIST_ORDER " ORDER BY ar.name = '', ar.name COLLATE NOCASE, ar.id"
+    " (SELECT COALESCE(SUM(s.duration), 0) FROM songs s WHERE s.artist_id = ar.id)," \
+    " (SELECT COUNT(*) FROM songs s WHERE s.artist_id = ar.id) FROM artists ar"
+#define ULVO_ARTIST_HAS_SONGS \
+    " (EXISTS (SELECT 1 FROM songs s WHERE s.artist_id = ar.id) OR EXISTS (SELECT 1" \
+    " FROM albums al JOIN songs x ON x.album_id = al.id WHERE al.artist_id = ar.id))"
+#define ULVO_ARTISTS_WHERE(condition) \
+    "SELECT * FROM (" ULVO_ARTIST_COLUMNS " WHERE ar.name <> '' AND" ULVO_ARTIST_HAS_SONGS \
+    condition " ORDER BY ar.name COLLATE NOCASE, ar.id)" \
+    " UNION ALL SELECT * FROM (" ULVO_ARTIST_COLUMNS " WHERE ar.name = '' AND" \
+    ULVO_ARTIST_HAS_SONGS condition ")"
 
 // A video shows its file name, as the video query of the query tab does.
 #define ULVO_VIDEOS \
@@ -98,7 +108,7 @@ const char* sqlFor(int type)
                            " OR al.id IN (SELECT album_id FROM songs WHERE artist_id = ?3)"
                            ULVO_ALBUM_ORDER;
     case 200:
-        return ULVO_ARTISTS ULVO_ARTIST_ORDER;
+        return ULVO_ARTISTS_WHERE("");
     case 300:
         return "SELECT p.id, p.name, COALESCE(p.uri, ''),"
                " (SELECT COALESCE(SUM(COALESCE(s.duration, v.duration, pi.duration)), 0)"
@@ -112,7 +122,7 @@ const char* sqlFor(int type)
     case 400:
         return ULVO_ALBUMS " WHERE" ULVO_HOLDS("al.title") ULVO_ALBUM_ORDER;
     case 401:
-        return ULVO_ARTISTS " AND" ULVO_HOLDS("ar.name") ULVO_ARTIST_ORDER;
+        return ULVO_ARTISTS_WHERE(" AND" ULVO_HOLDS("ar.name"));
     case 402:
         // Songs and videos in one order; the last column only sorts.
         return "SELECT * FROM (SELECT " ULVO_SONG_COLUMNS ", s.file_name AS name FROM songs s"

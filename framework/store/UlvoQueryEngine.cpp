@@ -129,7 +129,10 @@ void UlvoQueryEngine::runRefresh(UlvoMediaStore& store, quint64 ticket, const Fl
         return;
     const auto found = m_cursors.find(ticket);
     UlvoRowBlock block;
-    if (!found->second->fetch(firstBlockSize, &block)) {
+    // A whole result read again is about as long as it was: room for that
+    // and a little more saves growing the block step by step.
+    const int expected = before.rowCount() + before.rowCount() / 16 + 64;
+    if (!found->second->fetch(firstBlockSize, &block, expected)) {
         Q_EMIT failed(ticket, found->second->error());
         m_cursors.erase(found);
         return;

@@ -52,8 +52,8 @@ quint64 UlvoRowBlock::itemKey(int row) const
             break;
         quint64 part = quint64(m_cells.at(row * m_kinds.size() + column));
         if (m_kinds.at(column) == Text) {
-            const QByteArray text = rawText(row, column);
-            part = qHashBits(text.constData(), size_t(text.size()), 0x27D4EB2Fu);
+            const std::string_view text = rawText(row, column);
+            part = qHashBits(text.data(), text.size(), 0x27D4EB2Fu);
         }
         key = (key ^ part) * 0xC2B2AE3D27D4EB4Full;
     }
@@ -79,13 +79,13 @@ bool UlvoRowBlock::sameRow(int row, const UlvoRowBlock& other, int otherRow) con
     return true;
 }
 
-QByteArray UlvoRowBlock::rawText(int row, int column) const
+std::string_view UlvoRowBlock::rawText(int row, int column) const
 {
     const qint64 cell = m_cells.at(row * m_kinds.size() + column);
     if (cell == NullCell)
-        return QByteArray();
-    return QByteArray::fromRawData(m_text.constData() + int(cell >> LengthBits),
-                                   int(cell & MaxLength));
+        return std::string_view();
+    return std::string_view(m_text.constData() + int(cell >> LengthBits),
+                            size_t(cell & MaxLength));
 }
 
 QString UlvoRowBlock::text(int row, int column) const

@@ -2,23 +2,51 @@
 
 #include "UlvoRowBlockList.h"
 
-#include <QHash>
-
 #include <algorithm>
+#include <vector>
 
 namespace {
 
-// A row's item key with its occurrence among equal keys folded in.
-QVector<quint64> itemKeys(const UlvoRowBlockList& rows)
+struct KeyedRow
 {
-    QVector<quint64> keys(rows.rowCount());
-    QHash<quint64, quint64> seen;
-    for (int row = 0; row < rows.rowCount(); ++row) {
-        const quint64 key = rows.itemKey(row);
-        quint64& occurrence = seen[key];
-        keys[row] = key ^ (occurrence++ * 0x9E3779B97F4A7C15ull);
+    quint64 key;
+    int row;
+};
+
+bool byKeyThenRow(const KeyedRow& a, const KeyedRow& b)
+{
+    return a.key < b.key || (a.key == b.key && a.row < b.row);
+}
+
+// The rows' item keys, sorted by key and then by row.
+std::vector<KeyedRow> sortedKeys(const UlvoRowBlockList& rows)
+{
+    std::vector<KeyedRow> keyed(size_t(rows.rowCount()));
+    for (int row = 0; row < rows.rowCount(); ++row)
+        keyed[size_t(row)] = { rows.itemKey(row), row };
+    std::sort(keyed.begin(), keyed.end(), byKeyThenRow);
+    return keyed;
+}
+
+// For each old row, the new row of the same item (-1 for none). Sorting both
+// and merging them matches a hundred thousand rows several times faster than
+// hashing them; an item listed more than once pairs its occurrences in
+// order, the first with the first.
+QVector<int> matchRows(const UlvoRowBlockList& before, const UlvoRowBlockList& after)
+{
+    const std::vector<KeyedRow> oldKeys = sortedKeys(before);
+    const std::vector<KeyedRow> newKeys = sortedKeys(after);
+    QVector<int> matches(before.rowCount(), -1);
+    size_t j = 0;
+    for (const KeyedRow& old : oldKeys) {
+        while (j < newKeys.size() && newKeys[j].key < old.key)
+            ++j;
+        if (j == newKeys.size())
+            break;
+        if (newKeys[j].key == old.key)
+            matches[old.row] = newKeys[j++].row;
     }
-    return keys;
+    return matches;
 }
 
 // Marks the longest run of `positions` (-1 for none) that rises strictly:
@@ -51,18 +79,12 @@ QVector<bool> inOrder(const QVector<int>& positions)
 
 UlvoRowDiff UlvoRowDiff::between(const UlvoRowBlockList& before, const UlvoRowBlockList& after)
 {
-    const QVector<quint64> oldKeys = itemKeys(before);
-    const QVector<quint64> newKeys = itemKeys(after);
-    QHash<quint64, int> newPositions;
-    newPositions.reserve(newKeys.size());
-    for (int row = 0; row < newKeys.size(); ++row)
-        newPositions.insert(newKeys.at(row), row);
-    QVector<int> matches(oldKeys.size());
-    for (int row = 0; row < oldKeys.size(); ++row)
-        matches[row] = newPositions.value(oldKeys.at(row), -1);
+    const int oldRows = before.rowCount();
+    const int newRows = after.rowCount();
+    const QVector<int> matches = matchRows(before, after);
     const QVector<bool> oldKept = inOrder(matches);
-    QVector<bool> newKept(newKeys.size(), false);
-    for (int row = 0; row < oldKeys.size(); ++row) {
+    QVector<bool> newKept(newRows, false);
+    for (int row = 0; row < oldRows; ++row) {
         if (oldKept.at(row))
             newKept[matches.at(row)] = true;
     }
@@ -70,11 +92,11 @@ UlvoRowDiff UlvoRowDiff::between(const UlvoRowBlockList& before, const UlvoRowBl
     UlvoRowDiff diff;
     int i = 0;
     int j = 0;
-    while (i < oldKeys.size() || j < newKeys.size()) {
-        if (i < oldKeys.size() && !oldKept.at(i)) {
+    while (i < oldRows || j < newRows) {
+        if (i < oldRows && !oldKept.at(i)) {
             diff.add(Remove, 1);
             ++i;
-        } else if (j < newKeys.size() && !newKept.at(j)) {
+        } else if (j < newRows && !newKept.at(j)) {
             diff.add(Insert, 1);
             ++j;
         } else {

@@ -56,13 +56,14 @@ bool UlvoStoreCursor::advance()
     return false;
 }
 
-bool UlvoStoreCursor::fetch(int maxRows, UlvoRowBlock* block)
+bool UlvoStoreCursor::fetch(int maxRows, UlvoRowBlock* block, int expectedRows)
 {
     *block = UlvoRowBlock(m_kinds);
     if (m_atEnd)
         return true;
-    if (maxRows > 0)
-        block->reserve(maxRows, maxRows * TypicalRowTextBytes);
+    const int reserved = maxRows > 0 ? maxRows : expectedRows;
+    if (reserved > 0)
+        block->reserve(reserved, reserved * TypicalRowTextBytes);
     int rows = 0;
     while (maxRows <= 0 || rows < maxRows) {
         if (!m_hasRow && !advance())

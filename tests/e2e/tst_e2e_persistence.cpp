@@ -5,6 +5,7 @@
 // executable, one scenario function each), on one store.
 
 #include "E2eSession.h"
+#include "GuiProgram.h"
 #include "LogCapture.h"
 #include "TestEnvironment.h"
 #include "UlvoMainWindow.h"
@@ -213,7 +214,8 @@ void E2ePersistenceTest::firstRunCreatesAndEdits()
     QVERIFY(findOnScreen<QAction>("m_actionShuffle")->isChecked());
     QVERIFY(E2e::trigger("m_actionRepeat"));
     QCOMPARE(findOnScreen<QAction>("m_actionRepeat")->text(), QStringLiteral("Repeat all"));
-    QTest::qWait(0);
+    // Every announcement the two changes queued has reached the view.
+    GuiProgram::drainEvents();
     QCOMPARE(viewTexts(items), kept());
     endProgram();
 }

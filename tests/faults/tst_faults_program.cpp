@@ -6,6 +6,7 @@
 // plug-in is back.
 
 #include "E2eSession.h"
+#include "GuiProgram.h"
 #include "LogCapture.h"
 #include "ModalDialogCloser.h"
 #include "TestEnvironment.h"
@@ -357,7 +358,9 @@ void TestFaultProgram::sourceUnloadedWhilePropertyWalkWaits()
     QVERIFY2(propertyLines().size() <= 1, qPrintable(propertyLines().join('\n')));
     const QString asked = QStringLiteral("UlvoSourceController::getNextSourceProperty");
     const int requests = m_log->count(asked);
-    QTest::qWait(200);
+    // The unload ended the source and its threads: an answer it gave is
+    // queued by now, and delivered before this returns.
+    GuiProgram::drainEvents();
     QCOMPARE(m_log->count(asked), requests);
     QVERIFY(dialog->isVisible());
 

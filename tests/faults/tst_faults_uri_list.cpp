@@ -4,6 +4,7 @@
 // renderer controller whole. And files that are no lists at all, which are
 // refused with a log line: the window comes up with an empty combo.
 
+#include "ProgramLaunch.h"
 #include "SpecialFiles.h"
 #include "TestEnvironment.h"
 #include "UlvoGUIMain.h"
@@ -157,12 +158,9 @@ void TestFaultUriList::hugeListStillOpens()
 // and wires to its controllers.
 UlvoMainWindow* TestFaultUriList::startProgram(std::unique_ptr<UlvoGUIMain>* hub)
 {
-    hub->reset(new UlvoGUIMain(nullptr));
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<UlvoMainWindow*>(top))
-            return window;
-    }
-    return nullptr;
+    QPointer<UlvoMainWindow> window;
+    hub->reset(ProgramLaunch::start(nullptr, &window));
+    return window;
 }
 
 void TestFaultUriList::listThatIsNoListIsRefused_data()

@@ -20,6 +20,26 @@ void UlvoRendererTestCase::finishRenderer()
     m_log.reset();
 }
 
+bool UlvoRendererTestCase::settle()
+{
+    // The outcome of a state change comes after the bus messages it caused.
+    const bool steady = QTest::qWaitFor(
+        [this] { return !m_renderer->playbin() || m_renderer->isSettled(); }, WaitMs);
+    bool handled = false;
+    QMetaObject::invokeMethod(
+        this, [&handled] { handled = true; }, Qt::QueuedConnection);
+    return QTest::qWaitFor([&handled] { return handled; }, WaitMs) && steady;
+}
+
+bool UlvoRendererTestCase::pipelineIs(GstState state) const
+{
+    GstElement* playbin = m_renderer->playbin();
+    GstState current = GST_STATE_VOID_PENDING;
+    GstState pending = GST_STATE_VOID_PENDING;
+    return playbin && gst_element_get_state(playbin, &current, &pending, 0)
+        == GST_STATE_CHANGE_SUCCESS && current == state && pending == GST_STATE_VOID_PENDING;
+}
+
 bool UlvoRendererTestCase::playAndWait(const QString& path)
 {
     if (!m_renderer->playUri(QUrl::fromLocalFile(path), 0))

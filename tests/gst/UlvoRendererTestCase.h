@@ -20,6 +20,14 @@ protected:
     void finishRenderer();
     // playUri, then waits until Playing is reported.
     bool playAndWait(const QString& path);
+    // Waits until every state change asked of the pipeline has had its
+    // outcome handled (those come after the bus messages they caused) and
+    // then until every event posted to this thread so far has been handled:
+    // whatever the renderer reports in answer to them has been reported when
+    // this returns. For a check that nothing more follows.
+    bool settle();
+    // The pipeline is in `state` with no change pending (at once, no wait).
+    bool pipelineIs(GstState state) const;
 
     QScopedPointer<UlvoGstRenderer> m_renderer;
     QScopedPointer<UlvoRendererWatcher> m_watcher;

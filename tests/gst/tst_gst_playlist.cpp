@@ -156,7 +156,7 @@ void TestGstPlaylist::endOfItem()
         QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Stopped, WaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(m_watcher->completed, completed, WaitMs);
         // Nothing more may follow.
-        QTest::qWait(300);
+        QVERIFY(settle());
     }
     QCOMPARE(m_watcher->mediaIndexes.mid(0, indexes.size()), indexes);
     QCOMPARE(m_watcher->completed, completed);
@@ -422,7 +422,7 @@ void TestGstPlaylist::commandDuringErrorReportWins()
     QTRY_COMPARE_WITH_TIMEOUT(m_watcher->errors.size(), 1, WaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Stopped, WaitMs);
     // And it stays there: the next item does not start.
-    QTest::qWait(300);
+    QVERIFY(settle());
     QCOMPARE(m_watcher->state(), UlvoRenderer::Stopped);
     QCOMPARE(m_watcher->mediaIndexes, QList<int>{ 0 });
 }

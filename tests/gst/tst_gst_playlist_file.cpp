@@ -246,8 +246,10 @@ void TestGstPlaylistFile::stopWhileReadingSilencesTheRead()
     QTRY_COMPARE_WITH_TIMEOUT(silent.requests(), 1, WaitMs);
     QVERIFY(m_renderer->stop());
     QCOMPARE(m_watcher->state(), UlvoRenderer::Stopped);
-    silent.endHeld(false);
-    QTest::qWait(300);
+    // The read lets go of the connection; a read still going would report
+    // the server's end of it as a failed download.
+    QTRY_COMPARE_WITH_TIMEOUT(silent.closedByClient(), 1, WaitMs);
+    QCoreApplication::sendPostedEvents();
     QVERIFY(m_watcher->errors.isEmpty());
     QVERIFY(m_watcher->media.isEmpty());
 }

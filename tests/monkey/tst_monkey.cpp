@@ -9,6 +9,7 @@
 // monkey-program.log (monkey-fresh-… for a fresh seed), in the build folder
 // of this suite.
 
+#include "ProgramLaunch.h"
 #include "E2eSession.h"
 #include "LogCapture.h"
 #include "MonkeyLibrary.h"
@@ -18,6 +19,7 @@
 #include "UlvoMainWindow.h"
 #include "UlvoMessageHandler.h"
 
+#include <QPointer>
 #include <QFile>
 #include <QTest>
 #include <QTextStream>
@@ -85,7 +87,8 @@ void MonkeyTest::initTestCase()
 {
     QString error;
     QVERIFY2(library().prepare(&error), qPrintable(error));
-    m_hub = new UlvoGUIMain(qApp);
+    QPointer<UlvoMainWindow> shown;
+    m_hub = ProgramLaunch::start(qApp, &shown);
     logProgramToFile();
     QVERIFY(mainWindow());
     QVERIFY(QTest::qWaitForWindowExposed(mainWindow(), ExposeMs));

@@ -893,6 +893,9 @@ void TestIndexer::picturesInTagsAndFolders_data()
     QTest::newRow("two pictures, neither a cover") << "a.ogg" << false
                                                    << QStringList{ "x.png", "y.png" } << "";
     QTest::newRow("nothing") << "a.flac" << false << QStringList{ "notes.txt" } << "";
+    // A name ending in a slash is a folder.
+    QTest::newRow("hidden and folder pictures left out")
+        << "a.ogg" << false << QStringList{ ".cover.jpg", "cover.png/", "back.png" } << "back.png";
 }
 
 void TestIndexer::picturesInTagsAndFolders()
@@ -910,6 +913,10 @@ void TestIndexer::picturesInTagsAndFolders()
     if (embedded)
         QVERIFY2(MediaPictures::embed(path, MediaPictures::png(Qt::red), &error), qPrintable(error));
     for (const QString& picture : folderPictures) {
+        if (picture.endsWith(QLatin1Char('/'))) {
+            QVERIFY(QDir().mkpath(media.path(QStringLiteral("album/") + picture)));
+            continue;
+        }
         QVERIFY2(MediaPictures::writeFile(media.path(QStringLiteral("album/") + picture),
                                           MediaPictures::png(Qt::blue), &error),
                  qPrintable(error));

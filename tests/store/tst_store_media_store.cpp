@@ -303,6 +303,8 @@ void TestStore::rowDiffs_data()
         << "=1 -1 +1 =1";
     QTest::newRow("an item listed twice") << QStringList{ "1:a=A", "2:b=B", "1:a=A" }
         << QStringList{ "1:a=A", "1:a=A" } << "=1 -1 =1";
+    QTest::newRow("an item listed thrice, once less") << QStringList{ "1:a=A", "1:a=A", "1:a=A" }
+        << QStringList{ "1:a=A", "1:a=A" } << "=2 -1";
     QTest::newRow("removed and inserted at once") << abc
         << QStringList{ "0:s=S", "2:b=B", "9:z=Z" } << "-1 +1 =1 -1 +1";
 }

@@ -120,7 +120,9 @@ void TestTrackerSource::cleanupTestCase()
     QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, Timeout);
     QCOMPARE(removed.first().first().toString(), QStringLiteral("UlvoTrackerSource"));
     QTRY_VERIFY_WITH_TIMEOUT(m_registry->loadedPlugins().isEmpty(), Timeout);
-    QTest::qWait(0);
+    // What the unload left to delete or deliver goes first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(level->index(1, UlvoBrowseModel::TextColumn).data().toString(),
              QStringLiteral("ABBA"));
     QCOMPARE(level->itemId(0), QStringLiteral(".."));

@@ -29,6 +29,9 @@ class UlvoGstStateWorker;
 // order asked for, and their outcome comes back as an event after the bus
 // messages they caused: no state change waits on the GUI thread. Until the
 // outcome is back the pipeline counts as unsettled, and seeks wait for it.
+// A teardown (READY or NULL) asked for while the item prerolls waits on that
+// thread until the preroll has ended: playsink cannot be taken down safely
+// while its streams are on their way to the sinks.
 //
 // Every load or teardown starts a new generation: messages the previous item
 // posted before it was torn down are dropped unseen, so a late error or

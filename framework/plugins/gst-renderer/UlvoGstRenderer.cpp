@@ -100,6 +100,11 @@ GstElement* UlvoGstRenderer::playbin() const
     return m_pipeline->playbin();
 }
 
+bool UlvoGstRenderer::isSettled() const
+{
+    return m_pipeline->playbin() && m_pipeline->isSettled();
+}
+
 bool UlvoGstRenderer::play()
 {
     qDebug() << "UlvoGstRenderer::play";

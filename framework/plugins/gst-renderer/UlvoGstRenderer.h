@@ -45,6 +45,9 @@ public:
     void setPlayRecorder(const PlayRecorder& recorder);
     // For diagnostics and tests: the pipeline's playbin.
     GstElement* playbin() const;
+    // For diagnostics and tests: every state change asked of the pipeline has
+    // had its outcome handled, and no seek or rate change is under way.
+    bool isSettled() const;
 
     bool play() override;
     bool playUri(const QUrl& uri, int flags) override;

@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <string_view>
+
 // A block of result rows in compact form: one 64-bit cell per value and one
 // UTF-8 buffer for all texts of the block, so a large result costs little more
 // than its text. Implicitly shared: handing a block across threads in a queued
@@ -47,8 +49,9 @@ public:
     void squeeze();
 
 private:
-    // The UTF-8 bytes of a text cell, not copied; empty for a missing one.
-    QByteArray rawText(int row, int column) const;
+    // The UTF-8 bytes of a text cell, not copied (nor allocated for: a diff
+    // looks at every row); empty for a missing one.
+    std::string_view rawText(int row, int column) const;
 
     QVector<Kind> m_kinds;
     QVector<qint64> m_cells;

@@ -24,8 +24,9 @@ public:
     // Reads up to maxRows rows (all that are left when maxRows <= 0) into a
     // new block. After it, atEnd() tells whether rows remain: the cursor looks
     // one row ahead, so a result that fits the block is known complete at
-    // once. False on failure, with error() set.
-    bool fetch(int maxRows, UlvoRowBlock* block);
+    // once. False on failure, with error() set. `expectedRows` is room made
+    // at once when all that are left are read.
+    bool fetch(int maxRows, UlvoRowBlock* block, int expectedRows = 0);
     bool atEnd() const;
     QString error() const;
 

@@ -1,5 +1,7 @@
 #include "ContentStore.h"
+#include "GuiProgram.h"
 #include "GuiTestSupport.h"
+#include "ProgramLaunch.h"
 #include "LogCapture.h"
 #include "ModalDialogCloser.h"
 #include "TestEnvironment.h"
@@ -75,11 +77,7 @@ void TestContentHub::initTestCase()
 
 void TestContentHub::init()
 {
-    m_hub = new UlvoGUIMain(nullptr);
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<UlvoMainWindow*>(top))
-            m_window = window;
-    }
+    m_hub = ProgramLaunch::start(nullptr, &m_window);
     QVERIFY(m_window);
     QTRY_VERIFY_WITH_TIMEOUT(widget<QAbstractButton>("m_query_executeButton")->isEnabled(),
                              kWait);
@@ -214,8 +212,9 @@ void TestContentHub::closingTheWindowWhileAQueryStreams()
     QVERIFY(m_window.isNull());
     delete m_hub;
     m_hub = nullptr;
-    // The rest of the stream finds nobody to report to.
-    QTest::qWait(100);
+    // The rest of the stream finds nobody to report to: the engine's thread
+    // ended with the hub, and what it queued before is delivered here.
+    GuiProgram::drainEvents();
 
     QVERIFY(log.containsInOrder({QStringLiteral("UlvoGUIMain::~UlvoGUIMain"),
                                  QStringLiteral("UlvoSourceController::~UlvoSourceController"),

@@ -1,6 +1,7 @@
 // The main window's operations that host its dialogs, as the controllers
 // call them, and the dialogs the window builds.
 
+#include "ProgramLaunch.h"
 #include "FakeRenderer.h"
 #include "FakeSource.h"
 #include "LogCapture.h"
@@ -507,12 +508,8 @@ void TestDialogHosting::queryPropertiesDialogIsMadeOnceAtFirstUse()
 void TestDialogHosting::queryPropertiesReachTheSourceController()
 {
     m_window.reset();
-    QPointer<UlvoGUIMain> hub = new UlvoGUIMain(qApp);
-    UlvoMainWindow* window = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (auto* main = qobject_cast<UlvoMainWindow*>(top))
-            window = main;
-    }
+    QPointer<UlvoMainWindow> window;
+    QPointer<UlvoGUIMain> hub = ProgramLaunch::start(qApp, &window);
     QVERIFY(window);
     if (!hub->sources()) {
         window->close();

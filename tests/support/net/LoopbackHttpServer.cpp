@@ -349,6 +349,12 @@ void LoopbackHttpServer::finish(QTcpSocket* socket, Ending ending)
 {
     if (ending == Ending::Hold) {
         m_held.append(socket);
+        // Only the client ends a connection still held (endHeld() lets go of
+        // it first).
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket]() {
+            if (m_held.removeAll(socket) > 0)
+                ++m_closedByClient;
+        });
     } else if (ending == Ending::Reset && socket->bytesToWrite() > 0) {
         // Reset only once the bytes before the cut are on their way.
         QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket]() {

@@ -71,8 +71,8 @@ public:
     // Requests received so far (their heads complete), and their heads.
     int requests() const;
     QList<QByteArray> requestHeads() const;
-    // Endless answers whose connection the client closed: a client that gives
-    // up has to let go of the connection.
+    // Endless answers and held connections that the client closed: a client
+    // that gives up has to let go of the connection.
     int closedByClient() const;
 
 private:
