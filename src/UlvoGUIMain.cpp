@@ -12,9 +12,9 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QStringList>
 #include <QStyle>
 #include <QTimer>
-#include <QStringList>
 #include <QUrl>
 
 namespace {
@@ -37,8 +37,8 @@ void finishStartUpOnceShown(UlvoExposeGate* gate, UlvoRegistry* registry)
         registry->releaseDefaultPlugins();
         QTimer::singleShot(0, gate, [gate]() {
             QStyle* style = QApplication::style();
-            for (QStyle::StandardPixmap icon : { QStyle::SP_DialogOkButton,
-                                                 QStyle::SP_DialogCancelButton })
+            for (QStyle::StandardPixmap icon :
+                 { QStyle::SP_DialogOkButton, QStyle::SP_DialogCancelButton })
                 style->standardIcon(icon).isNull();
             gate->deleteLater();
         });
@@ -144,5 +144,5 @@ void UlvoGUIMain::startBrowser(const QString& url)
     // piling up in memory for as long as the browser runs.
     m_browserProcess.setStandardOutputFile(QProcess::nullDevice());
     m_browserProcess.setStandardErrorFile(QProcess::nullDevice());
-    m_browserProcess.start(m_browserScript, QStringList{url}, QIODevice::ReadWrite);
+    m_browserProcess.start(m_browserScript, QStringList{ url }, QIODevice::ReadWrite);
 }

@@ -13,8 +13,8 @@ class UlvoItemMetadata
 public:
     enum Change {
         Unchanged, // the key already shows this value
-        Added,     // a new key: one more line at the end
-        Changed    // a key shown with another value: the lines are redrawn
+        Added, // a new key: one more line at the end
+        Changed // a key shown with another value: the lines are redrawn
     };
 
     Change record(const QString& key, const QString& value);

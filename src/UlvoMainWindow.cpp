@@ -105,9 +105,9 @@ UlvoMainWindow::UlvoMainWindow(UlvoGUIMain* guiMain, QWidget* parent)
     connectConstructionSignals();
     connectPauseAtEntries();
     new UlvoModalPressGuard(this,
-                            {m_music_seekBackButton, m_music_seekForwButton,
-                             m_video_seekBackButton, m_video_seekForwButton},
-                            {m_music_durationSlider, m_video_durationSlider});
+                            { m_music_seekBackButton, m_music_seekForwButton,
+                              m_video_seekBackButton, m_video_seekForwButton },
+                            { m_music_durationSlider, m_video_durationSlider });
 }
 
 UlvoMainWindow::~UlvoMainWindow()
@@ -162,15 +162,15 @@ void UlvoMainWindow::connectConstructionSignals()
     connect(m_query_executeButton, SIGNAL(clicked()), this, SLOT(startQueryDebugTimer()));
     connect(this, SIGNAL(queryResultsAvailable()), this, SLOT(stopQueryDebugTimer()));
     connect(m_actionLaunchBrowser, SIGNAL(triggered(bool)), this, SLOT(launchBrowser()));
-    connect(m_actionQuery_properties, SIGNAL(triggered(bool)),
-            this, SLOT(showQueryPropertiesDialog()));
+    connect(m_actionQuery_properties,
+            SIGNAL(triggered(bool)), this, SLOT(showQueryPropertiesDialog()));
 }
 
 void UlvoMainWindow::connectPauseAtEntries()
 {
     const QList<QPair<QAction*, int>> entries = {
-        {m_action0_sec, 0}, {m_action1_sec, 1}, {m_action3_sec, 3},
-        {m_action6_sec, 6}, {m_action10_sec, 10},
+        { m_action0_sec, 0 }, { m_action1_sec, 1 },   { m_action3_sec, 3 },
+        { m_action6_sec, 6 }, { m_action10_sec, 10 },
     };
     for (const auto& entry : entries) {
         connect(entry.first, SIGNAL(triggered(bool)), this, SLOT(immediateSeekRequest()));
@@ -183,26 +183,25 @@ void UlvoMainWindow::connectPauseAtEntries()
 void UlvoMainWindow::connectPlaylistSignals(UlvoPlaylistController* controller)
 {
     qDebug() << "UlvoMainWindow::connectPlaylistSignals";
-    connect(m_music_playlistCombo, SIGNAL(currentIndexChanged(int)),
-            this, SLOT(syncPlaylists(int)));
-    connect(m_browse_playlistCombo, SIGNAL(currentIndexChanged(int)),
-            this, SLOT(syncPlaylists(int)));
-    connect(m_query_playlistCombo, SIGNAL(currentIndexChanged(int)),
-            this, SLOT(syncPlaylists(int)));
-    connect(this, SIGNAL(currentPlaylistChanged(QString)),
-            controller, SLOT(playlistChanged(QString)));
-    connect(m_query_createPlaylistButton, SIGNAL(clicked()),
-            controller, SLOT(createNewModelPlaylist()));
-    connect(m_actionCreateNew, SIGNAL(triggered(bool)),
-            controller, SLOT(createNewEmptyPlaylist()));
+    connect(m_music_playlistCombo,
+            SIGNAL(currentIndexChanged(int)), this, SLOT(syncPlaylists(int)));
+    connect(m_browse_playlistCombo,
+            SIGNAL(currentIndexChanged(int)), this, SLOT(syncPlaylists(int)));
+    connect(m_query_playlistCombo,
+            SIGNAL(currentIndexChanged(int)), this, SLOT(syncPlaylists(int)));
+    connect(this,
+            SIGNAL(currentPlaylistChanged(QString)), controller, SLOT(playlistChanged(QString)));
+    connect(m_query_createPlaylistButton,
+            SIGNAL(clicked()), controller, SLOT(createNewModelPlaylist()));
+    connect(m_actionCreateNew, SIGNAL(triggered(bool)), controller, SLOT(createNewEmptyPlaylist()));
     connect(m_actionLoad, SIGNAL(triggered(bool)), controller, SLOT(showLoadPlaylistDialog()));
-    connect(m_actionDeletePersistent, SIGNAL(triggered(bool)),
-            controller, SLOT(deletePersistentPlaylist()));
+    connect(m_actionDeletePersistent,
+            SIGNAL(triggered(bool)), controller, SLOT(deletePersistentPlaylist()));
     connect(m_actionDelete, SIGNAL(triggered(bool)), controller, SLOT(deletePlaylist()));
     connect(m_actionClear, SIGNAL(triggered(bool)), controller, SLOT(clearPlaylist()));
     connect(m_actionRemoveCurrent, SIGNAL(triggered(bool)), controller, SLOT(removeCurrentItem()));
-    connect(m_actionRemoveSeveralSelected, SIGNAL(triggered(bool)),
-            controller, SLOT(removeSeveralItems()));
+    connect(m_actionRemoveSeveralSelected,
+            SIGNAL(triggered(bool)), controller, SLOT(removeSeveralItems()));
     connect(m_actionPlayUri, SIGNAL(triggered(bool)), this, SLOT(showPlayUriDialog()));
     connect(m_actionPlayUri, SIGNAL(triggered(bool)), controller, SLOT(invokeGetPlaylistUris()));
     connect(m_playUriDialog, SIGNAL(accepted()), this, SLOT(playUriDialogAccepted()));
@@ -210,19 +209,20 @@ void UlvoMainWindow::connectPlaylistSignals(UlvoPlaylistController* controller)
     connect(m_actionRepeat, SIGNAL(triggered(bool)), controller, SLOT(repeatPlaylist()));
     connect(m_actionAtoZ, SIGNAL(triggered(bool)), controller, SLOT(sortPlaylistAtoZ()));
     connect(m_actionZtoA, SIGNAL(triggered(bool)), controller, SLOT(sortPlaylistZtoA()));
-    connect(m_actionShortToLong, SIGNAL(triggered(bool)),
-            controller, SLOT(sortPlaylistShortToLong()));
-    connect(m_actionLongToShort, SIGNAL(triggered(bool)),
-            controller, SLOT(sortPlaylistLongToShort()));
+    connect(m_actionShortToLong,
+            SIGNAL(triggered(bool)), controller, SLOT(sortPlaylistShortToLong()));
+    connect(m_actionLongToShort,
+            SIGNAL(triggered(bool)), controller, SLOT(sortPlaylistLongToShort()));
 }
 
 void UlvoMainWindow::connectRendererSignals(UlvoRendererController* controller)
 {
     qDebug() << "UlvoMainWindow::connectRendererSignals";
-    connect(m_music_rendererCombo, SIGNAL(currentIndexChanged(int)),
-            this, SLOT(currentRendererChanged(int)));
-    connect(this, SIGNAL(currentRendererChanged(const QString&)),
-            controller, SLOT(rendererChanged(QString)));
+    connect(m_music_rendererCombo,
+            SIGNAL(currentIndexChanged(int)), this, SLOT(currentRendererChanged(int)));
+    connect(this,
+            SIGNAL(currentRendererChanged(const QString&)), controller,
+                   SLOT(rendererChanged(QString)));
     connect(m_music_playButton, SIGNAL(clicked()), controller, SLOT(handlePlay()));
     connect(m_music_stopButton, SIGNAL(clicked()), controller, SLOT(stop()));
     connect(m_music_nextButton, SIGNAL(clicked()), controller, SLOT(next()));
@@ -236,11 +236,11 @@ void UlvoMainWindow::connectRendererSignals(UlvoRendererController* controller)
     connect(m_video_seekBackButton, SIGNAL(clicked()), controller, SLOT(seekBack()));
     connect(m_video_seekForwButton, SIGNAL(clicked()), controller, SLOT(seekForw()));
     connect(this, SIGNAL(playUri(QUrl,QString)), controller, SLOT(playUri(QUrl, QString)));
-    connect(m_music_playlistView, SIGNAL(doubleClicked(const QModelIndex&)),
-            this, SLOT(emitIndex(const QModelIndex&)));
+    connect(m_music_playlistView,
+            SIGNAL(doubleClicked(const QModelIndex&)), this, SLOT(emitIndex(const QModelIndex&)));
     connect(this, SIGNAL(itemDoubleClicked(uint)), controller, SLOT(goToIndex(uint)));
-    connect(this, SIGNAL(videoScreenXIDChanged(uint)),
-            controller, SLOT(videoScreenXIDChanged(uint)));
+    connect(this,
+            SIGNAL(videoScreenXIDChanged(uint)), controller, SLOT(videoScreenXIDChanged(uint)));
     connect(m_actionVolume, SIGNAL(triggered(bool)), controller, SLOT(adjustVolume()));
     connect(m_actionShowPauseFrame, SIGNAL(triggered(bool)), controller, SLOT(showPauseFrame()));
     connect(m_actionAutoAdvance, SIGNAL(toggled(bool)), controller, SLOT(setAutoAdvance(bool)));
@@ -256,11 +256,11 @@ void UlvoMainWindow::connectRendererSignals(UlvoRendererController* controller)
 // controller swallows after a hold.
 void UlvoMainWindow::connectSeekHolds(UlvoRendererController* controller)
 {
-    for (QToolButton* button : {m_music_seekBackButton, m_video_seekBackButton}) {
+    for (QToolButton* button : { m_music_seekBackButton, m_video_seekBackButton }) {
         connect(button, SIGNAL(pressed()), controller, SLOT(startFastRewind()));
         connect(button, SIGNAL(released()), controller, SLOT(stopFastPlayback()));
     }
-    for (QToolButton* button : {m_music_seekForwButton, m_video_seekForwButton}) {
+    for (QToolButton* button : { m_music_seekForwButton, m_video_seekForwButton }) {
         connect(button, SIGNAL(pressed()), controller, SLOT(startFastForward()));
         connect(button, SIGNAL(released()), controller, SLOT(stopFastPlayback()));
     }
@@ -277,10 +277,11 @@ void UlvoMainWindow::connectSourceSignals(UlvoSourceController* controller)
     connect(m_browse_clearButton, SIGNAL(clicked()), controller, SLOT(clearBrowseResults()));
     connect(m_actionSelectSources, SIGNAL(triggered(bool)), controller, SLOT(selectSources()));
     connect(m_actionSearch, SIGNAL(triggered(bool)), controller, SLOT(search()));
-    connect(m_actionSourceProperties, SIGNAL(triggered(bool)),
-            controller, SLOT(showSourceProperties()));
-    connect(m_browse_resultsView, SIGNAL(clicked(const QModelIndex&)),
-            controller, SLOT(browseResultItemActivated(const QModelIndex&)));
+    connect(m_actionSourceProperties,
+            SIGNAL(triggered(bool)), controller, SLOT(showSourceProperties()));
+    connect(m_browse_resultsView,
+            SIGNAL(clicked(const QModelIndex&)), controller,
+                   SLOT(browseResultItemActivated(const QModelIndex&)));
 }
 
 void UlvoMainWindow::connectPluginSignals(UlvoPluginController* controller)
@@ -324,8 +325,8 @@ void UlvoMainWindow::currentRendererChanged(int index)
 void UlvoMainWindow::showPlaylistName(QString uuid, QString name, bool add)
 {
     qDebug() << "UlvoMainWindow::showPlaylistName";
-    const QList<QComboBox*> combos = {
-        m_music_playlistCombo, m_browse_playlistCombo, m_query_playlistCombo};
+    const QList<QComboBox*> combos = { m_music_playlistCombo, m_browse_playlistCombo,
+                                       m_query_playlistCombo };
     if (add) {
         for (QComboBox* combo : combos)
             combo->addItem(name, uuid);
@@ -350,8 +351,8 @@ void UlvoMainWindow::syncPlaylists(int index)
     qDebug() << "UlvoMainWindow::syncPlaylists";
     // Each move re-enters this slot through currentIndexChanged, so one user
     // change emits currentPlaylistChanged once per combo.
-    const QList<QComboBox*> combos = {
-        m_music_playlistCombo, m_browse_playlistCombo, m_query_playlistCombo};
+    const QList<QComboBox*> combos = { m_music_playlistCombo, m_browse_playlistCombo,
+                                       m_query_playlistCombo };
     for (QComboBox* combo : combos) {
         if (combo->currentIndex() != index)
             combo->setCurrentIndex(index);
@@ -429,10 +430,10 @@ void UlvoMainWindow::emitIndex(QModelIndex item)
 
 std::array<UlvoMainWindow::PlaybackTab, 2> UlvoMainWindow::playbackTabs() const
 {
-    return {{ { m_music_playButton, m_music_durationLabel, m_music_durationSlider,
-                m_music_progressStack, m_music_rendererProgress, m_music_metadataField },
-              { m_video_playButton, m_video_durationLabel, m_video_durationSlider,
-                m_video_progressStack, m_video_rendererProgress, m_video_metadataField } }};
+    return { { { m_music_playButton, m_music_durationLabel, m_music_durationSlider,
+                 m_music_progressStack, m_music_rendererProgress, m_music_metadataField },
+               { m_video_playButton, m_video_durationLabel, m_video_durationSlider,
+                 m_video_progressStack, m_video_rendererProgress, m_video_metadataField } } };
 }
 
 void UlvoMainWindow::showPlayButton()
@@ -460,10 +461,10 @@ void UlvoMainWindow::showResumeButton()
 
 QList<QToolButton*> UlvoMainWindow::transportButtons() const
 {
-    return {m_music_playButton, m_music_stopButton, m_music_prevButton,
-            m_music_nextButton, m_music_seekBackButton, m_music_seekForwButton,
-            m_video_playButton, m_video_stopButton, m_video_prevButton,
-            m_video_nextButton, m_video_seekBackButton, m_video_seekForwButton};
+    return { m_music_playButton, m_music_stopButton,     m_music_prevButton,
+             m_music_nextButton, m_music_seekBackButton, m_music_seekForwButton,
+             m_video_playButton, m_video_stopButton,     m_video_prevButton,
+             m_video_nextButton, m_video_seekBackButton, m_video_seekForwButton };
 }
 
 void UlvoMainWindow::showPolicyOverride(bool on)
@@ -682,10 +683,12 @@ void UlvoMainWindow::showQueryResults(QAbstractItemModel* model)
 
 void UlvoMainWindow::followQueryResult(QAbstractItemModel* model)
 {
-    connect(model, SIGNAL(rowsInserted(const QModelIndex&, int, int)),
-            this, SLOT(updateQueryResultLabel()));
-    connect(model, SIGNAL(rowsRemoved(const QModelIndex&, int, int)),
-            this, SLOT(updateQueryResultLabel()));
+    connect(model,
+            SIGNAL(rowsInserted(const QModelIndex&, int, int)), this,
+                   SLOT(updateQueryResultLabel()));
+    connect(model,
+            SIGNAL(rowsRemoved(const QModelIndex&, int, int)), this,
+                   SLOT(updateQueryResultLabel()));
     if (qobject_cast<UlvoTrackerModel*>(model)) {
         connect(model, SIGNAL(aboutToApplyRefresh()), this, SLOT(saveQueryViewPlace()));
         connect(model, SIGNAL(refreshApplied()), this, SLOT(restoreQueryViewPlace()));
@@ -787,8 +790,9 @@ void UlvoMainWindow::showBrowseResults(QAbstractItemModel* model)
     UlvoItemViews::setModel(m_browse_resultsView, model);
     m_browse_resultsView->setModelColumn(1);
     if (model) {
-        connect(model, SIGNAL(rowsInserted(const QModelIndex&, int, int)),
-                this, SLOT(updateBrowseResultLabel()));
+        connect(model,
+                SIGNAL(rowsInserted(const QModelIndex&, int, int)), this,
+                       SLOT(updateBrowseResultLabel()));
     }
     updateBrowseResultLabel();
 }
@@ -855,8 +859,7 @@ void UlvoMainWindow::showBrowseResultThumbnail(QByteArray array)
     }
     m_browse_pictureField->clear();
     m_browse_pictureField->setPixmap(picture.scaled(m_browse_pictureField->size(),
-                                                    Qt::IgnoreAspectRatio,
-                                                    Qt::FastTransformation));
+                                                    Qt::IgnoreAspectRatio, Qt::FastTransformation));
     m_browse_pictureField->show();
 }
 
@@ -868,8 +871,7 @@ void UlvoMainWindow::showBrowseResultThumbnail(QString text)
 
 void UlvoMainWindow::showBrowseResultMetadata(const QString& key, const QString& value)
 {
-    UlvoDialogText::appendPlainParagraph(m_browse_metadataField,
-                                         trMain("%1: %2").arg(key, value));
+    UlvoDialogText::appendPlainParagraph(m_browse_metadataField, trMain("%1: %2").arg(key, value));
 }
 
 void UlvoMainWindow::updateBrowseErrorLabel(const QString& text)
@@ -894,8 +896,9 @@ void UlvoMainWindow::showQueryPropertiesDialog()
     // Unique: the sizes reach the source controller once however often the
     // dialog is opened; a window without a hub or controller yet has none.
     if (UlvoSourceController* sources = m_guiMain ? m_guiMain->sources() : nullptr) {
-        connect(m_queryPropertiesDialog, SIGNAL(queryPropertiesChanged(int, int)),
-                sources, SLOT(setNewQueryProperties(int, int)), Qt::UniqueConnection);
+        connect(m_queryPropertiesDialog,
+                SIGNAL(queryPropertiesChanged(int, int)), sources,
+                       SLOT(setNewQueryProperties(int, int)), Qt::UniqueConnection);
     }
     m_queryPropertiesDialog->show();
 }
@@ -970,12 +973,14 @@ void UlvoMainWindow::showSourcePropertiesDialog(UlvoSourceController* controller
 {
     qDebug() << "UlvoMainWindow::showSourcePropertiesDialog";
     // Renewed on every opening, so each connection exists exactly once.
-    disconnect(m_sourcePropertiesDialog, SIGNAL(getProperties(const QString&)),
-               controller, SLOT(invokeGetProperties(const QString&)));
+    disconnect(m_sourcePropertiesDialog,
+               SIGNAL(getProperties(const QString&)), controller,
+                      SLOT(invokeGetProperties(const QString&)));
     disconnect(m_sourcePropertiesDialog, SIGNAL(signIn()), controller, SLOT(invokeSignIn()));
     disconnect(m_sourcePropertiesDialog, SIGNAL(signOut()), controller, SLOT(invokeSignOut()));
-    connect(m_sourcePropertiesDialog, SIGNAL(getProperties(const QString&)),
-            controller, SLOT(invokeGetProperties(const QString&)));
+    connect(m_sourcePropertiesDialog,
+            SIGNAL(getProperties(const QString&)), controller,
+                   SLOT(invokeGetProperties(const QString&)));
     connect(m_sourcePropertiesDialog, SIGNAL(signIn()), controller, SLOT(invokeSignIn()));
     connect(m_sourcePropertiesDialog, SIGNAL(signOut()), controller, SLOT(invokeSignOut()));
     m_sourcePropertiesDialog->setSources(sources);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui_MainWindow.h"
 #include "UlvoViewPlace.h"
 #include "UlvoX11ErrorFilter.h"
+#include "ui_MainWindow.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>

@@ -50,7 +50,7 @@ void UlvoModalPressGuard::endHeldPresses()
 void UlvoModalPressGuard::release(QWidget* control)
 {
     const QPoint centre = control->rect().center();
-    QMouseEvent up(QEvent::MouseButtonRelease, centre, control->mapToGlobal(centre),
-                   Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent up(QEvent::MouseButtonRelease, centre, control->mapToGlobal(centre), Qt::LeftButton,
+                   Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(control, &up);
 }

@@ -37,8 +37,8 @@ void UlvoPlayUriDialog::buildForm()
     connect(m_playButton, SIGNAL(clicked()), this, SLOT(checkIfItemSelected()));
     connect(m_cancelButton, SIGNAL(clicked()), this, SLOT(reject()));
     connect(m_enterUriButton, SIGNAL(clicked()), this, SLOT(addNewUriFromComboBox()));
-    connect(m_playlistView, SIGNAL(itemClicked(QListWidgetItem*)),
-            this, SLOT(updateItemUri(QListWidgetItem*)));
+    connect(m_playlistView,
+            SIGNAL(itemClicked(QListWidgetItem*)), this, SLOT(updateItemUri(QListWidgetItem*)));
 }
 
 QString UlvoPlayUriDialog::uriListFileName()

@@ -33,10 +33,14 @@ const char* const kAddToPlaylistSignature =
 int nextRepeatMode(int mode)
 {
     switch (mode) {
-    case UlvoPlaylist::RepeatOff: return UlvoPlaylist::RepeatAll;
-    case UlvoPlaylist::RepeatAll: return UlvoPlaylist::RepeatOne;
-    case UlvoPlaylist::RepeatOne: return UlvoPlaylist::RepeatOff;
-    default: return mode;
+    case UlvoPlaylist::RepeatOff:
+        return UlvoPlaylist::RepeatAll;
+    case UlvoPlaylist::RepeatAll:
+        return UlvoPlaylist::RepeatOne;
+    case UlvoPlaylist::RepeatOne:
+        return UlvoPlaylist::RepeatOff;
+    default:
+        return mode;
     }
 }
 
@@ -55,10 +59,12 @@ UlvoPlaylistController::UlvoPlaylistController(UlvoGUIMain* guiMain, UlvoMainWin
     // The window's widgets reach this controller only after the initial walk,
     // so the combo changes it causes are not taken for the user's choices.
     initPlaylists();
-    connect(m_registry, SIGNAL(playlistAdded(const QString&, const QString&)),
-            this, SLOT(playlistAdded(const QString&, const QString&)));
-    connect(m_registry, SIGNAL(playlistRemoved(const QString&, const QString&)),
-            this, SLOT(playlistRemoved(const QString&, const QString&)));
+    connect(m_registry,
+            SIGNAL(playlistAdded(const QString&, const QString&)), this,
+                   SLOT(playlistAdded(const QString&, const QString&)));
+    connect(m_registry,
+            SIGNAL(playlistRemoved(const QString&, const QString&)), this,
+                   SLOT(playlistRemoved(const QString&, const QString&)));
     m_mainWindow->connectPlaylistSignals(this);
 }
 
@@ -100,8 +106,9 @@ void UlvoPlaylistController::playlistAdded(const QString& uuid, const QString& n
     // An unknown uuid is reported here rather than by a failing connect, which
     // would only warn about a null sender.
     if (!playlist
-        || !connect(playlist, SIGNAL(contentsChanged(uint, uint, uint)),
-                    this, SLOT(playlistContentsChanged(uint, uint, uint)))) {
+        || !connect(playlist,
+                    SIGNAL(contentsChanged(uint, uint, uint)), this,
+                           SLOT(playlistContentsChanged(uint, uint, uint)))) {
         qCritical() << "Not able to connect to playlist " << uuid << ", " << name
                     << " contentsChanged signal.";
         return;
@@ -160,10 +167,14 @@ QString UlvoPlaylistController::showRepeatActionName(int repeatMode)
 {
     qDebug() << "UlvoPlaylistController::showRepeatActionName()";
     switch (repeatMode) {
-    case UlvoPlaylist::RepeatAll: return QStringLiteral("Repeat all");
-    case UlvoPlaylist::RepeatOff: return QStringLiteral("Repeat off");
-    case UlvoPlaylist::RepeatOne: return QStringLiteral("Repeat one");
-    default: return QString();
+    case UlvoPlaylist::RepeatAll:
+        return QStringLiteral("Repeat all");
+    case UlvoPlaylist::RepeatOff:
+        return QStringLiteral("Repeat off");
+    case UlvoPlaylist::RepeatOne:
+        return QStringLiteral("Repeat one");
+    default:
+        return QString();
     }
 }
 
@@ -243,8 +254,9 @@ void UlvoPlaylistController::addToPlaylist(const QAbstractItemModel& model, int 
 {
     qDebug() << "UlvoPlaylistController::addToPlaylist" << from << to;
     auto* playlist = qobject_cast<UlvoGeneralSourcePlaylist*>(m_currentPlaylist.data());
-    QStandardItemModel* target =
-        playlist ? qobject_cast<QStandardItemModel*>(playlist->underlyingModel()) : nullptr;
+    QStandardItemModel* target = playlist
+        ? qobject_cast<QStandardItemModel*>(playlist->underlyingModel())
+        : nullptr;
     if (!target) {
         qWarning() << kAddToPlaylistSignature
                    << "playlist is not UlvoGeneralSourcePlaylist or underlying model is not "

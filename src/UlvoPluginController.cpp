@@ -50,8 +50,8 @@ void UlvoPluginController::showPluginsDialog()
     // available duplicates of loaded ones; the pointers below stay valid until
     // it is filled again, which only this slot does.
     const QList<QListWidgetItem*> loadedItems = pluginItems(loaded);
-    const QList<QListWidgetItem*> chosen =
-        m_mainWindow->showLoadPluginsDialog(pluginItems(available), loadedItems);
+    const QList<QListWidgetItem*> chosen = m_mainWindow->showLoadPluginsDialog(
+        pluginItems(available), loadedItems);
 
     // Items are compared by identity: a loaded plug-in that stays selected is
     // the same object and is left alone. All loads come before all unloads,

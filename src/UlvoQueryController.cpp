@@ -25,41 +25,42 @@ const int kBuiltInIdNone = 0;
 // Built-in query n of the query combo: the tracker query type it asks for
 // and what the rows then are. The last combo entry, the video query, goes
 // through SPARQL instead.
-struct BuiltInQuery {
+struct BuiltInQuery
+{
     int trackerType;
     int itemType;
 };
 
 const BuiltInQuery kBuiltInQueries[] = {
-    {UlvoTrackerModel::AllSongs, UlvoQueryController::SongItems},
-    {UlvoTrackerModel::RecentlyAddedSongs, UlvoQueryController::SongItems},
-    {UlvoTrackerModel::RecentlyPlayedSongs, UlvoQueryController::SongItems},
-    {UlvoTrackerModel::MostPlayedSongs, UlvoQueryController::SongItems},
-    {UlvoTrackerModel::AllAlbums, UlvoQueryController::AlbumItems},
-    {UlvoTrackerModel::AllArtists, UlvoQueryController::ArtistItems},
-    {UlvoTrackerModel::AllPlaylists, UlvoQueryController::PlaylistItems},
-    {UlvoTrackerModel::FavouriteSongs, UlvoQueryController::SongItems},
-    {UlvoTrackerModel::NeverPlayedSongs, UlvoQueryController::SongItems},
-    {UlvoTrackerModel::DownloadedSongs, UlvoQueryController::SongItems},
+    { UlvoTrackerModel::AllSongs, UlvoQueryController::SongItems },
+    { UlvoTrackerModel::RecentlyAddedSongs, UlvoQueryController::SongItems },
+    { UlvoTrackerModel::RecentlyPlayedSongs, UlvoQueryController::SongItems },
+    { UlvoTrackerModel::MostPlayedSongs, UlvoQueryController::SongItems },
+    { UlvoTrackerModel::AllAlbums, UlvoQueryController::AlbumItems },
+    { UlvoTrackerModel::AllArtists, UlvoQueryController::ArtistItems },
+    { UlvoTrackerModel::AllPlaylists, UlvoQueryController::PlaylistItems },
+    { UlvoTrackerModel::FavouriteSongs, UlvoQueryController::SongItems },
+    { UlvoTrackerModel::NeverPlayedSongs, UlvoQueryController::SongItems },
+    { UlvoTrackerModel::DownloadedSongs, UlvoQueryController::SongItems },
 };
 const int kBuiltInQueryCount = int(sizeof(kBuiltInQueries) / sizeof(kBuiltInQueries[0]));
 
 // What a row of each extendable result extends to.
-struct Extension {
+struct Extension
+{
     int fromItemType;
     int trackerType;
     int toItemType;
 };
 
 const Extension kExtensions[] = {
-    {UlvoQueryController::ArtistItems, UlvoTrackerModel::AlbumsOfArtist,
-     UlvoQueryController::AlbumItems},
-    {UlvoQueryController::AlbumItems, UlvoTrackerModel::SongsOfAlbum,
-     UlvoQueryController::SongItems},
-    {UlvoQueryController::PlaylistItems, UlvoTrackerModel::SongsOfPlaylist,
-     UlvoQueryController::SongItems},
-    {UlvoQueryController::SongItems, UlvoTrackerModel::SongById,
-     UlvoQueryController::SongItems},
+    { UlvoQueryController::ArtistItems, UlvoTrackerModel::AlbumsOfArtist,
+      UlvoQueryController::AlbumItems },
+    { UlvoQueryController::AlbumItems, UlvoTrackerModel::SongsOfAlbum,
+      UlvoQueryController::SongItems },
+    { UlvoQueryController::PlaylistItems, UlvoTrackerModel::SongsOfPlaylist,
+      UlvoQueryController::SongItems },
+    { UlvoQueryController::SongItems, UlvoTrackerModel::SongById, UlvoQueryController::SongItems },
 };
 
 const Extension* findExtension(int itemType)
@@ -73,17 +74,18 @@ const Extension* findExtension(int itemType)
 
 // Search dialog item n: the search it runs and what the rows then are. The
 // last choice, "Free text search (YouTube)", has no search here.
-struct Search {
+struct Search
+{
     int trackerType;
     int itemType;
 };
 
 const Search kSearches[] = {
-    {UlvoTrackerModel::AlbumsWithTitle, UlvoQueryController::AlbumItems},
-    {UlvoTrackerModel::ArtistsWithName, UlvoQueryController::ArtistItems},
-    {UlvoTrackerModel::MediaWithFileName, UlvoQueryController::SongItems},
-    {UlvoTrackerModel::SongsWithTitle, UlvoQueryController::SongItems},
-    {UlvoTrackerModel::VideosWithName, UlvoQueryController::VideoItems},
+    { UlvoTrackerModel::AlbumsWithTitle, UlvoQueryController::AlbumItems },
+    { UlvoTrackerModel::ArtistsWithName, UlvoQueryController::ArtistItems },
+    { UlvoTrackerModel::MediaWithFileName, UlvoQueryController::SongItems },
+    { UlvoTrackerModel::SongsWithTitle, UlvoQueryController::SongItems },
+    { UlvoTrackerModel::VideosWithName, UlvoQueryController::VideoItems },
 };
 const int kSearchCount = int(sizeof(kSearches) / sizeof(kSearches[0]));
 const int kFreeTextSearch = 5;
@@ -130,22 +132,20 @@ UlvoQueryController::~UlvoQueryController()
     qDebug() << "UlvoQueryController::~UlvoQueryController";
 }
 
-void UlvoQueryController::createFactory(const QString& unknownAlbum,
-                                        const QString& unknownArtist)
+void UlvoQueryController::createFactory(const QString& unknownAlbum, const QString& unknownArtist)
 {
     m_factory = new UlvoTrackerModelFactory(unknownAlbum, unknownArtist, m_streamingBlockSize);
     m_factory->init();
     // The buttons stay disabled until the factory reports readiness; init()
     // answers from the event loop, so connecting after it loses nothing.
     m_mainWindow->setQueryButtonsEnabled(false);
-    connect(m_factory, SIGNAL(initCompleted(bool)), m_mainWindow,
-            SLOT(setQueryButtonsEnabled(bool)));
-    connect(m_factory, SIGNAL(subjectsAdded(QStringList)), this,
-            SLOT(subjectsAdded(QStringList)));
-    connect(m_factory, SIGNAL(subjectsRemoved(QStringList)), this,
-            SLOT(subjectsRemoved(QStringList)));
-    connect(m_factory, SIGNAL(subjectsChanged(QStringList)), this,
-            SLOT(subjectsChanged(QStringList)));
+    connect(m_factory,
+            SIGNAL(initCompleted(bool)), m_mainWindow, SLOT(setQueryButtonsEnabled(bool)));
+    connect(m_factory, SIGNAL(subjectsAdded(QStringList)), this, SLOT(subjectsAdded(QStringList)));
+    connect(m_factory,
+            SIGNAL(subjectsRemoved(QStringList)), this, SLOT(subjectsRemoved(QStringList)));
+    connect(m_factory,
+            SIGNAL(subjectsChanged(QStringList)), this, SLOT(subjectsChanged(QStringList)));
 }
 
 QAbstractItemModel* UlvoQueryController::query(const QList<UlvoSource*>& sources, int index)
@@ -186,8 +186,7 @@ QAbstractItemModel* UlvoQueryController::extendQuery(const QList<UlvoSource*>& s
         const int column = extendIdColumn(fromItemType);
         id = m_model->data(m_model->index(row, column), Qt::DisplayRole).toInt();
     }
-    QAbstractItemModel* model =
-        m_factory->getModel(extension->trackerType, m_firstBlockSize, id);
+    QAbstractItemModel* model = m_factory->getModel(extension->trackerType, m_firstBlockSize, id);
     replaceModel(model);
     return armModel(model);
 }
@@ -225,16 +224,17 @@ QAbstractItemModel* UlvoQueryController::armModel(QAbstractItemModel* model)
 {
     m_mainWindow->showCancelQueryButton();
     m_queryState = Running;
-    connect(model, SIGNAL(rowsInserted(const QModelIndex&, int, int)),
-            this, SLOT(handleFirstResults()));
+    connect(model,
+            SIGNAL(rowsInserted(const QModelIndex&, int, int)), this, SLOT(handleFirstResults()));
     if (qobject_cast<UlvoTrackerModel*>(model))
         connect(model, SIGNAL(completed()), this, SLOT(modelUpdatedSlot()));
     else
         connect(model, SIGNAL(finished()), this, SLOT(modelUpdatedSlot()));
     connect(model, SIGNAL(error(QString)), this, SLOT(queryErrorSlot(QString)));
     if (qobject_cast<UlvoTrackerModel*>(model)) {
-        connect(model, SIGNAL(rowsUpdated(int, int, const QModelIndex&)),
-                this, SLOT(rowsUpdated(int, int, const QModelIndex&)));
+        connect(model,
+                SIGNAL(rowsUpdated(int, int, const QModelIndex&)), this,
+                       SLOT(rowsUpdated(int, int, const QModelIndex&)));
     }
     return model;
 }
@@ -257,8 +257,8 @@ QAbstractItemModel* UlvoQueryController::search(const QList<UlvoSource*>& source
     }
     const bool indexSelected = sources.isEmpty()
         || std::any_of(sources.cbegin(), sources.cend(), [](const UlvoSource* source) {
-               return source->uuid() == QLatin1String(kTrackerSourceUuid);
-           });
+                                   return source->uuid() == QLatin1String(kTrackerSourceUuid);
+                               });
     if (!indexSelected) {
         m_mainWindow->updateQueryErrorLabel(
             tr("None of the selected sources can be searched: select the media index"));
@@ -289,7 +289,8 @@ void UlvoQueryController::fetchRest()
     qDebug() << "void UlvoQueryController::fetchRest()" << m_model;
     auto* trackerModel = qobject_cast<UlvoTrackerModel*>(m_model);
     if (!trackerModel) {
-        qCritical() << "void UlvoQueryController::fetchRest()" << "not valid UlvoTrackerModel";
+        qCritical() << "void UlvoQueryController::fetchRest()"
+                    << "not valid UlvoTrackerModel";
         return;
     }
     trackerModel->fetchRemaining();
@@ -333,8 +334,9 @@ void UlvoQueryController::setNewQueryProperties(int firstBlockSize, int streamin
 void UlvoQueryController::handleFirstResults()
 {
     qDebug() << "void UlvoQueryController::handleFirstResults()";
-    disconnect(m_model, SIGNAL(rowsInserted(const QModelIndex&, int, int)),
-               this, SLOT(handleFirstResults()));
+    disconnect(m_model,
+               SIGNAL(rowsInserted(const QModelIndex&, int, int)), this,
+                      SLOT(handleFirstResults()));
     m_mainWindow->showFetchRestButton();
     m_queryState = FirstBlockShown;
 }

@@ -48,8 +48,7 @@ public:
 
     QAbstractItemModel* query(const QList<UlvoSource*>& sources, int index);
     QAbstractItemModel* extendQuery(const QList<UlvoSource*>& sources, int row);
-    QAbstractItemModel* search(const QList<UlvoSource*>& sources, const QString& term,
-                               int item);
+    QAbstractItemModel* search(const QList<UlvoSource*>& sources, const QString& term, int item);
     void fetchRest();
     void cancelOngoingQuery();
     int queryState();

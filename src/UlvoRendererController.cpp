@@ -65,10 +65,12 @@ UlvoRendererController::UlvoRendererController(UlvoGUIMain* guiMain, UlvoMainWin
 
     initRenderers();
 
-    connect(m_registry, SIGNAL(rendererAdded(const QString&, const QString&)),
-            this, SLOT(rendererAdded(const QString&, const QString&)));
-    connect(m_registry, SIGNAL(rendererRemoved(const QString&, const QString&)),
-            this, SLOT(rendererRemoved(const QString&, const QString&)));
+    connect(m_registry,
+            SIGNAL(rendererAdded(const QString&, const QString&)), this,
+                   SLOT(rendererAdded(const QString&, const QString&)));
+    connect(m_registry,
+            SIGNAL(rendererRemoved(const QString&, const QString&)), this,
+                   SLOT(rendererRemoved(const QString&, const QString&)));
 
     // Last, so that filling the renderer combo above reaches no slot of ours.
     m_mainWindow->connectRendererSignals(this);
@@ -110,8 +112,9 @@ void UlvoRendererController::initRenderers()
     for (UlvoRenderer* renderer : renderers) {
         m_mainWindow->showRendererName(listedName(renderer->name(), renderers.count()),
                                        renderer->uuid(), true);
-        connect(renderer, SIGNAL(nameChanged(const QString&)),
-                this, SLOT(rendererNameChanged(const QString&)));
+        connect(renderer,
+                SIGNAL(nameChanged(const QString&)), this,
+                       SLOT(rendererNameChanged(const QString&)));
     }
 
     m_renderer = renderers.isEmpty() ? nullptr : renderers.first();
@@ -136,12 +139,11 @@ void UlvoRendererController::rendererAdded(const QString& uuid, const QString& n
     UlvoRenderer* renderer = m_registry->renderer(uuid);
     // The first renderer in an empty combo becomes current from inside this
     // call, through the window's selection change.
-    m_mainWindow->showRendererName(listedName(name, m_registry->renderers().count()),
-                                   uuid, true);
+    m_mainWindow->showRendererName(listedName(name, m_registry->renderers().count()), uuid, true);
     if (!renderer)
         return;
-    connect(renderer, SIGNAL(nameChanged(const QString&)),
-            this, SLOT(rendererNameChanged(const QString&)));
+    connect(renderer,
+            SIGNAL(nameChanged(const QString&)), this, SLOT(rendererNameChanged(const QString&)));
     // The pending playback stays set: every later arrival plays it again.
     if (!m_pendingRendererName.isEmpty() && name == m_pendingRendererName)
         renderer->playUriWithType(m_pendingUri, m_pendingContentType);
@@ -166,8 +168,8 @@ void UlvoRendererController::rendererChanged(const QString& uuid)
         UlvoRenderer* oldRenderer = m_renderer;
         stop();
         disconnect(oldRenderer, nullptr, this, nullptr);
-        disconnect(oldRenderer, SIGNAL(playbackCompleted()),
-                   m_mainWindow, SLOT(showPlaybackCompletedDialog()));
+        disconnect(oldRenderer,
+                   SIGNAL(playbackCompleted()), m_mainWindow, SLOT(showPlaybackCompletedDialog()));
     }
     applyState(UlvoRenderer::Stopped);
 
@@ -194,22 +196,27 @@ void UlvoRendererController::rendererNameChanged(const QString& name)
 void UlvoRendererController::connectRendererSignals(UlvoRenderer* renderer)
 {
     qDebug() << "UlvoRendererController::connectRendererSignals";
-    connect(renderer, SIGNAL(stateChanged(UlvoRenderer::State)),
-            this, SLOT(rendererStateChanged(UlvoRenderer::State)));
-    connect(renderer, SIGNAL(mediaChanged(int, const UlvoContent&)),
-            this, SLOT(rendererMediaChanged(int, const UlvoContent&)));
-    connect(renderer, SIGNAL(playbackCompleted()),
-            m_mainWindow, SLOT(showPlaybackCompletedDialog()));
-    connect(renderer, SIGNAL(playlistChanged(UlvoPlaylist*)),
-            this, SLOT(rendererPlaylistChanged(UlvoPlaylist*)));
-    connect(renderer, SIGNAL(metadataChanged(const QString&, const QList<QVariant>&)),
-            this, SLOT(rendererMediaMetadataChanged(const QString&, const QList<QVariant>&)));
-    connect(renderer, SIGNAL(ulvoPropertyChanged(const QString&, const QVariant&)),
-            this, SLOT(rendererPropertyChanged(const QString&, const QVariant&)));
+    connect(renderer,
+            SIGNAL(stateChanged(UlvoRenderer::State)), this,
+                   SLOT(rendererStateChanged(UlvoRenderer::State)));
+    connect(renderer,
+            SIGNAL(mediaChanged(int, const UlvoContent&)), this,
+                   SLOT(rendererMediaChanged(int, const UlvoContent&)));
+    connect(renderer,
+            SIGNAL(playbackCompleted()), m_mainWindow, SLOT(showPlaybackCompletedDialog()));
+    connect(renderer,
+            SIGNAL(playlistChanged(UlvoPlaylist*)), this,
+                   SLOT(rendererPlaylistChanged(UlvoPlaylist*)));
+    connect(renderer,
+            SIGNAL(metadataChanged(const QString&, const QList<QVariant>&)), this,
+                   SLOT(rendererMediaMetadataChanged(const QString&, const QList<QVariant>&)));
+    connect(renderer,
+            SIGNAL(ulvoPropertyChanged(const QString&, const QVariant&)), this,
+                   SLOT(rendererPropertyChanged(const QString&, const QVariant&)));
     connect(renderer, SIGNAL(bufferingInfo(float)), this, SLOT(rendererBuffering(float)));
     connect(renderer, SIGNAL(scanningInfo(float)), this, SLOT(rendererScanning(float)));
-    connect(renderer, SIGNAL(error(const UlvoError&)),
-            this, SLOT(rendederOperationFailed(const UlvoError&)));
+    connect(renderer,
+            SIGNAL(error(const UlvoError&)), this, SLOT(rendederOperationFailed(const UlvoError&)));
 }
 
 UlvoPlaylist* UlvoRendererController::currentPlaylist()
@@ -351,10 +358,9 @@ void UlvoRendererController::applyState(int state)
 void UlvoRendererController::rendererStatusChanged(const QString& playlistId, uint index,
                                                    int playbackState, const QString& objectId)
 {
-    qDebug().nospace().noquote()
-        << "UlvoRendererController::rendererStatusChanged, "
-        << "(playlistId, index, playbackState, objectId) = (" << playlistId << "," << index
-        << "," << playbackState << "," << objectId << ")";
+    qDebug().nospace().noquote() << "UlvoRendererController::rendererStatusChanged, "
+                                 << "(playlistId, index, playbackState, objectId) = (" << playlistId
+                                 << "," << index << "," << playbackState << "," << objectId << ")";
     const QString askedOf = m_statusAskedOf;
     m_statusAskedOf.clear();
     if (!askedOf.isEmpty() && (!m_renderer || m_renderer->uuid() != askedOf)) {

@@ -17,10 +17,10 @@ void UlvoSelectItemsDialog::buildForm()
     setupUi(this);
     // The form brings a title of its own.
     setWindowTitle(m_title);
-    connect(m_availableItemsList, SIGNAL(itemClicked(QListWidgetItem*)),
-            this, SLOT(selectItem(QListWidgetItem*)));
-    connect(m_selectedItemsList, SIGNAL(itemClicked(QListWidgetItem*)),
-            this, SLOT(deSelectItem(QListWidgetItem*)));
+    connect(m_availableItemsList,
+            SIGNAL(itemClicked(QListWidgetItem*)), this, SLOT(selectItem(QListWidgetItem*)));
+    connect(m_selectedItemsList,
+            SIGNAL(itemClicked(QListWidgetItem*)), this, SLOT(deSelectItem(QListWidgetItem*)));
     connect(m_loadButton, SIGNAL(clicked()), this, SLOT(loadItem()));
     connect(m_unloadButton, SIGNAL(clicked()), this, SLOT(unloadItem()));
     connect(m_doneButton, SIGNAL(clicked()), this, SLOT(accept()));
@@ -103,8 +103,8 @@ void UlvoSelectItemsDialog::dropAvailableDuplicates()
 {
     for (int i = 0; i < m_selectedItemsList->count(); ++i) {
         const QListWidgetItem* selected = m_selectedItemsList->item(i);
-        const QList<QListWidgetItem*> found =
-            m_availableItemsList->findItems(selected->text(), Qt::MatchContains);
+        const QList<QListWidgetItem*> found = m_availableItemsList->findItems(selected->text(),
+                                                                              Qt::MatchContains);
         for (QListWidgetItem* candidate : found) {
             if (candidate->data(Qt::UserRole) == selected->data(Qt::UserRole))
                 delete m_availableItemsList->takeItem(m_availableItemsList->row(candidate));

@@ -24,40 +24,34 @@ const char* const kNoThumbnailText = QT_TRANSLATE_NOOP("UlvoSourceController",
 
 // The lines of the browse metadata field: the details a source gives of an
 // item, in this order, each under its label.
-struct BrowseDetail {
+struct BrowseDetail
+{
     const char* key;
     const char* label;
     bool isDuration;
 };
 
 const BrowseDetail kBrowseDetails[] = {
-    {"title", QT_TRANSLATE_NOOP("UlvoSourceController", "title"), false},
-    {"artist", QT_TRANSLATE_NOOP("UlvoSourceController", "artist"), false},
-    {"album", QT_TRANSLATE_NOOP("UlvoSourceController", "album"), false},
-    {"songs", QT_TRANSLATE_NOOP("UlvoSourceController", "songs"), false},
-    {"duration", QT_TRANSLATE_NOOP("UlvoSourceController", "duration"), true},
-    {"uri", QT_TRANSLATE_NOOP("UlvoSourceController", "uri"), false},
-    {"playCount", QT_TRANSLATE_NOOP("UlvoSourceController", "play count"), false},
-    {"lastPlayed", QT_TRANSLATE_NOOP("UlvoSourceController", "last played"), false},
+    { "title", QT_TRANSLATE_NOOP("UlvoSourceController", "title"), false },
+    { "artist", QT_TRANSLATE_NOOP("UlvoSourceController", "artist"), false },
+    { "album", QT_TRANSLATE_NOOP("UlvoSourceController", "album"), false },
+    { "songs", QT_TRANSLATE_NOOP("UlvoSourceController", "songs"), false },
+    { "duration", QT_TRANSLATE_NOOP("UlvoSourceController", "duration"), true },
+    { "uri", QT_TRANSLATE_NOOP("UlvoSourceController", "uri"), false },
+    { "playCount", QT_TRANSLATE_NOOP("UlvoSourceController", "play count"), false },
+    { "lastPlayed", QT_TRANSLATE_NOOP("UlvoSourceController", "last played"), false },
 };
 
 QStringList propertyKeys()
 {
     return {
-        QStringLiteral("signIn"),
-        QStringLiteral("signedIn"),
-        QStringLiteral("deviceType"),
-        QStringLiteral("manufacturer"),
-        QStringLiteral("manufacturerURL"),
-        QStringLiteral("modelDescription"),
-        QStringLiteral("modelName"),
-        QStringLiteral("modelNumber"),
-        QStringLiteral("modelURL"),
-        QStringLiteral("serialNumber"),
-        QStringLiteral("presentationURL"),
-        QStringLiteral("universalProductCode"),
-        QStringLiteral("iconURL"),
-        QStringLiteral("supportQuery"),
+        QStringLiteral("signIn"),          QStringLiteral("signedIn"),
+        QStringLiteral("deviceType"),      QStringLiteral("manufacturer"),
+        QStringLiteral("manufacturerURL"), QStringLiteral("modelDescription"),
+        QStringLiteral("modelName"),       QStringLiteral("modelNumber"),
+        QStringLiteral("modelURL"),        QStringLiteral("serialNumber"),
+        QStringLiteral("presentationURL"), QStringLiteral("universalProductCode"),
+        QStringLiteral("iconURL"),         QStringLiteral("supportQuery"),
     };
 }
 
@@ -88,11 +82,11 @@ UlvoSourceController::UlvoSourceController(UlvoGUIMain* guiMain, UlvoMainWindow*
     m_queryController = new UlvoQueryController(this, window);
     m_browseController = new UlvoBrowseController(this, window);
     m_thumbnailDownloader = new UlvoThumbnailDownloader(this);
-    connect(m_thumbnailDownloader, SIGNAL(downloadFinished(QByteArray)),
-            this, SLOT(thumbnailReady(QByteArray)));
+    connect(m_thumbnailDownloader,
+            SIGNAL(downloadFinished(QByteArray)), this, SLOT(thumbnailReady(QByteArray)));
     // A picture shown releases the activations it held back.
-    connect(m_thumbnailDownloader, SIGNAL(downloadFinished(QByteArray)),
-            this, SLOT(mediaArtsUpdatedSlot()));
+    connect(m_thumbnailDownloader,
+            SIGNAL(downloadFinished(QByteArray)), this, SLOT(mediaArtsUpdatedSlot()));
 
     m_propertyKeys = propertyKeys();
     // Wiring the window is the last step of construction.
@@ -123,7 +117,7 @@ void UlvoSourceController::selectSources()
     int position = 0;
     for (UlvoSource* source : sources) {
         const bool selected = m_sourcesSelected && position < m_selectedSources.size()
-                              && m_selectedSources.at(position) == source;
+            && m_selectedSources.at(position) == source;
         if (selected)
             ++position;
         selection.append(selected);

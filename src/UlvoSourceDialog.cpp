@@ -39,8 +39,7 @@ UlvoSourceDialog::~UlvoSourceDialog()
         delete m_sourceLayout;
 }
 
-void UlvoSourceDialog::setSources(const QList<UlvoSource*>& sources,
-                                  const QList<bool>& selection)
+void UlvoSourceDialog::setSources(const QList<UlvoSource*>& sources, const QList<bool>& selection)
 {
     qDebug() << "UlvoSourceDialog::setSources";
     ensureForm();

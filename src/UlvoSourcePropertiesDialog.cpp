@@ -18,10 +18,11 @@ void UlvoSourcePropertiesDialog::buildForm()
     connect(m_signInButton, SIGNAL(clicked()), this, SIGNAL(signIn()));
     connect(m_signOutButton, SIGNAL(clicked()), this, SIGNAL(signOut()));
     // The field is emptied before the new source's properties are asked for.
-    connect(m_sourceCombo, SIGNAL(currentIndexChanged(const QString&)),
-            m_propertiesField, SLOT(clear()));
-    connect(m_sourceCombo, SIGNAL(currentIndexChanged(const QString&)),
-            this, SIGNAL(getProperties(const QString&)));
+    connect(m_sourceCombo,
+            SIGNAL(currentIndexChanged(const QString&)), m_propertiesField, SLOT(clear()));
+    connect(m_sourceCombo,
+            SIGNAL(currentIndexChanged(const QString&)), this,
+                   SIGNAL(getProperties(const QString&)));
 }
 
 UlvoSourcePropertiesDialog::~UlvoSourcePropertiesDialog()

@@ -36,8 +36,8 @@ void UlvoThumbnailDownloader::download(const QString& file)
         // default network configuration: Qt 5.15 deprecates the bearer API,
         // and the default is the system's own anyway.
         m_networkManager = new QNetworkAccessManager(this);
-        connect(m_networkManager, SIGNAL(finished(QNetworkReply*)),
-                this, SLOT(requestFinished(QNetworkReply*)));
+        connect(m_networkManager,
+                SIGNAL(finished(QNetworkReply*)), this, SLOT(requestFinished(QNetworkReply*)));
     }
     m_networkManager->get(QNetworkRequest(QUrl(file)));
 }

@@ -30,8 +30,8 @@ QString UlvoTimeText::durationText(int seconds)
 
 QString UlvoTimeText::withPosition(const QString& text, int seconds)
 {
-    static const QRegExp positionPattern(QStringLiteral("\\d\\d{0,2}:\\d\\d /"),
-                                         Qt::CaseSensitive, QRegExp::RegExp);
+    static const QRegExp positionPattern(QStringLiteral("\\d\\d{0,2}:\\d\\d /"), Qt::CaseSensitive,
+                                         QRegExp::RegExp);
     QString result = text;
     return result.replace(positionPattern, positionLine(seconds));
 }

@@ -72,8 +72,7 @@ void UlvoViewPlace::restoreByUrl(QListView* view) const
     const int column = view->modelColumn();
     const QModelIndex current = rowWithUrl(view->model(), m_currentUrl, column);
     if (current.isValid() && view->selectionModel()) {
-        view->selectionModel()->setCurrentIndex(current,
-                                                QItemSelectionModel::ClearAndSelect);
+        view->selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
     }
     scrollToTop(view, rowWithUrl(view->model(), m_topUrl, column));
 }

@@ -91,9 +91,9 @@ void drawSeries(QPainter& painter, const QVector<QPointF>& points, const QColor&
 
 void drawLegend(QPainter& painter, const QRectF& plot)
 {
-    const QList<QPair<QString, QColor>> entries = { { QStringLiteral("ours"), OursColour },
-                                                    { QStringLiteral("baseline"),
-                                                      BaselineColour } };
+    const QList<QPair<QString, QColor>> entries = {
+        { QStringLiteral("ours"), OursColour }, { QStringLiteral("baseline"), BaselineColour }
+    };
     double y = plot.top() + 14;
     for (int i = 0; i < entries.size(); ++i) {
         const double x = plot.left() + 12;

@@ -13,8 +13,8 @@ class QPainter;
 class ScalingChart
 {
 public:
-    void add(const QString& chart, const QString& unit, double size, double ours,
-             double baseline, bool holds);
+    void add(const QString& chart, const QString& unit, double size, double ours, double baseline,
+             bool holds);
     int panelCount() const;
     QImage draw() const;
 

@@ -51,8 +51,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot write %s\n", qPrintable(png));
         return 1;
     }
-    std::printf("Chart of %d scaling series written to %s\n", chart.panelCount(),
-                qPrintable(png));
+    std::printf("Chart of %d scaling series written to %s\n", chart.panelCount(), qPrintable(png));
     std::printf("Summary: %d figures, %d held, %d failed\n", int(csv.rows().size()), held,
                 int(failed.size()));
     for (const QString& figure : failed)

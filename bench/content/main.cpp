@@ -121,8 +121,7 @@ double searchOnce(GuiSession& gui, QString* error)
     QAbstractButton* execute = gui.button("m_query_executeButton");
     if (execute->text() != QLatin1String(ExecuteText))
         execute->click();
-    BenchClock::runUntil([&] { return execute->text() == QLatin1String(ExecuteText); },
-                         TimeoutMs);
+    BenchClock::runUntil([&] { return execute->text() == QLatin1String(ExecuteText); }, TimeoutMs);
     return ms;
 }
 
@@ -134,12 +133,11 @@ bool measureSearch(BenchReport& report, GuiSession& gui, const QString& path)
     QVector<double> ours, baseline;
     QString error;
     for (int round = 0; round < Rounds; ++round) {
-        const BareSqliteLoop::Result loop =
-            bare.run(UnknownAlbum, UnknownArtist, QLatin1String(SearchTerm));
+        const BareSqliteLoop::Result loop = bare.run(UnknownAlbum, UnknownArtist,
+                                                     QLatin1String(SearchTerm));
         const double ms = searchOnce(gui, &error);
         if (ms < 0 || !loop.error.isEmpty() || loop.rows < FirstBlock) {
-            report.fail(QStringLiteral("search over 100,000 songs"),
-                        ms < 0 ? error : loop.error);
+            report.fail(QStringLiteral("search over 100,000 songs"), ms < 0 ? error : loop.error);
             return false;
         }
         ours << ms;
@@ -148,8 +146,7 @@ bool measureSearch(BenchReport& report, GuiSession& gui, const QString& path)
     return report.add(QStringLiteral("search \"%1\" in song titles, 100,000 songs: first block "
                                      "shown")
                           .arg(QLatin1String(SearchTerm)),
-                      QStringLiteral("ms"), BenchClock::median(ours),
-                      BenchClock::median(baseline),
+                      QStringLiteral("ms"), BenchClock::median(ours), BenchClock::median(baseline),
                       QStringLiteral("bare sqlite3 loop, first 200 rows of the same search"),
                       BenchReport::OursAtMost, FirstRowsLimitMs);
 }
@@ -171,8 +168,7 @@ double browseArtistsOnce(GuiSession& gui, QString* error)
     const bool top = BenchClock::runUntil(
         [&] { return browse->text() == QLatin1String("Browse") && view->model()->rowCount() > 1; },
         TimeoutMs);
-    const QModelIndex artists =
-        top ? view->model()->index(1, 1) : QModelIndex();
+    const QModelIndex artists = top ? view->model()->index(1, 1) : QModelIndex();
     if (artists.data().toString() != QLatin1String("Artists")) {
         *error = QStringLiteral("the source's top level has no \"Artists\"");
         return -1;
@@ -211,8 +207,7 @@ bool measureBrowse(BenchReport& report, GuiSession& gui, const QString& path)
         baseline << loop.firstRowsMs;
     }
     return report.add(QStringLiteral("browse \"Artists\", 10,000 artists: first rows shown"),
-                      QStringLiteral("ms"), BenchClock::median(ours),
-                      BenchClock::median(baseline),
+                      QStringLiteral("ms"), BenchClock::median(ours), BenchClock::median(baseline),
                       QStringLiteral("bare sqlite3 loop, first 200 artists"),
                       BenchReport::OursAtMost, FirstRowsLimitMs);
 }
@@ -272,10 +267,12 @@ bool measureRefresh(BenchReport& report, GuiSession& gui, const QString& path)
         const qint64 committedNs = g_clock.nsecsElapsed();
         songs += AddedSongs;
         const QString count = QStringLiteral("%1 results").arg(songs);
-        const bool refreshed =
-            BenchClock::runUntil(
-                [&] { return view->model()->rowCount() == songs && label->text() == count; },
-                TimeoutMs)
+        const bool refreshed = BenchClock::runUntil(
+                                   [&] {
+                                       return view->model()->rowCount() == songs
+                                           && label->text() == count;
+                                   },
+                                   TimeoutMs)
             && EventLoopIdle::run(TimeoutMs);
         if (!refreshed || g_refreshStartNs < 0) {
             report.fail(QStringLiteral("refresh after 1,000 added songs"),

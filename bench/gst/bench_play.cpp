@@ -42,7 +42,8 @@ const int TimeoutMs = 20000;
 // A tester's Play comes a while after the Stop before it.
 const int StopToPlayMs = 50;
 
-struct Media {
+struct Media
+{
     QUrl song;
     QUrl clip;
     QString playlist;
@@ -202,8 +203,8 @@ QProcessEnvironment childEnvironment(const QTemporaryDir& dir)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("ULVO_FIRST_PAINT_STAMP"), QStringLiteral("1"));
     env.insert(QStringLiteral("ULVO_FIRST_SAMPLE_STAMP"), QStringLiteral("1"));
-    for (const char* name : { "ULVO_AUTOLOAD", "ULVO_PLUGIN_PATH", "ULVO_GST_AUDIO_SINK",
-                              "ULVO_GST_VIDEO_SINK" })
+    for (const char* name :
+         { "ULVO_AUTOLOAD", "ULVO_PLUGIN_PATH", "ULVO_GST_AUDIO_SINK", "ULVO_GST_VIDEO_SINK" })
         env.remove(QString::fromLatin1(name));
     return env;
 }
@@ -235,8 +236,7 @@ bool measureExec(BenchReport& report, const Media& media, const QTemporaryDir& d
         (bareFirst ? bareMs : oursMs) << a;
         (bareFirst ? oursMs : bareMs) << b;
     }
-    report.add({ what, QStringLiteral("ms"), BenchClock::median(oursMs),
-                 BenchClock::median(bareMs),
+    report.add({ what, QStringLiteral("ms"), BenchClock::median(oursMs), BenchClock::median(bareMs),
                  QStringLiteral("bare Qt program's first paint of the same form, median"),
                  BenchReport::RatioAtMost, ExecBound });
     return true;

@@ -30,7 +30,8 @@ const qint64 TimeoutNs = 20LL * 1000 * 1000 * 1000;
 const int DefaultRounds = 31;
 const double Bound = 1.2;
 
-struct Times {
+struct Times
+{
     QVector<double> play;
     QVector<double> seek;
 };
@@ -53,14 +54,13 @@ GstElement* bareSink()
 
 // Waits on the bus for a message of `type` from `from` (any source when null)
 // that `accept` takes.
-template <typename Accept>
-bool popUntil(GstElement* playbin, GstMessageType type, Accept accept)
+template <typename Accept> bool popUntil(GstElement* playbin, GstMessageType type, Accept accept)
 {
     GstBus* bus = gst_element_get_bus(playbin);
     bool found = false;
     while (!found) {
-        GstMessage* message = gst_bus_timed_pop_filtered(
-            bus, TimeoutNs, GstMessageType(type | GST_MESSAGE_ERROR));
+        GstMessage* message = gst_bus_timed_pop_filtered(bus, TimeoutNs,
+                                                         GstMessageType(type | GST_MESSAGE_ERROR));
         if (!message)
             break;
         const bool failed = GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR;
@@ -98,14 +98,12 @@ bool measureBare(const QUrl& uri, Times* times)
 
     clock.restart();
     gst_element_seek_simple(playbin, GST_FORMAT_TIME,
-                            GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
-                            SeekTarget);
+                            GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), SeekTarget);
     bool sought = popUntil(playbin, GST_MESSAGE_ASYNC_DONE, [](GstMessage*) { return true; });
     // Done as the renderer's side counts it: back in PLAYING.
     if (sought && !seekFinished(playbin))
-        sought = popUntil(playbin, GST_MESSAGE_STATE_CHANGED, [playbin](GstMessage*) {
-            return seekFinished(playbin);
-        });
+        sought = popUntil(playbin, GST_MESSAGE_STATE_CHANGED,
+                          [playbin](GstMessage*) { return seekFinished(playbin); });
     gint64 position = -1;
     gst_element_query_position(playbin, GST_FORMAT_TIME, &position);
     times->seek.append(ms(clock.nsecsElapsed()));
@@ -118,8 +116,7 @@ bool measureBare(const QUrl& uri, Times* times)
 // Runs the event loop until `done` holds; false on time-out. It sleeps
 // between events, as the bare side sleeps on its bus, so neither takes CPU
 // from the streaming threads it waits for.
-template <typename Done>
-bool spinUntil(Done done)
+template <typename Done> bool spinUntil(Done done)
 {
     QElapsedTimer waited;
     waited.start();
@@ -130,7 +127,6 @@ bool spinUntil(Done done)
     }
     return true;
 }
-
 
 bool measureRenderer(const QUrl& uri, Times* times)
 {
@@ -149,7 +145,7 @@ bool measureRenderer(const QUrl& uri, Times* times)
     bool sought = spinUntil([&renderer]() { return seekFinished(renderer.playbin()); });
     renderer.requestPosition(&probe, "1positionAnswered(uint)");
     sought = sought && spinUntil([&probe]() { return probe.answers > 0; })
-             && probe.lastPosition == int(SeekTarget / GST_SECOND);
+        && probe.lastPosition == int(SeekTarget / GST_SECOND);
     times->seek.append(ms(clock.nsecsElapsed()));
     renderer.stop();
     return playing && sought;
@@ -158,9 +154,9 @@ bool measureRenderer(const QUrl& uri, Times* times)
 void addFigure(BenchReport& report, const QString& what, const QVector<double>& bare,
                const QVector<double>& renderer)
 {
-    report.add({ what, QStringLiteral("ms"), BenchClock::median(renderer),
-                 BenchClock::median(bare), QStringLiteral("bare playbin, same file and sinks, "
-                                                         "median"),
+    report.add({ what, QStringLiteral("ms"), BenchClock::median(renderer), BenchClock::median(bare),
+                 QStringLiteral("bare playbin, same file and sinks, "
+                                "median"),
                  BenchReport::RatioAtMost, Bound });
 }
 
@@ -205,11 +201,15 @@ int main(int argc, char** argv)
             return report.exitCode();
         }
     }
-    addFigure(report, QStringLiteral("play command to Playing reported, 10 s Ogg, fakesink "
-                                     "(median of %1)").arg(rounds),
+    addFigure(report,
+              QStringLiteral("play command to Playing reported, 10 s Ogg, fakesink "
+                             "(median of %1)")
+                  .arg(rounds),
               bare.play, renderer.play);
-    addFigure(report, QStringLiteral("seek to 3 s while playing until Playing there and the "
-                                     "position answered (median of %1)").arg(rounds),
+    addFigure(report,
+              QStringLiteral("seek to 3 s while playing until Playing there and the "
+                             "position answered (median of %1)")
+                  .arg(rounds),
               bare.seek, renderer.seek);
     return report.exitCode();
 }

@@ -28,15 +28,15 @@ constexpr int TimeoutMs = 300000;
 // Titles are "<first> <second> <n>", picked by a multiplicative hash of the
 // song's number: title order and insertion order differ, as in a library
 // indexed folder by folder, so the title index walks the table out of order.
-const QStringList FirstWords = {
-    "Amber", "Faded", "Northern", "Quiet", "Restless", "Scarlet", "Hollow", "Gentle",
-    "Iron", "Lunar", "Rapid", "Silver", "Tender", "Wicked", "Young", "Ancient" };
-const QStringList SecondWords = {
-    "Lights", "Roads", "Waves", "Hearts", "Clouds", "Fields", "Towers", "Rivers",
-    "Bells", "Dreams", "Stones", "Voices", "Winters", "Flames", "Gardens", "Skies",
-    "Doors", "Wheels", "Birds", "Songs" };
-const QStringList Genres = { "Rock", "Pop", "Jazz", "Folk", "Electronic", "Classical",
-                             "Blues", "Soul" };
+const QStringList FirstWords = { "Amber",  "Faded",  "Northern", "Quiet",  "Restless", "Scarlet",
+                                 "Hollow", "Gentle", "Iron",     "Lunar",  "Rapid",    "Silver",
+                                 "Tender", "Wicked", "Young",    "Ancient" };
+const QStringList SecondWords = { "Lights", "Roads",  "Waves",   "Hearts", "Clouds",
+                                  "Fields", "Towers", "Rivers",  "Bells",  "Dreams",
+                                  "Stones", "Voices", "Winters", "Flames", "Gardens",
+                                  "Skies",  "Doors",  "Wheels",  "Birds",  "Songs" };
+const QStringList Genres = { "Rock",       "Pop",       "Jazz",  "Folk",
+                             "Electronic", "Classical", "Blues", "Soul" };
 
 // ?1 count. The artists and albums are numbered from 1 in insertion order;
 // album a belongs to artist (a - 1) % ?2 + 1.
@@ -128,8 +128,12 @@ bool makeStore(const QString& path, int songs, int version, QString* error)
         return false;
     }
     UlvoTransaction transaction(db);
-    const QVector<qint64> songNumbers = { songs, albums, artists, FirstWords.size(),
-                                          SecondWords.size(), Genres.size(),
+    const QVector<qint64> songNumbers = { songs,
+                                          albums,
+                                          artists,
+                                          FirstWords.size(),
+                                          SecondWords.size(),
+                                          Genres.size(),
                                           QDateTime::currentSecsSinceEpoch() };
     const QStringList lists = { jsonList(FirstWords), jsonList(SecondWords), jsonList(Genres) };
     const bool names = version <= 0 || version >= NamedSongsSchema;

@@ -34,8 +34,7 @@ public:
     QWidget* windowWidget() const;
     QAction* action(const char* name) const;
     QAbstractButton* button(const char* name) const;
-    template <class T>
-    T* widget(const char* name) const
+    template <class T> T* widget(const char* name) const
     {
         return formChild<T>(windowWidget(), name);
     }

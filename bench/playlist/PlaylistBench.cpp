@@ -102,8 +102,7 @@ bool PlaylistBench::deletePlaylist(UlvoPlaylist* playlist)
     return EventLoopIdle::run(TimeoutMs);
 }
 
-double PlaylistBench::timeAppend(const QAbstractItemModel& model, int from, int to,
-                                 int expected)
+double PlaylistBench::timeAppend(const QAbstractItemModel& model, int from, int to, int expected)
 {
     UlvoPlaylistController* controller = m_gui.hub()->playlists();
     QElapsedTimer clock;

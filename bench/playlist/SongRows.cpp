@@ -12,9 +12,9 @@ namespace {
 constexpr unsigned Seed = 20240611;
 constexpr int SongsPerAlbum = 10;
 constexpr int AlbumsPerArtist = 5;
-const char* const Words[] = { "Blue", "night", "River", "golden", "Echo", "summer", "Stone",
-                              "falling", "Paper", "silver", "Morning", "wild", "Garden",
-                              "broken", "Harbour", "quiet" };
+const char* const Words[] = { "Blue",   "night",   "River",   "golden", "Echo",    "summer",
+                              "Stone",  "falling", "Paper",   "silver", "Morning", "wild",
+                              "Garden", "broken",  "Harbour", "quiet" };
 constexpr int WordCount = int(sizeof(Words) / sizeof(Words[0]));
 
 QString words(int number, int count)
@@ -36,11 +36,17 @@ QList<QStandardItem*> songRow(int song)
     const QString title = QStringLiteral("%1 %2").arg(words(song * 131, 3)).arg(song);
     const QString uri = QStringLiteral("file:///home/tester/Music/%1/%2/%3.ogg")
                             .arg(artistName, albumTitle, title);
-    const QStringList cells = {
-        QString::number(song + 1), title, uri, QString::number(120 + song % 300), artistName,
-        albumTitle, QString::number(song % SongsPerAlbum + 1), QStringLiteral("Rock"),
-        QString::number(song % 7), QString(), QString::number(1700000000 + song)
-    };
+    const QStringList cells = { QString::number(song + 1),
+                                title,
+                                uri,
+                                QString::number(120 + song % 300),
+                                artistName,
+                                albumTitle,
+                                QString::number(song % SongsPerAlbum + 1),
+                                QStringLiteral("Rock"),
+                                QString::number(song % 7),
+                                QString(),
+                                QString::number(1700000000 + song) };
     QList<QStandardItem*> row;
     for (const QString& cell : cells)
         row << new QStandardItem(cell);

@@ -144,8 +144,7 @@ bool oursRound(PlaylistBench& bench, const QAbstractItemModel& source, int size,
 // `editing` comes back to empty for each round; `ordering` holds `size` rows
 // throughout (see BarePlaylistView on sorted models).
 bool bareRound(BarePlaylistView& editing, BarePlaylistView& ordering,
-               const QAbstractItemModel& source, int size, QVector<double>* times,
-               QString* error)
+               const QAbstractItemModel& source, int size, QVector<double>* times, QString* error)
 {
     editing.clear();
     double ms[EditCount] = {};
@@ -196,14 +195,16 @@ qint64 settledResidentBytes()
     stable.start();
     QElapsedTimer total;
     total.start();
-    BenchClock::runUntil([&] {
-        const qint64 now = BenchClock::residentBytes();
-        if (now != last) {
-            last = now;
-            stable.restart();
-        }
-        return stable.elapsed() >= SettledMs || total.elapsed() >= SettleTimeoutMs;
-    }, SettleTimeoutMs + SettledMs);
+    BenchClock::runUntil(
+        [&] {
+            const qint64 now = BenchClock::residentBytes();
+            if (now != last) {
+                last = now;
+                stable.restart();
+            }
+            return stable.elapsed() >= SettledMs || total.elapsed() >= SettleTimeoutMs;
+        },
+        SettleTimeoutMs + SettledMs);
     return last;
 }
 
@@ -305,8 +306,7 @@ int main(int argc, char** argv)
         for (int i = 0; i < SizeCount; ++i) {
             QString error;
             if (!oursRound(bench, *source, Sizes[i], times[i].ours, &error)
-                || !bareRound(editing, *ordering[i], *source, Sizes[i], times[i].bare,
-                              &error)) {
+                || !bareRound(editing, *ordering[i], *source, Sizes[i], times[i].bare, &error)) {
                 report.fail(QStringLiteral("playlist edits, %1 items").arg(SizeTexts[i]), error);
                 return report.exitCode();
             }

@@ -31,7 +31,9 @@ QueryTabRun QueryTabRun::run(GuiSession& gui, int songs, StallMeter* meter)
     auto* label = gui.widget<QLabel>("m_query_resultsLabel");
     auto* view = gui.widget<QListView>("m_query_resultsView");
     gui.widget<QComboBox>("m_query_queryCombo")->setCurrentIndex(AllSongsQuery);
-    auto reads = [execute](const char* text) { return execute->text() == QLatin1String(text); };
+    auto reads = [execute](const char* text) {
+        return execute->text() == QLatin1String(text);
+    };
 
     QElapsedTimer clock;
     clock.start();

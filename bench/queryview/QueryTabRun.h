@@ -13,7 +13,7 @@ class StallMeter;
 struct QueryTabRun
 {
     double firstBlockMs = -1; // the first block in the view and the label, idle
-    double completeMs = -1;   // every row in the view and the label, idle
+    double completeMs = -1; // every row in the view and the label, idle
     QString error;
 
     // `meter`, when given, runs from "Fetch\nrest" to the end.

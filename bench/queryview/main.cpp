@@ -26,10 +26,10 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -106,9 +106,10 @@ QString storePath(const QTemporaryDir& dir, int songs, int version = 0)
 {
     if (songs < CachedSongs)
         return dir.filePath(QStringLiteral("songs-%1.db").arg(songs));
-    return cacheFolder() + QStringLiteral("/songs-%1-v%2.db")
-        .arg(songs)
-        .arg(version > 0 ? version : UlvoSchema::currentVersion());
+    return cacheFolder()
+        + QStringLiteral("/songs-%1-v%2.db")
+              .arg(songs)
+              .arg(version > 0 ? version : UlvoSchema::currentVersion());
 }
 
 // Written once a cached store is complete.
@@ -220,10 +221,11 @@ void addFigures(BenchReport& report, int index, const SizeFigures& figures)
                QStringLiteral("ms"), BenchClock::median(figures.complete),
                BenchClock::median(figures.bareAll),
                QStringLiteral("bare sqlite3 loop, all rows, same order, median"),
-               CompleteBound[index].bound, CompleteBound[index].limit,
-               QStringLiteral("query view"), size);
+               CompleteBound[index].bound, CompleteBound[index].limit, QStringLiteral("query view"),
+               size);
     report.add(QStringLiteral("memory held for the shown result, above the idle window, "
-                              "%1 songs").arg(songs),
+                              "%1 songs")
+                   .arg(songs),
                QStringLiteral("MB"), figures.held / 1e6, figures.valueBytes / 1e6,
                QStringLiteral("the row values' own bytes"), MemoryBound[index].bound,
                MemoryBound[index].limit, QStringLiteral("query view, memory"), size);
@@ -250,8 +252,7 @@ void measureStall(BenchReport& report, GuiSession& gui, int songs)
     report.add(QStringLiteral("longest GUI-thread stall from \"Fetch rest\" to 100,000 "
                               "rows shown (1 ms timer, worst of %1)")
                    .arg(StallRounds),
-               QStringLiteral("ms"), BenchClock::maximum(stalls),
-               BenchClock::maximum(idleStalls),
+               QStringLiteral("ms"), BenchClock::maximum(stalls), BenchClock::maximum(idleStalls),
                QStringLiteral("same timer, idle event loop, as long, worst"),
                BenchReport::OursAtMost, StallLimitMs, QString(), 0);
 }
@@ -266,9 +267,9 @@ bool makeStores(const QTemporaryDir& dir, QString* error)
             stores.append({ storePath(dir, songs), songs });
     }
     QDir().mkpath(cacheFolder());
-    QVector<GeneratedStores::Store> cached = {
-        { storePath(dir, CachedSongs), CachedSongs, 0 },
-        { storePath(dir, CachedSongs, PreviousSchema), CachedSongs, PreviousSchema } };
+    QVector<GeneratedStores::Store> cached = { { storePath(dir, CachedSongs), CachedSongs, 0 },
+                                               { storePath(dir, CachedSongs, PreviousSchema),
+                                                 CachedSongs, PreviousSchema } };
     for (const GeneratedStores::Store& store : cached) {
         if (QFileInfo::exists(markerOf(store.path)))
             continue;
@@ -334,8 +335,8 @@ void measureShell(BenchReport& report, const QString& previousStore, double ours
                    .arg(SizeTexts[SizeCount - 1])
                    .arg(shellMs.size()),
                QStringLiteral("ms"), oursMs, BenchClock::median(shellMs),
-               QStringLiteral("sqlite3 shell, output discarded, median"),
-               BenchReport::RatioAtMost, ShellLimit, QString(), 0);
+               QStringLiteral("sqlite3 shell, output discarded, median"), BenchReport::RatioAtMost,
+               ShellLimit, QString(), 0);
 }
 
 } // namespace

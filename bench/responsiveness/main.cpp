@@ -94,15 +94,15 @@ int main(int argc, char** argv)
     for (auto kind = byKind.cbegin(); kind != byKind.cend(); ++kind) {
         std::printf("responsiveness | slowest answer of kind %s came after %s\n",
                     qPrintable(kind.key()), qPrintable(kind->action));
-        report.add({ QStringLiteral("slowest answer of the event loop after an action of kind "
-                                    "\"%1\" (%2 actions, the monkey's fixed seed %3)")
-                         .arg(kind.key())
-                         .arg(Actions)
-                         .arg(MonkeyRun::FixedSeed),
-                     QStringLiteral("ms"), double(kind->ms), idleStall,
-                     QStringLiteral("1 ms timer, the same window idle, %1 s, worst")
-                         .arg(IdleMs / 1000),
-                     BenchReport::RatioAtMost, Bound });
+        report.add(
+            { QStringLiteral("slowest answer of the event loop after an action of kind "
+                             "\"%1\" (%2 actions, the monkey's fixed seed %3)")
+                  .arg(kind.key())
+                  .arg(Actions)
+                  .arg(MonkeyRun::FixedSeed),
+              QStringLiteral("ms"), double(kind->ms), idleStall,
+              QStringLiteral("1 ms timer, the same window idle, %1 s, worst").arg(IdleMs / 1000),
+              BenchReport::RatioAtMost, Bound });
     }
     return report.exitCode();
 }

@@ -17,8 +17,7 @@ qint64 monotonicNs()
 }
 
 // Reads the child's output into `seen` until `done` holds or time runs out.
-template <typename Done>
-bool readUntil(QProcess& child, QByteArray* seen, Done done)
+template <typename Done> bool readUntil(QProcess& child, QByteArray* seen, Done done)
 {
     QElapsedTimer waited;
     waited.start();
@@ -81,13 +80,11 @@ double StartupProbe::run(QString* error) const
     const qint64 spawned = monotonicNs();
     child.start(m_program, QStringList());
     QByteArray output;
-    const bool marked = readUntil(child, &output, [](const QByteArray& seen) {
-        return firstPaintMark(seen) >= 0;
-    });
+    const bool marked = readUntil(child, &output,
+                                  [](const QByteArray& seen) { return firstPaintMark(seen) >= 0; });
     finish(child);
     if (!marked) {
-        *error = QStringLiteral("%1 showed no first paint: %2")
-                     .arg(m_program, child.errorString());
+        *error = QStringLiteral("%1 showed no first paint: %2").arg(m_program, child.errorString());
         return -1;
     }
     return (firstPaintMark(output) - spawned) / 1e6;

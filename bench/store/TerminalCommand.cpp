@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <chrono>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -23,8 +23,7 @@ constexpr int LastOutputMs = 20;
 
 } // namespace
 
-TerminalCommand::Result TerminalCommand::run(const QString& program,
-                                             const QStringList& arguments)
+TerminalCommand::Result TerminalCommand::run(const QString& program, const QStringList& arguments)
 {
     Result result;
     // Everything the child needs is made before the fork: between fork and

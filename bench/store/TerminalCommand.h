@@ -14,12 +14,12 @@ class TerminalCommand
 public:
     struct Result
     {
-        bool ran = false;    // started and ended on its own
+        bool ran = false; // started and ended on its own
         int exitCode = -1;
         double wallMs = 0;
         double peakMB = 0;
-        QByteArray output;   // everything it wrote, both streams
-        QString error;       // why it did not run or end
+        QByteArray output; // everything it wrote, both streams
+        QString error; // why it did not run or end
     };
 
     static Result run(const QString& program, const QStringList& arguments);

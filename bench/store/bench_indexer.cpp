@@ -89,11 +89,11 @@ Run bareLoop(const TaggedFileSet& files, int threads, int expected)
     const QStringList fields = QString::fromLocal8Bit(child.output).simplified().split(' ');
     run.ms = fields.value(0).toDouble();
     if (!child.ran || child.exitCode != 0 || fields.value(1).toInt() != expected) {
-        run.error = child.error.isEmpty()
-            ? QStringLiteral("the bare loop read %1 of %2 files: %3")
-                  .arg(fields.value(1)).arg(expected)
-                  .arg(QString::fromLocal8Bit(child.output))
-            : child.error;
+        run.error = child.error.isEmpty() ? QStringLiteral("the bare loop read %1 of %2 files: %3")
+                                                .arg(fields.value(1))
+                                                .arg(expected)
+                                                .arg(QString::fromLocal8Bit(child.output))
+                                          : child.error;
     }
     return run;
 }
@@ -108,8 +108,8 @@ void removeStore(const QString& store)
 // and `unchanged` unchanged, none unreadable.
 Run indexCommand(const QString& store, const QString& folder, int added, int unchanged)
 {
-    const TerminalCommand::Result child =
-        TerminalCommand::run(QStringLiteral(ULVO_INDEX_TOOL), { "--store", store, folder });
+    const TerminalCommand::Result child = TerminalCommand::run(QStringLiteral(ULVO_INDEX_TOOL),
+                                                               { "--store", store, folder });
     Run run;
     run.ms = child.wallMs;
     run.peakMB = child.peakMB;
@@ -121,7 +121,8 @@ Run indexCommand(const QString& store, const QString& folder, int added, int unc
     if (!child.ran || child.exitCode != 0 || !output.contains(expected)) {
         run.error = child.error.isEmpty()
             ? QStringLiteral("ulvo-index exit status %1, expected \"%2\" in: %3")
-                  .arg(child.exitCode).arg(expected, output.right(400))
+                  .arg(child.exitCode)
+                  .arg(expected, output.right(400))
             : child.error;
     }
     return run;

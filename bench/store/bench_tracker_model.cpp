@@ -45,7 +45,7 @@ const char* const UnknownArtist = "Unknown artist";
 struct ModelRun
 {
     double firstBlockMs = -1; // getModel to the first block in the model
-    double restMs = -1;       // fetchRemaining() to completed()
+    double restMs = -1; // fetchRemaining() to completed()
     qint64 rows = 0;
     qint64 residentGrowth = 0;
     QString error;
@@ -116,7 +116,10 @@ public:
         settle.start();
         BenchClock::runUntil([&] { return settle.elapsed() >= SettleMs; }, TimeoutMs);
     }
-    QListView* view() { return m_ui.m_query_resultsView; }
+    QListView* view()
+    {
+        return m_ui.m_query_resultsView;
+    }
 
 private:
     QMainWindow m_window;
@@ -134,16 +137,14 @@ bool usable(BenchReport& report, const ModelRun& run)
 
 // First block, completion and memory, without a view. The bare loop and the
 // model take turns, so that a machine busy with other work slows both alike.
-bool measureModel(BenchReport& report, UlvoTrackerModelFactory& factory,
-                  const QString& storePath)
+bool measureModel(BenchReport& report, UlvoTrackerModelFactory& factory, const QString& storePath)
 {
     // The first run measures memory: nothing has yet been allocated and freed
     // for rows that the model could reuse without growing the process.
     const ModelRun firstRun = runModel(factory);
     if (!usable(report, firstRun))
         return false;
-    BareSqliteLoop bare(storePath, UlvoQueryCatalog::sql(UlvoTrackerModel::AllSongs),
-                        FirstBlock);
+    BareSqliteLoop bare(storePath, UlvoQueryCatalog::sql(UlvoTrackerModel::AllSongs), FirstBlock);
     QVector<double> first{ firstRun.firstBlockMs };
     QVector<double> rest, bareFirst, bareAll;
     qint64 valueBytes = 0;
@@ -163,7 +164,8 @@ bool measureModel(BenchReport& report, UlvoTrackerModelFactory& factory,
         rest << run.restMs;
     }
     report.add({ QStringLiteral("first block of 200 rows in the model after getModel "
-                                "(worst of %1)").arg(first.size()),
+                                "(worst of %1)")
+                     .arg(first.size()),
                  QStringLiteral("ms"), BenchClock::maximum(first), BenchClock::median(bareFirst),
                  QStringLiteral("bare sqlite3 loop, first 200 rows, median"),
                  BenchReport::OursAtMost, 50 });
@@ -199,8 +201,7 @@ void measureStall(BenchReport& report, UlvoTrackerModelFactory& factory)
     report.add({ QStringLiteral("longest GUI-thread stall while 100,000 rows stream into the "
                                 "query tab's QListView, shown (1 ms timer, worst of %1)")
                      .arg(StallRounds),
-                 QStringLiteral("ms"), BenchClock::maximum(stalls),
-                 BenchClock::maximum(idleStalls),
+                 QStringLiteral("ms"), BenchClock::maximum(stalls), BenchClock::maximum(idleStalls),
                  QStringLiteral("same timer, idle event loop, as long, worst"),
                  BenchReport::OursAtMost, 16 });
 }

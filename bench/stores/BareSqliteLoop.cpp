@@ -18,8 +18,8 @@ BareSqliteLoop::Result BareSqliteLoop::run(const QString& first, const QString& 
     Result result;
     sqlite3* db = nullptr;
     const QByteArray name = QFile::encodeName(m_storePath);
-    if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK) {
         result.error = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_close(db);
         return result;

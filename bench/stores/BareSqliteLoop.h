@@ -11,9 +11,9 @@ public:
     struct Result
     {
         double firstRowsMs = 0; // prepare to the end of the first `firstRows` rows
-        double allRowsMs = 0;   // prepare to the last row
+        double allRowsMs = 0; // prepare to the last row
         qint64 rows = 0;
-        qint64 valueBytes = 0;  // text bytes, and 8 for every number
+        qint64 valueBytes = 0; // text bytes, and 8 for every number
         QString error;
     };
 
@@ -22,8 +22,7 @@ public:
     // ?1 and ?2 are bound to the given texts, as the tracker queries bind
     // their unknown-album and unknown-artist texts; ?5 to `term`, as the
     // searches bind their term.
-    Result run(const QString& first, const QString& second,
-               const QString& term = QString()) const;
+    Result run(const QString& first, const QString& second, const QString& term = QString()) const;
 
 private:
     QString m_storePath;

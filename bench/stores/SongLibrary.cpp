@@ -11,18 +11,17 @@
 
 namespace {
 
-const QStringList Adjectives = {
-    "Blue", "Silent", "Golden", "Broken", "Electric", "Lonely", "Crimson", "Hidden",
-    "Northern", "Velvet", "Endless", "Wild", "Quiet", "Burning", "Paper", "Glass",
-    "Midnight", "Summer", "Frozen", "Distant", "Hollow", "Bright", "Little", "Last" };
-const QStringList Nouns = {
-    "River", "Heart", "Train", "Morning", "Garden", "Signal", "Highway", "Mirror",
-    "Harbour", "Window", "Letter", "Thunder", "Island", "Shadow", "Engine", "Lantern",
-    "Valley", "Orchard", "Station", "Compass", "Feather", "Ocean", "Anthem", "Stranger",
-    "Season", "Echo", "Machine", "Kingdom", "Avenue", "Wire" };
-const QStringList Genres = {
-    "Rock", "Pop", "Jazz", "Folk", "Electronic", "Classical", "Blues", "Soul", "Metal",
-    "Ambient" };
+const QStringList Adjectives = { "Blue",    "Silent",  "Golden",   "Broken", "Electric", "Lonely",
+                                 "Crimson", "Hidden",  "Northern", "Velvet", "Endless",  "Wild",
+                                 "Quiet",   "Burning", "Paper",    "Glass",  "Midnight", "Summer",
+                                 "Frozen",  "Distant", "Hollow",   "Bright", "Little",   "Last" };
+const QStringList Nouns = { "River",   "Heart",   "Train",   "Morning", "Garden", "Signal",
+                            "Highway", "Mirror",  "Harbour", "Window",  "Letter", "Thunder",
+                            "Island",  "Shadow",  "Engine",  "Lantern", "Valley", "Orchard",
+                            "Station", "Compass", "Feather", "Ocean",   "Anthem", "Stranger",
+                            "Season",  "Echo",    "Machine", "Kingdom", "Avenue", "Wire" };
+const QStringList Genres = { "Rock",      "Pop",   "Jazz", "Folk",  "Electronic",
+                             "Classical", "Blues", "Soul", "Metal", "Ambient" };
 
 } // namespace
 

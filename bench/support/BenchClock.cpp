@@ -29,8 +29,7 @@ double median(QVector<double> values)
         return 0;
     std::sort(values.begin(), values.end());
     const int middle = values.size() / 2;
-    return values.size() % 2 ? values.at(middle)
-                             : (values.at(middle - 1) + values.at(middle)) / 2;
+    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
 }
 
 double maximum(const QVector<double>& values)

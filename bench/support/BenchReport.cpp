@@ -56,8 +56,8 @@ BenchReport::BenchReport(const QString& bench)
 }
 
 bool BenchReport::add(const QString& what, const QString& unit, double ours, double baseline,
-                      const QString& baselineWhat, Bound bound, double limit,
-                      const QString& chart, qint64 size)
+                      const QString& baselineWhat, Bound bound, double limit, const QString& chart,
+                      qint64 size)
 {
     Figure f;
     f.what = what;
@@ -75,8 +75,7 @@ bool BenchReport::add(const QString& what, const QString& unit, double ours, dou
 bool BenchReport::add(const Figure& figure)
 {
     const double ratio = figure.baseline > 0 ? figure.ours / figure.baseline : 0;
-    const bool ok = holds(figure, ratio)
-        && (figure.baseline > 0 || figure.bound == OursAtMost);
+    const bool ok = holds(figure, ratio) && (figure.baseline > 0 || figure.bound == OursAtMost);
     m_failed = m_failed || !ok;
     const QString line = QStringLiteral("%1 | %2 | ours %3 %4 | baseline %5 %4 (%6) | "
                                         "ratio %7 | bound %8 | %9")
@@ -85,8 +84,8 @@ bool BenchReport::add(const Figure& figure)
                                   boundText(figure), ok ? "ok" : "FAILED");
     std::printf("%s\n", qPrintable(line));
     std::fflush(stdout);
-    appendCsv({ m_bench, figure.what, number(figure.ours), number(figure.baseline),
-                figure.unit, figure.baselineWhat, number(ratio), boundText(figure),
+    appendCsv({ m_bench, figure.what, number(figure.ours), number(figure.baseline), figure.unit,
+                figure.baselineWhat, number(ratio), boundText(figure),
                 ok ? QStringLiteral("ok") : QStringLiteral("FAILED"), figure.chart,
                 figure.size > 0 ? QString::number(figure.size) : QString() });
     return ok;
@@ -95,8 +94,7 @@ bool BenchReport::add(const Figure& figure)
 void BenchReport::fail(const QString& what, const QString& why)
 {
     m_failed = true;
-    std::printf("%s | %s | FAILED: %s\n", qPrintable(m_bench), qPrintable(what),
-                qPrintable(why));
+    std::printf("%s | %s | FAILED: %s\n", qPrintable(m_bench), qPrintable(what), qPrintable(why));
     std::fflush(stdout);
     appendCsv({ m_bench, what, QString(), QString(), QString(), why, QString(), QString(),
                 QStringLiteral("FAILED"), QString(), QString() });

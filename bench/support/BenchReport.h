@@ -27,7 +27,6 @@ public:
 
     explicit BenchReport(const QString& bench);
 
-
     // Whether the figure's bound holds.
     bool add(const Figure& figure);
     // The same in one call; a scaling figure names its chart and size.

@@ -62,9 +62,9 @@ private:
     void reportLater(const std::function<void()>& report);
 
     QPointer<UlvoPlaylist> m_playlist;
-    QList<UlvoContent> m_uris;   // what playUri gave; played instead of the playlist
-    int m_index;                 // the playlist's index of the current item
-    QString m_currentUuid;       // that item's uuid, to find it again after edits
+    QList<UlvoContent> m_uris; // what playUri gave; played instead of the playlist
+    int m_index; // the playlist's index of the current item
+    QString m_currentUuid; // that item's uuid, to find it again after edits
     uint m_position;
     State m_state;
     QTimer m_clock;

@@ -15,8 +15,7 @@
 // woken per item: waiting producers once the queue is down to half, a
 // waiting consumer once `wakeAt` items are there (or at the end); a consumer
 // that waits with a time limit picks up fewer at its limit.
-template <typename T>
-class UlvoBoundedQueue
+template <typename T> class UlvoBoundedQueue
 {
 public:
     UlvoBoundedQueue(std::size_t capacity, std::size_t wakeAt = 1)

@@ -29,8 +29,9 @@ Picture fromFlacPictures(const TagLib::List<TagLib::FLAC::Picture*>& pictures)
 {
     const TagLib::FLAC::Picture* chosen = nullptr;
     for (const TagLib::FLAC::Picture* picture : pictures) {
-        if (!chosen || (picture->type() == TagLib::FLAC::Picture::FrontCover
-                        && chosen->type() != TagLib::FLAC::Picture::FrontCover))
+        if (!chosen
+            || (picture->type() == TagLib::FLAC::Picture::FrontCover
+                && chosen->type() != TagLib::FLAC::Picture::FrontCover))
             chosen = picture;
     }
     return chosen ? make(chosen->data(), chosen->mimeType()) : Picture();
@@ -43,10 +44,10 @@ Picture fromId3v2(const TagLib::ID3v2::Tag* tag)
     const TagLib::ID3v2::AttachedPictureFrame* chosen = nullptr;
     for (const TagLib::ID3v2::Frame* frame : tag->frameList("APIC")) {
         const auto* picture = dynamic_cast<const TagLib::ID3v2::AttachedPictureFrame*>(frame);
-        if (picture && (!chosen
-                        || (picture->type() == TagLib::ID3v2::AttachedPictureFrame::FrontCover
-                            && chosen->type()
-                                != TagLib::ID3v2::AttachedPictureFrame::FrontCover)))
+        if (picture
+            && (!chosen
+                || (picture->type() == TagLib::ID3v2::AttachedPictureFrame::FrontCover
+                    && chosen->type() != TagLib::ID3v2::AttachedPictureFrame::FrontCover)))
             chosen = picture;
     }
     return chosen ? make(chosen->picture(), chosen->mimeType()) : Picture();
@@ -61,7 +62,7 @@ Picture fromMp4(TagLib::MP4::Tag* tag)
         return Picture();
     const TagLib::MP4::CoverArt& cover = covers.front();
     const char* mimeType = cover.format() == TagLib::MP4::CoverArt::PNG ? "image/png"
-        : cover.format() == TagLib::MP4::CoverArt::JPEG                ? "image/jpeg"
+        : cover.format() == TagLib::MP4::CoverArt::JPEG                 ? "image/jpeg"
                                                                         : "";
     return make(cover.data(), mimeType);
 }

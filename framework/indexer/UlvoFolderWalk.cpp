@@ -191,8 +191,8 @@ private:
         if (!m_walk.m_filter(name))
             return;
         if (!reachable) {
-            unreadable->push_back({ prefix + readableName(entry->d_name),
-                                    badName("file", "it"), false });
+            unreadable->push_back(
+                { prefix + readableName(entry->d_name), badName("file", "it"), false });
             return;
         }
         // Follows a link: what counts is the file it names.
@@ -213,7 +213,8 @@ private:
     static QString unreadableFolder(int error)
     {
         return QStringLiteral("the folder can't be read (%1); what the index holds from it "
-                              "is kept").arg(errorText(error));
+                              "is kept")
+            .arg(errorText(error));
     }
 
     static QString badName(const char* kind, const char* what)

@@ -48,7 +48,7 @@ private:
     {
         UlvoMediaReadResult::Kind kind;
         bool known;
-        QString path;      // only with notes
+        QString path; // only with notes
         QStringList notes;
     };
 

@@ -99,7 +99,10 @@ public:
     }
 
     // The walk saw every file under the folders.
-    bool walkedWhole() const { return m_walkedWhole; }
+    bool walkedWhole() const
+    {
+        return m_walkedWhole;
+    }
     // The folders it could not read, as URIs: what the index holds from them
     // is not known to be gone.
     QStringList unreadFolders() const
@@ -129,7 +132,10 @@ private:
         bool known = false;
     };
 
-    bool stopping() const { return m_stopping || m_indexer.cancelled(); }
+    bool stopping() const
+    {
+        return m_stopping || m_indexer.cancelled();
+    }
 
     void walk(const QStringList& trees)
     {
@@ -165,7 +171,8 @@ private:
         UlvoMediaReader reader(&m_folderArt);
         Candidate candidate;
         while (!stopping() && m_candidates.pop(&candidate)) {
-            Read read{ reader.read(candidate.path, candidate.uri, candidate.stamp), {},
+            Read read{ reader.read(candidate.path, candidate.uri, candidate.stamp),
+                       {},
                        candidate.known };
             if (read.result.kind == UlvoMediaReadResult::Song) {
                 read.song = UlvoEncodedSong(read.result.song);

@@ -37,11 +37,11 @@ bool UlvoKnownFiles::load(UlvoMediaStore& store, const QStringList& roots, QStri
     for (const QString& root : roots)
         m_roots.push_back(root.toUtf8());
     m_entries.clear();
-    const bool ok = store.visitFileStamps([this](const char* uri, int size,
-                                                 const UlvoFileStamp& stamp) {
-        if (underRoots(uri, size))
-            m_entries.push_back({ hash(uri, size), stamp });
-    });
+    const bool ok = store.visitFileStamps(
+        [this](const char* uri, int size, const UlvoFileStamp& stamp) {
+            if (underRoots(uri, size))
+                m_entries.push_back({ hash(uri, size), stamp });
+        });
     if (!ok) {
         *error = store.lastError();
         return false;

@@ -17,8 +17,8 @@ class UlvoMediaStore;
 // size: per file only a keyed 64-bit hash of its URI (the seed is drawn
 // afresh for every run, so no file name can be made to collide on purpose),
 // its stamp, a flag and a slot of the table that finds it, about 33 bytes;
-// the URIs themselves stay in the store. Two stored URIs with the same hash count as changed whenever either
-// is found, so a collision costs a needless read and nothing else.
+// the URIs themselves stay in the store. Two stored URIs with the same hash count as changed
+// whenever either is found, so a collision costs a needless read and nothing else.
 class UlvoKnownFiles
 {
 public:
@@ -44,7 +44,10 @@ private:
     {
         quint64 hash;
         UlvoFileStamp stamp;
-        bool operator<(const Entry& other) const { return hash < other.hash; }
+        bool operator<(const Entry& other) const
+        {
+            return hash < other.hash;
+        }
     };
 
     quint64 hash(const char* bytes, int size) const;

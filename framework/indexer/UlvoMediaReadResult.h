@@ -20,6 +20,6 @@ struct UlvoMediaReadResult
     UlvoSongRecord song;
     UlvoVideoRecord video;
     UlvoStoredPlaylist playlist;
-    QString error;       // why an unreadable file could not be read
-    QStringList notes;   // e.g. playlist entries that name missing files
+    QString error; // why an unreadable file could not be read
+    QStringList notes; // e.g. playlist entries that name missing files
 };

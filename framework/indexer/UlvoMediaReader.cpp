@@ -102,8 +102,8 @@ QString albumArtistOf(const TagLib::ID3v2::Tag& id3)
             if (!text->fieldList().isEmpty())
                 return firstValue(text->fieldList());
         } else if (frame->frameID() == "TXXX") {
-            const auto* user =
-                static_cast<const TagLib::ID3v2::UserTextIdentificationFrame*>(frame);
+            const auto* user = static_cast<const TagLib::ID3v2::UserTextIdentificationFrame*>(
+                frame);
             if (user->description().upper() == "ALBUMARTIST" && user->fieldList().size() > 1)
                 return fromTagLib(user->fieldList()[1]);
         }
@@ -175,8 +175,7 @@ UlvoMediaReader::~UlvoMediaReader()
     if (m_discoverer)
         g_object_unref(m_discoverer);
     // Sources the discoverer may have left behind belong to this context.
-    while (g_main_context_iteration(m_context, FALSE)) {
-    }
+    while (g_main_context_iteration(m_context, FALSE)) { }
     g_main_context_pop_thread_default(m_context);
     g_main_context_unref(m_context);
 }
@@ -189,11 +188,11 @@ bool UlvoMediaReader::isDownloaded(const QString& path) const
 UlvoMediaReader::FileClass UlvoMediaReader::classify(const QString& path)
 {
     static const QSet<QString> audio = {
-        "mp3", "ogg", "oga", "opus", "flac", "m4a", "aac", "wav", "wma", "spx",
-        "wv", "ape", "mpc", "aif", "aiff", "mka" };
-    static const QSet<QString> video = {
-        "webm", "mkv", "ogv", "mp4", "m4v", "avi", "mov", "mpg", "mpeg", "wmv",
-        "flv", "3gp", "ts" };
+        "mp3", "ogg", "oga", "opus", "flac", "m4a", "aac",  "wav",
+        "wma", "spx", "wv",  "ape",  "mpc",  "aif", "aiff", "mka"
+    };
+    static const QSet<QString> video = { "webm", "mkv",  "ogv", "mp4", "m4v", "avi", "mov",
+                                         "mpg",  "mpeg", "wmv", "flv", "3gp", "ts" };
     static const QSet<QString> playlists = { "m3u", "m3u8", "pls" };
     // The text after the file name's last dot, as QFileInfo::suffix() has it
     // (the indexer asks for every file it walks).
@@ -274,8 +273,8 @@ bool UlvoMediaReader::readWithTagLib(UlvoMediaReadResult* result, qint64* length
     if (!mp3) {
         *lengthMs = file.audioProperties()->lengthInMilliseconds();
     } else if (auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(file.file())) {
-        *lengthMs = qMax<qint64>(0, UlvoMpegFrameScan::milliseconds(stream,
-                                                                     mpeg->firstFrameOffset()));
+        *lengthMs = qMax<qint64>(0,
+                                 UlvoMpegFrameScan::milliseconds(stream, mpeg->firstFrameOffset()));
     }
     song.duration = roundedSeconds(*lengthMs);
     if (song.title.isEmpty())
@@ -320,8 +319,8 @@ bool UlvoMediaReader::readWithDiscoverer(UlvoMediaReadResult* result, bool durat
     GError* gerror = nullptr;
     const QByteArray uri = result->uri.toUtf8();
     GstDiscovererInfo* info = gst_discoverer_discover_uri(disc, uri.constData(), &gerror);
-    const GstDiscovererResult status =
-        info ? gst_discoverer_info_get_result(info) : GST_DISCOVERER_ERROR;
+    const GstDiscovererResult status = info ? gst_discoverer_info_get_result(info)
+                                            : GST_DISCOVERER_ERROR;
     if (status != GST_DISCOVERER_OK) {
         if (!durationOnly) {
             result->error = gerror ? QString::fromUtf8(gerror->message)

@@ -11,7 +11,7 @@ struct FrameHeader
 {
     int bytes = 0;
     int samples = 0;
-    int version = 0;   // 0 MPEG-1, 1 MPEG-2, 2 MPEG-2.5: the sample rate's shift
+    int version = 0; // 0 MPEG-1, 1 MPEG-2, 2 MPEG-2.5: the sample rate's shift
     int rateIndex = 0;
 };
 
@@ -22,7 +22,8 @@ constexpr int Bitrates[2][3][15] = {
       { 0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160 } },
     { { 0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448 },
       { 0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384 },
-      { 0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320 } } };
+      { 0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320 } }
+};
 
 constexpr int SampleRates[3] = { 44100, 48000, 32000 };
 
@@ -111,8 +112,7 @@ qint64 UlvoMpegFrameScan::milliseconds(TagLib::IOStream& stream, qint64 firstFra
                 break;
         }
         FrameHeader frame;
-        const auto* header = reinterpret_cast<const uchar*>(chunk.data())
-            + (position - chunkStart);
+        const auto* header = reinterpret_cast<const uchar*>(chunk.data()) + (position - chunkStart);
         if (!parse(header, &frame) || position + frame.bytes > size)
             break;
         samples[frame.version][frame.rateIndex] += frame.samples;

@@ -91,6 +91,5 @@ UlvoStoredPlaylist::Item UlvoPlaylistCopy::itemAt(int position) const
     if (!m_shared)
         return m_playlist.items.at(position);
     const UlvoPlaylistItem& item = *m_items.at(position);
-    return { item.url().toString(QUrl::FullyEncoded), item.title, item.duration,
-             item.uuidText() };
+    return { item.url().toString(QUrl::FullyEncoded), item.title, item.duration, item.uuidText() };
 }

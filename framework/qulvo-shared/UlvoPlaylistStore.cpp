@@ -103,10 +103,13 @@ void UlvoPlaylistStore::restore(QObject* context, std::function<void(UlvoPlaylis
                                  << path + QLatin1Char(':') << store.lastError();
             return;
         }
-        QMetaObject::invokeMethod(context, [stored, announce] {
-            for (const UlvoStoredPlaylist& playlist : stored)
-                announce(rebuild(playlist));
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context,
+            [stored, announce] {
+                for (const UlvoStoredPlaylist& playlist : stored)
+                    announce(rebuild(playlist));
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -115,18 +118,19 @@ void UlvoPlaylistStore::track(UlvoPlaylist* playlist)
     const QString id = playlist->id();
     disconnectAll(m_watches.take(id));
     QPointer<UlvoPlaylist> guarded(playlist);
-    m_watches.insert(id, {
-        connect(playlist, &UlvoPlaylist::contentsChanged, this,
-                [this, guarded](uint from, uint removed, uint added) {
-                    if (guarded)
-                        saveChange(guarded, int(from), int(removed), int(added));
-                }),
-        connect(playlist, &UlvoPlaylist::playModeChanged, this,
-                [this, guarded] {
-                    if (guarded)
-                        saveChange(guarded, 0, 0, 0);
-                }),
-    });
+    m_watches.insert(id,
+                     {
+                         connect(playlist, &UlvoPlaylist::contentsChanged, this,
+                                 [this, guarded](uint from, uint removed, uint added) {
+                                     if (guarded)
+                                         saveChange(guarded, int(from), int(removed), int(added));
+                                 }),
+                         connect(playlist, &UlvoPlaylist::playModeChanged, this,
+                                 [this, guarded] {
+                                     if (guarded)
+                                         saveChange(guarded, 0, 0, 0);
+                                 }),
+                     });
     save(UlvoPlaylistCopy(*playlist));
 }
 

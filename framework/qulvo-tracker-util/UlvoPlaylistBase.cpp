@@ -39,8 +39,7 @@ std::u32string foldedKey(const QString& title)
 }
 
 // Stable both ways: equal items keep their order in Z-A and long-to-short too.
-template <class Key>
-void sortStably(QVector<int>* order, const QVector<Key>& keys, bool ascending)
+template <class Key> void sortStably(QVector<int>* order, const QVector<Key>& keys, bool ascending)
 {
     if (ascending)
         std::stable_sort(order->begin(), order->end(),
@@ -101,7 +100,7 @@ public:
     UlvoPlaylistItemModel* view;
     bool shuffled;
     QVector<quint64> shuffleKeys;
-    mutable QVector<int> playOrder;     // play position -> index
+    mutable QVector<int> playOrder; // play position -> index
     mutable QVector<int> playPositions; // index -> play position
     mutable bool playOrderValid;
     int repeat;
@@ -114,7 +113,7 @@ public:
 // `previous`: the item a changed row had, whose uuid it keeps unless the row
 // names one.
 UlvoPlaylistItemPtr UlvoPlaylistBase::Private::readRow(int row,
-                                                      const UlvoPlaylistItem* previous) const
+                                                       const UlvoPlaylistItem* previous) const
 {
     auto item = std::make_shared<UlvoPlaylistItem>();
     const QAbstractItemModel* model = underlying.data();
@@ -388,7 +387,8 @@ void UlvoPlaylistBase::Private::scheduleFlush()
     if (flushPending)
         return;
     flushPending = true;
-    QMetaObject::invokeMethod(q, [this] { flush(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        q, [this] { flush(); }, Qt::QueuedConnection);
 }
 
 void UlvoPlaylistBase::Private::flush()
@@ -399,8 +399,7 @@ void UlvoPlaylistBase::Private::flush()
     if (!pending.isEmpty()) {
         const UlvoContentsChange change = pending;
         pending.clear();
-        emit q->contentsChanged(uint(change.from()), uint(change.removed()),
-                                uint(change.added()));
+        emit q->contentsChanged(uint(change.from()), uint(change.removed()), uint(change.added()));
     }
     if (mode)
         emit q->playModeChanged();

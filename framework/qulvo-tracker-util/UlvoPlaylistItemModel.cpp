@@ -75,8 +75,7 @@ void UlvoPlaylistItemModel::replaceAll(const UlvoPlaylistItems& items)
 
 QModelIndex UlvoPlaylistItemModel::index(int row, int column, const QModelIndex& parent) const
 {
-    if (parent.isValid() || row < 0 || row >= m_items.size() || column < 0
-        || column >= ColumnCount)
+    if (parent.isValid() || row < 0 || row >= m_items.size() || column < 0 || column >= ColumnCount)
         return QModelIndex();
     return createIndex(row, column);
 }
@@ -111,8 +110,7 @@ QVariant UlvoPlaylistItemModel::data(const QModelIndex& index, int role) const
     }
 }
 
-QVariant UlvoPlaylistItemModel::headerData(int section, Qt::Orientation orientation,
-                                           int role) const
+QVariant UlvoPlaylistItemModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     static const char* const names[ColumnCount] = { "uuid", "title", "url", "duration" };
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0

@@ -72,9 +72,8 @@ QString UlvoTrackerBrowseLevel::itemId(int row) const
     const qlonglong id = m_rows->index(inner, UlvoTrackerModel::IdColumn).data().toLongLong();
     if (id > 0)
         return m_idPrefix + QLatin1Char(':') + QString::number(id);
-    return QStringLiteral("uri:") + m_rows->index(inner, UlvoTrackerModel::UrlColumn)
-                                        .data()
-                                        .toString();
+    return QStringLiteral("uri:")
+        + m_rows->index(inner, UlvoTrackerModel::UrlColumn).data().toString();
 }
 
 bool UlvoTrackerBrowseLevel::isContainer(int row) const
@@ -109,11 +108,16 @@ QVariant UlvoTrackerBrowseLevel::data(const QModelIndex& index, int role) const
     if (row < m_head.size()) {
         const UlvoBrowseLevel::Item& item = m_head.at(row);
         switch (index.column()) {
-        case IdColumn: return item.id;
-        case TextColumn: return item.text;
-        case UrlColumn: return item.url;
-        case DurationColumn: return item.duration;
-        default: return QVariant();
+        case IdColumn:
+            return item.id;
+        case TextColumn:
+            return item.text;
+        case UrlColumn:
+            return item.url;
+        case DurationColumn:
+            return item.duration;
+        default:
+            return QVariant();
         }
     }
     if (index.column() == IdColumn)

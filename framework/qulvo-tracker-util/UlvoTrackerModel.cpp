@@ -5,7 +5,6 @@
 #include "UlvoMediaStore.h"
 #include "UlvoStoreCursor.h"
 
-
 UlvoTrackerModel::Private::Private(UlvoTrackerModel* model)
     : q(model)
     , type(AllSongs)
@@ -36,18 +35,19 @@ void UlvoTrackerModel::Private::start(const QSharedPointer<UlvoQueryEngine>& que
     };
     // Queued: the engine emits on its reader thread, and the model must only
     // change on its own (the GUI) thread. The connections end with the model.
-    QObject::connect(engine.data(), &UlvoQueryEngine::rowsReady, q,
-                     [this](quint64 t, const UlvoRowBlock& block, bool atEnd) {
-                         receive(t, block, atEnd);
-                     },
-                     Qt::QueuedConnection);
-    QObject::connect(engine.data(), &UlvoQueryEngine::failed, q,
-                     [this](quint64 t, const QString& message) { fail(t, message); },
-                     Qt::QueuedConnection);
-    QObject::connect(engine.data(), &UlvoQueryEngine::refreshReady, q,
-                     [this](quint64 t, const UlvoRowBlock& block, const UlvoRowDiff& diff,
-                            bool atEnd) { applyRefresh(t, block, diff, atEnd); },
-                     Qt::QueuedConnection);
+    QObject::connect(
+        engine.data(), &UlvoQueryEngine::rowsReady, q,
+        [this](quint64 t, const UlvoRowBlock& block, bool atEnd) { receive(t, block, atEnd); },
+        Qt::QueuedConnection);
+    QObject::connect(
+        engine.data(), &UlvoQueryEngine::failed, q,
+        [this](quint64 t, const QString& message) { fail(t, message); }, Qt::QueuedConnection);
+    QObject::connect(
+        engine.data(), &UlvoQueryEngine::refreshReady, q,
+        [this](quint64 t, const UlvoRowBlock& block, const UlvoRowDiff& diff, bool atEnd) {
+            applyRefresh(t, block, diff, atEnd);
+        },
+        Qt::QueuedConnection);
     ticket = engine->start(opener, firstBlockSize);
 }
 

@@ -32,15 +32,16 @@ UlvoTrackerModelFactory::UlvoTrackerModelFactory(const QString& unknownAlbum,
     d->unknownArtist = unknownArtist;
     d->streamingBlockSize = streamingBlockSize;
     d->engine.reset(new UlvoQueryEngine(UlvoMediaStore::defaultPath()));
-    connect(d->engine.data(), &UlvoQueryEngine::opened, this,
-            [this](bool ok, const QString& error) {
-                d->ready = ok;
-                if (!ok)
-                    qWarning().noquote() << "UlvoTrackerModelFactory: media index unavailable:"
-                                         << error;
-                emit initCompleted(ok);
-            },
-            Qt::QueuedConnection);
+    connect(
+        d->engine.data(), &UlvoQueryEngine::opened, this,
+        [this](bool ok, const QString& error) {
+            d->ready = ok;
+            if (!ok)
+                qWarning().noquote()
+                    << "UlvoTrackerModelFactory: media index unavailable:" << error;
+            emit initCompleted(ok);
+        },
+        Qt::QueuedConnection);
     d->watcher = new UlvoIndexWatcher(UlvoMediaStore::defaultPath(),
                                       UlvoIndexWatcher::DefaultIntervalMs, this);
     // Emitted on the watcher's thread: queued to this factory's.

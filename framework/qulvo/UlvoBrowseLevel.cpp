@@ -24,8 +24,7 @@ QVector<UlvoBrowseLevel::Item> owned(QVector<UlvoBrowseLevel::Item> items)
 
 } // namespace
 
-UlvoBrowseLevel::UlvoBrowseLevel(const QVector<Item>& items, const QString& error,
-                                 QObject* parent)
+UlvoBrowseLevel::UlvoBrowseLevel(const QVector<Item>& items, const QString& error, QObject* parent)
     : UlvoBrowseModel(parent)
     , m_items(owned(items))
     , m_error(owned(error))

@@ -9,8 +9,7 @@ UlvoBrowseModel::~UlvoBrowseModel() = default;
 
 QModelIndex UlvoBrowseModel::index(int row, int column, const QModelIndex& parent) const
 {
-    if (parent.isValid() || row < 0 || row >= rowCount() || column < 0
-        || column >= ColumnCount)
+    if (parent.isValid() || row < 0 || row >= rowCount() || column < 0 || column >= ColumnCount)
         return QModelIndex();
     return createIndex(row, column);
 }

@@ -17,7 +17,8 @@ constexpr int MaxArguments = 10;
 
 // One answer waiting for its event-loop turn. The converted arguments live
 // here, so reference parameters bind to storage that outlives the posting call.
-struct PendingCall {
+struct PendingCall
+{
     QPointer<QObject> receiver;
     QMetaMethod method;
     QList<QVariant> args;
@@ -110,11 +111,11 @@ void deliver(const PendingCall& call)
         argv[i] = QGenericArgument(call.typeNames.at(i).constData(), data);
     }
     const bool invoked = call.method.invoke(receiver, Qt::DirectConnection, argv[0], argv[1],
-                                            argv[2], argv[3], argv[4], argv[5], argv[6],
-                                            argv[7], argv[8], argv[9]);
+                                            argv[2], argv[3], argv[4], argv[5], argv[6], argv[7],
+                                            argv[8], argv[9]);
     if (!invoked) {
-        qWarning() << "UlvoCallback: could not call" << call.method.methodSignature()
-                   << "on" << receiver;
+        qWarning() << "UlvoCallback: could not call" << call.method.methodSignature() << "on"
+                   << receiver;
     }
 }
 
@@ -137,7 +138,8 @@ bool UlvoCallback::post(QObject* receiver, const char* member, const QList<QVari
     }
     // Queued on the receiver itself: Qt drops the event if the receiver goes
     // first, and the QPointer covers a deletion between dispatch and call.
-    QMetaObject::invokeMethod(receiver, [call]() { deliver(*call); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        receiver, [call]() { deliver(*call); }, Qt::QueuedConnection);
     return true;
 }
 

@@ -45,8 +45,7 @@ UlvoPlaylistFile::Result UlvoPlaylistFile::read(const QString& path)
 }
 
 UlvoPlaylistFile::Result UlvoPlaylistFile::parse(const QByteArray& bytes, const QUrl& base,
-                                                 const QString& name,
-                                                 const QString& contentType)
+                                                 const QString& name, const QString& contentType)
 {
     const QString text = UlvoPlaylistText::decode(bytes);
     const QString start = UlvoPlaylistText::firstLine(text);

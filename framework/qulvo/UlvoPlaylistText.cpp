@@ -8,12 +8,11 @@ QString UlvoPlaylistText::decode(const QByteArray& bytes)
         return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         const char* order = bytes.startsWith("\xFF\xFE") ? "UTF-16LE" : "UTF-16BE";
-        return QTextCodec::codecForName(order)->toUnicode(bytes.constData() + 2,
-                                                          bytes.size() - 2);
+        return QTextCodec::codecForName(order)->toUnicode(bytes.constData() + 2, bytes.size() - 2);
     }
     QTextCodec::ConverterState state(QTextCodec::ConvertInvalidToNull);
     const QString utf8 = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(),
-                                                                     bytes.size(), &state);
+                                                                      bytes.size(), &state);
     if (state.invalidChars == 0)
         return utf8;
     if (QTextCodec* legacy = QTextCodec::codecForName("windows-1252"))

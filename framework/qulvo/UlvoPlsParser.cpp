@@ -33,7 +33,10 @@ qint64 indexAfter(const QStringRef& key, const QLatin1String& name)
 class Reading
 {
 public:
-    explicit Reading(UlvoPlaylistFile::Result* result) : m_result(result) {}
+    explicit Reading(UlvoPlaylistFile::Result* result)
+        : m_result(result)
+    {
+    }
 
     void line(const QStringRef& text)
     {
@@ -66,8 +69,8 @@ public:
     void finish(const QUrl& base)
     {
         for (const Item& item : qAsConst(m_items)) {
-            const QUrl uri =
-                UlvoPlaylistEntryUri::resolve(item.file, base, UlvoPlaylistEntryUri::PathOrUrl);
+            const QUrl uri = UlvoPlaylistEntryUri::resolve(item.file, base,
+                                                           UlvoPlaylistEntryUri::PathOrUrl);
             if (!uri.isEmpty() && !m_result->append({ uri, item.title, item.seconds }))
                 break;
         }

@@ -34,7 +34,7 @@ QString UlvoPluginPath::builtInFolder()
     // The loader's name can hold "bin/../lib" from a relative run path.
     const QFileInfo library(QString::fromLocal8Bit(info.dli_fname));
     const QString libraryDir = library.canonicalPath().isEmpty() ? library.absolutePath()
-                                                                : library.canonicalPath();
+                                                                 : library.canonicalPath();
     return libraryDir + QLatin1Char('/') + QStringLiteral(ULVO_PLUGIN_SUBDIR);
 }
 
@@ -44,13 +44,13 @@ QStringList UlvoPluginPath::plugins(const QStringList& folders)
     QSet<QString> seenNames;
     for (const QString& folder : folders) {
         const QFileInfoList files = QDir(folder).entryInfoList(
-            {QStringLiteral("lib*.so")}, QDir::Files | QDir::Readable, QDir::Name);
+            { QStringLiteral("lib*.so") }, QDir::Files | QDir::Readable, QDir::Name);
         for (const QFileInfo& file : files) {
             if (seenNames.contains(file.fileName()))
                 continue;
             const QString path = file.canonicalFilePath();
-            if (path.isEmpty() || !interfaceId(path).startsWith(
-                                      QLatin1String(UlvoPluginInterface_iid_prefix)))
+            if (path.isEmpty()
+                || !interfaceId(path).startsWith(QLatin1String(UlvoPluginInterface_iid_prefix)))
                 continue;
             seenNames.insert(file.fileName());
             out << path;
@@ -120,8 +120,8 @@ bool UlvoPluginPath::wantedByDefault(const QString& path)
     if (!variable.isEmpty() && !qEnvironmentVariableIsEmpty(variable.toLocal8Bit().constData()))
         return true;
     const QString file = autoload.value(QLatin1String("configFile")).toString();
-    const QString configFolder =
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString configFolder = QStandardPaths::writableLocation(
+        QStandardPaths::GenericConfigLocation);
     if (!file.isEmpty() && QFileInfo::exists(configFolder + QLatin1Char('/') + file))
         return true;
     qDebug() << "UlvoRegistry:" << QFileInfo(path).fileName()

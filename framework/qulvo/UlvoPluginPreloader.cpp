@@ -53,8 +53,7 @@ void UlvoPluginPreloader::run()
             return;
         const Done done = m_done;
         QMetaObject::invokeMethod(
-            m_receiver, [done, path, prepared]() { done(path, prepared); },
-            Qt::QueuedConnection);
+            m_receiver, [done, path, prepared]() { done(path, prepared); }, Qt::QueuedConnection);
     }
 }
 

@@ -21,17 +21,22 @@ enum Kind { RendererKind, SourceKind, PlaylistKind, KindCount };
 const char* kindName(Kind kind)
 {
     switch (kind) {
-    case RendererKind: return "renderer";
-    case SourceKind: return "source";
-    case PlaylistKind: return "playlist";
-    case KindCount: break;
+    case RendererKind:
+        return "renderer";
+    case SourceKind:
+        return "source";
+    case PlaylistKind:
+        return "playlist";
+    case KindCount:
+        break;
     }
     return "object";
 }
 
 // One announced object. `object` is raw so that the entry can still be found
 // from its destroyed() signal, when every QPointer to it is already null.
-struct Entry {
+struct Entry
+{
     QObject* object = nullptr;
     QString uuid;
     QString name;
@@ -41,7 +46,8 @@ struct Entry {
 
 // A loaded library. `objects` holds everything it ever announced, withdrawn
 // ones included: each must be gone before the library's code is unmapped.
-struct Plugin {
+struct Plugin
+{
     QString path;
     QPluginLoader* loader = nullptr;
     UlvoPluginInterface* iface = nullptr;
@@ -79,8 +85,7 @@ public:
 
     int indexOf(Kind kind, const QString& uuid) const;
     QObject* find(Kind kind, const QString& uuid) const;
-    template <class T>
-    QList<T*> all(Kind kind) const;
+    template <class T> QList<T*> all(Kind kind) const;
     QString currentName(Kind kind, QObject* object) const;
 
     bool announce(Kind kind, QObject* object, const QString& uuid, const QString& name,
@@ -134,8 +139,7 @@ QObject* UlvoRegistry::Private::find(Kind kind, const QString& uuid) const
     return i < 0 ? nullptr : lists[kind].at(i).object;
 }
 
-template <class T>
-QList<T*> UlvoRegistry::Private::all(Kind kind) const
+template <class T> QList<T*> UlvoRegistry::Private::all(Kind kind) const
 {
     QList<T*> out;
     for (const Entry& entry : lists[kind])
@@ -146,10 +150,14 @@ QList<T*> UlvoRegistry::Private::all(Kind kind) const
 QString UlvoRegistry::Private::currentName(Kind kind, QObject* object) const
 {
     switch (kind) {
-    case RendererKind: return static_cast<UlvoRenderer*>(object)->name();
-    case SourceKind: return static_cast<UlvoSource*>(object)->name();
-    case PlaylistKind: return static_cast<UlvoPlaylist*>(object)->name();
-    case KindCount: break;
+    case RendererKind:
+        return static_cast<UlvoRenderer*>(object)->name();
+    case SourceKind:
+        return static_cast<UlvoSource*>(object)->name();
+    case PlaylistKind:
+        return static_cast<UlvoPlaylist*>(object)->name();
+    case KindCount:
+        break;
     }
     return QString();
 }
@@ -246,20 +254,34 @@ void UlvoRegistry::Private::withdrawOwnedBy(const UlvoPluginInterface* owner)
 void UlvoRegistry::Private::emitAdded(Kind kind, const QString& uuid, const QString& name)
 {
     switch (kind) {
-    case RendererKind: emit q->rendererAdded(uuid, name); break;
-    case SourceKind: emit q->sourceAdded(uuid, name); break;
-    case PlaylistKind: emit q->playlistAdded(uuid, name); break;
-    case KindCount: break;
+    case RendererKind:
+        emit q->rendererAdded(uuid, name);
+        break;
+    case SourceKind:
+        emit q->sourceAdded(uuid, name);
+        break;
+    case PlaylistKind:
+        emit q->playlistAdded(uuid, name);
+        break;
+    case KindCount:
+        break;
     }
 }
 
 void UlvoRegistry::Private::emitRemoved(Kind kind, const QString& uuid, const QString& name)
 {
     switch (kind) {
-    case RendererKind: emit q->rendererRemoved(uuid, name); break;
-    case SourceKind: emit q->sourceRemoved(uuid, name); break;
-    case PlaylistKind: emit q->playlistRemoved(uuid, name); break;
-    case KindCount: break;
+    case RendererKind:
+        emit q->rendererRemoved(uuid, name);
+        break;
+    case SourceKind:
+        emit q->sourceRemoved(uuid, name);
+        break;
+    case PlaylistKind:
+        emit q->playlistRemoved(uuid, name);
+        break;
+    case KindCount:
+        break;
     }
 }
 
@@ -279,8 +301,8 @@ bool UlvoRegistry::Private::loadPlugin(const QString& path)
     const QString version = UlvoPluginPath::interfaceVersion(path);
     if (version != QLatin1String(ULVO_PLUGIN_INTERFACE_VERSION)) {
         qWarning() << "UlvoRegistry: refused to load" << path
-                   << "- it was built for plug-in interface" << version
-                   << "and this framework has" << QStringLiteral(ULVO_PLUGIN_INTERFACE_VERSION);
+                   << "- it was built for plug-in interface" << version << "and this framework has"
+                   << QStringLiteral(ULVO_PLUGIN_INTERFACE_VERSION);
         return false;
     }
     if (indexOfPlugin(unloading, path) >= 0)
@@ -302,8 +324,8 @@ bool UlvoRegistry::Private::loadPlugin(const QString& path)
     }
     auto* iface = qobject_cast<UlvoPluginInterface*>(loader->instance());
     if (!iface) {
-        qWarning() << "UlvoRegistry: cannot load plug-in" << path
-                   << ": it does not implement" << UlvoPluginInterface_iid;
+        qWarning() << "UlvoRegistry: cannot load plug-in" << path << ": it does not implement"
+                   << UlvoPluginInterface_iid;
         loader->unload();
         delete loader;
         return false;
@@ -333,7 +355,8 @@ void UlvoRegistry::Private::beginUnload(const QString& path, bool callUnload)
     if (callUnload)
         plugin.iface->unload(q);
     withdrawOwnedBy(plugin.iface);
-    QMetaObject::invokeMethod(q, [this, path]() { finishUnload(path); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        q, [this, path]() { finishUnload(path); }, Qt::QueuedConnection);
 }
 
 void UlvoRegistry::Private::finishUnload(const QString& path)
@@ -356,13 +379,14 @@ void UlvoRegistry::Private::finishUnload(const QString& path)
 
 void UlvoRegistry::Private::startDefaultPlugins()
 {
-    defaultPlugins =
-        UlvoPluginPath::defaultPlugins(UlvoPluginPath::plugins(UlvoPluginPath::folders()));
+    defaultPlugins = UlvoPluginPath::defaultPlugins(
+        UlvoPluginPath::plugins(UlvoPluginPath::folders()));
     if (defaultPlugins.isEmpty())
         return;
-    preloader.reset(new UlvoPluginPreloader(
-        defaultPlugins, q,
-        [this](const QString& path, bool prepared) { defaultPluginPreloaded(path, prepared); }));
+    preloader.reset(
+        new UlvoPluginPreloader(defaultPlugins, q, [this](const QString& path, bool prepared) {
+            defaultPluginPreloaded(path, prepared);
+        }));
 }
 
 void UlvoRegistry::Private::defaultPluginPreloaded(const QString& path, bool prepared)
@@ -382,7 +406,8 @@ void UlvoRegistry::Private::loadReadyDefaultPlugins()
     const QStringList waiting = defaultPlugins;
     for (const QString& path : waiting) {
         const auto preloaded = preloadedDefaults.constFind(path);
-        if (preloaded == preloadedDefaults.constEnd() || (!preloaded.value() && !slowDefaultsReleased))
+        if (preloaded == preloadedDefaults.constEnd()
+            || (!preloaded.value() && !slowDefaultsReleased))
             continue;
         defaultPlugins.removeOne(path);
         loadPlugin(path);

@@ -38,7 +38,10 @@ QString systemError(int error)
 class Descriptor
 {
 public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
+    explicit Descriptor(int fd)
+        : m_fd(fd)
+    {
+    }
     ~Descriptor()
     {
         if (m_fd >= 0)
@@ -46,7 +49,10 @@ public:
     }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
+    int get() const
+    {
+        return m_fd;
+    }
 
 private:
     int m_fd;
@@ -149,8 +155,7 @@ private:
 
 } // namespace
 
-bool UlvoRegularFile::read(const QString& path, qint64 maximumSize, QByteArray* bytes,
-                           QString* why)
+bool UlvoRegularFile::read(const QString& path, qint64 maximumSize, QByteArray* bytes, QString* why)
 {
     return Reading(path, maximumSize, why).read(bytes);
 }

@@ -56,9 +56,8 @@ public:
         }
         if (m_xml.hasError() && !m_full) {
             m_result->outcome = UlvoPlaylistFile::Malformed;
-            m_result->problem = QStringLiteral("%1 on line %2")
-                                    .arg(m_xml.errorString())
-                                    .arg(m_xml.lineNumber());
+            m_result->problem =
+                QStringLiteral("%1 on line %2").arg(m_xml.errorString()).arg(m_xml.lineNumber());
             m_result->entries.clear();
         }
     }

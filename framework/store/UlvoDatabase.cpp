@@ -97,8 +97,8 @@ bool UlvoDatabase::recordIdentity()
 UlvoDatabase::Header UlvoDatabase::header() const
 {
     sqlite3_file* file = nullptr;
-    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK
-        || !file || !file->pMethods)
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || !file->pMethods)
         return Unread;
     char head[sizeof(SqliteHeader)];
     const int rc = file->pMethods->xRead(file, head, int(sizeof(head)), 0);
@@ -109,7 +109,7 @@ UlvoDatabase::Header UlvoDatabase::header() const
     // A store SQLite has just made is empty until its first checkpoint.
     sqlite3_int64 size = -1;
     return file->pMethods->xFileSize(file, &size) == SQLITE_OK && size == 0 ? EmptyFile
-                                                                             : OtherBytes;
+                                                                            : OtherBytes;
 }
 
 void UlvoDatabase::close()
@@ -142,8 +142,8 @@ bool UlvoDatabase::isFileCurrent() const
         return false;
     if (m_hasIdentity) {
         struct stat info;
-        if (::stat(QFile::encodeName(m_path).constData(), &info) != 0
-            || info.st_dev != m_device || info.st_ino != m_inode)
+        if (::stat(QFile::encodeName(m_path).constData(), &info) != 0 || info.st_dev != m_device
+            || info.st_ino != m_inode)
             return false;
     }
     return header() != OtherBytes;

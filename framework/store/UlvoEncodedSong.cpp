@@ -16,8 +16,7 @@ UlvoEncodedSong::UlvoEncodedSong(const UlvoSongRecord& song)
     const QString* texts[TextCount] = {};
     const QString uri = UlvoFileUri::canonical(song.uri);
     const QString fileName = UlvoFileUri::fileName(uri);
-    const QString artUri =
-        song.artUri.isEmpty() ? QString() : UlvoFileUri::canonical(song.artUri);
+    const QString artUri = song.artUri.isEmpty() ? QString() : UlvoFileUri::canonical(song.artUri);
     texts[Uri] = &uri;
     texts[Title] = &song.title;
     texts[Artist] = &song.artist;

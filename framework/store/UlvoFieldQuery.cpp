@@ -12,23 +12,37 @@ const char* expression(UlvoFieldQuery::Entity entity, UlvoFieldQuery::Field fiel
     using Q = UlvoFieldQuery;
     if (entity == Q::Videos) {
         switch (field) {
-        case Q::Subject: return "'urn:ulvo:video:' || t.id";
-        case Q::FileName: return "t.file_name";
-        case Q::Url: return "t.uri";
-        case Q::Duration: return "t.duration";
-        case Q::FileSize: return "t.size";
-        default: return nullptr;
+        case Q::Subject:
+            return "'urn:ulvo:video:' || t.id";
+        case Q::FileName:
+            return "t.file_name";
+        case Q::Url:
+            return "t.uri";
+        case Q::Duration:
+            return "t.duration";
+        case Q::FileSize:
+            return "t.size";
+        default:
+            return nullptr;
         }
     }
     switch (field) {
-    case Q::Subject: return "'urn:ulvo:song:' || t.id";
-    case Q::Url: return "t.uri";
-    case Q::Duration: return "t.duration";
-    case Q::FileSize: return "t.file_size";
-    case Q::Title: return "t.title";
-    case Q::Track: return "t.track";
-    case Q::PlayCount: return "t.play_count";
-    default: return nullptr;
+    case Q::Subject:
+        return "'urn:ulvo:song:' || t.id";
+    case Q::Url:
+        return "t.uri";
+    case Q::Duration:
+        return "t.duration";
+    case Q::FileSize:
+        return "t.file_size";
+    case Q::Title:
+        return "t.title";
+    case Q::Track:
+        return "t.track";
+    case Q::PlayCount:
+        return "t.play_count";
+    default:
+        return nullptr;
     }
 }
 
@@ -79,8 +93,9 @@ std::unique_ptr<UlvoStoreCursor> UlvoFieldQuery::open(UlvoDatabase& db, QString*
         return nullptr;
     }
     ordering << QStringLiteral("t.id");
-    QString sql = QStringLiteral("SELECT %1 FROM %2 t").arg(columns.join(QStringLiteral(", ")),
-        entity == Videos ? QStringLiteral("videos") : QStringLiteral("songs"));
+    QString sql = QStringLiteral("SELECT %1 FROM %2 t")
+                      .arg(columns.join(QStringLiteral(", ")),
+                           entity == Videos ? QStringLiteral("videos") : QStringLiteral("songs"));
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY ") + ordering.join(QStringLiteral(", "));

@@ -87,7 +87,7 @@ bool isEncodedForm(const KeptCharacters& table, const QString& uri)
     const QChar* in = uri.constData() + FileScheme.size();
     const QChar* end = uri.constData() + uri.size();
     int continuation = 0; // bytes still owed by the current sequence
-    uchar low = 0x80;     // the range the next continuation byte must fall in
+    uchar low = 0x80; // the range the next continuation byte must fall in
     uchar high = 0xBF;
     while (in < end) {
         const ushort unit = in->unicode();

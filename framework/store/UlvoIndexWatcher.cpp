@@ -81,10 +81,8 @@ void UlvoIndexWatcher::run()
 
 bool UlvoIndexWatcher::look(UlvoMediaStore& store, Look* look)
 {
-    return readItems(store, "SELECT id, file_mtime, file_size FROM songs ORDER BY id",
-                     &look->songs)
-        && readItems(store, "SELECT id, file_mtime, size FROM videos ORDER BY id",
-                     &look->videos);
+    return readItems(store, "SELECT id, file_mtime, file_size FROM songs ORDER BY id", &look->songs)
+        && readItems(store, "SELECT id, file_mtime, size FROM videos ORDER BY id", &look->videos);
 }
 
 bool UlvoIndexWatcher::readItems(UlvoMediaStore& store, const char* sql, std::vector<Item>* items)

@@ -167,13 +167,15 @@ bool UlvoMediaStore::openAt(const QString& path, Role role)
     // Ids remembered in a transaction hold only until it ends: a rollback
     // takes back rows made in it, and other connections may delete rows
     // between transactions.
-    sqlite3_commit_hook(m_db.handle(), [](void* store) {
-        static_cast<UlvoMediaStore*>(store)->forgetIds();
-        return 0;
-    }, this);
-    sqlite3_rollback_hook(m_db.handle(), [](void* store) {
-        static_cast<UlvoMediaStore*>(store)->forgetIds();
-    }, this);
+    sqlite3_commit_hook(
+        m_db.handle(),
+        [](void* store) {
+            static_cast<UlvoMediaStore*>(store)->forgetIds();
+            return 0;
+        },
+        this);
+    sqlite3_rollback_hook(
+        m_db.handle(), [](void* store) { static_cast<UlvoMediaStore*>(store)->forgetIds(); }, this);
     return true;
 }
 
@@ -259,8 +261,8 @@ std::unique_ptr<UlvoStoreCursor> UlvoMediaStore::openCursor(const UlvoQueryReque
 
 qint64 UlvoMediaStore::mediaCount()
 {
-    UlvoStatement& count =
-        cached("SELECT (SELECT COUNT(*) FROM songs) + (SELECT COUNT(*) FROM videos)");
+    UlvoStatement& count = cached(
+        "SELECT (SELECT COUNT(*) FROM songs) + (SELECT COUNT(*) FROM videos)");
     qint64 result = -1;
     if (count.step() == UlvoStatement::Row)
         result = count.int64(0);
@@ -305,9 +307,8 @@ QVector<UlvoStoredPlaylist> UlvoMediaStore::publishedPlaylists(bool* ok)
     UlvoStatement lists = m_db.prepare(
         "SELECT id, published_id, name, source_uuid, shuffled, repeat_mode FROM playlists"
         " WHERE published_id IS NOT NULL ORDER BY created, id");
-    UlvoStatement items = m_db.prepare(
-        "SELECT uri, title, duration, item_uuid FROM playlist_items"
-        " WHERE playlist_id = ?1 ORDER BY position");
+    UlvoStatement items = m_db.prepare("SELECT uri, title, duration, item_uuid FROM playlist_items"
+                                       " WHERE playlist_id = ?1 ORDER BY position");
     bool good = lists.isValid() && items.isValid();
     while (good && lists.step() == UlvoStatement::Row) {
         UlvoStoredPlaylist playlist;
@@ -319,8 +320,8 @@ QVector<UlvoStoredPlaylist> UlvoMediaStore::publishedPlaylists(bool* ok)
         items.bind(1, lists.int64(0));
         UlvoStatement::StepResult step;
         while ((step = items.step()) == UlvoStatement::Row)
-            playlist.items.append({ items.text(0), items.text(1), items.integer(2),
-                                    items.text(3) });
+            playlist.items.append(
+                { items.text(0), items.text(1), items.integer(2), items.text(3) });
         good = step == UlvoStatement::Done;
         items.reset();
         result.append(playlist);
@@ -419,8 +420,7 @@ bool UlvoMediaStore::removePublishedPlaylist(const QString& publishedId)
     return transaction.commit() || fail(m_db.lastError());
 }
 
-bool UlvoMediaStore::replaceItems(qint64 playlistId,
-                                  const QVector<UlvoStoredPlaylist::Item>& items)
+bool UlvoMediaStore::replaceItems(qint64 playlistId, const QVector<UlvoStoredPlaylist::Item>& items)
 {
     return replaceItems(playlistId, items.size(), [&items](int at) { return items.at(at); });
 }
@@ -583,8 +583,8 @@ bool UlvoMediaStore::songIds(const UlvoEncodedSong& song, qint64* artist, qint64
 {
     using S = UlvoEncodedSong;
     *artist = artistId(song, S::Artist);
-    const qint64 owner =
-        song.same(S::AlbumArtist, S::Artist) ? *artist : artistId(song, S::AlbumArtist);
+    const qint64 owner = song.same(S::AlbumArtist, S::Artist) ? *artist
+                                                              : artistId(song, S::AlbumArtist);
     *album = *artist >= 0 && owner >= 0 ? albumId(song, owner) : -1;
     return *album >= 0;
 }
@@ -601,8 +601,8 @@ bool UlvoMediaStore::updateSong(const UlvoEncodedSong& song, qint64 artist, qint
 }
 
 // The insert's and the update's numbered values.
-void UlvoMediaStore::bindSong(UlvoStatement& statement, const UlvoEncodedSong& song,
-                              qint64 artist, qint64 album)
+void UlvoMediaStore::bindSong(UlvoStatement& statement, const UlvoEncodedSong& song, qint64 artist,
+                              qint64 album)
 {
     using S = UlvoEncodedSong;
     statement.bindText(1, song.data(S::Uri), song.size(S::Uri));
@@ -640,8 +640,7 @@ bool UlvoMediaStore::putVideo(const UlvoVideoRecord& video)
     return drop.run() || fail(drop.error());
 }
 
-bool UlvoMediaStore::putPlaylistFile(const UlvoStoredPlaylist& playlist,
-                                     const UlvoFileStamp& stamp)
+bool UlvoMediaStore::putPlaylistFile(const UlvoStoredPlaylist& playlist, const UlvoFileStamp& stamp)
 {
     const QString uri = canonicalUri(playlist.fileUri);
     UlvoStatement& upsert = cached(
@@ -668,10 +667,11 @@ bool UlvoMediaStore::removeUri(const QString& uri)
     const QString canonical = canonicalUri(uri);
     // A playlist's items go with it here, not by the foreign key alone: the
     // indexer's connection does not check foreign keys.
-    for (const char* sql : { "DELETE FROM songs WHERE uri = ?1", "DELETE FROM videos WHERE uri = ?1",
-                             "DELETE FROM playlist_items WHERE playlist_id IN"
-                             " (SELECT id FROM playlists WHERE uri = ?1)",
-                             "DELETE FROM playlists WHERE uri = ?1" }) {
+    for (const char* sql :
+         { "DELETE FROM songs WHERE uri = ?1", "DELETE FROM videos WHERE uri = ?1",
+           "DELETE FROM playlist_items WHERE playlist_id IN"
+           " (SELECT id FROM playlists WHERE uri = ?1)",
+           "DELETE FROM playlists WHERE uri = ?1" }) {
         UlvoStatement& remove = cached(sql);
         remove.bind(1, canonical);
         if (!remove.run())

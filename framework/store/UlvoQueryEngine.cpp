@@ -49,9 +49,8 @@ quint64 UlvoQueryEngine::start(Opener opener, int firstBlockSize)
 {
     Flag cancelled;
     const quint64 ticket = newTicket(&cancelled);
-    m_thread->post([=](UlvoMediaStore& store) {
-        runFirst(store, ticket, cancelled, opener, firstBlockSize);
-    });
+    m_thread->post(
+        [=](UlvoMediaStore& store) { runFirst(store, ticket, cancelled, opener, firstBlockSize); });
     return ticket;
 }
 
@@ -147,8 +146,7 @@ void UlvoQueryEngine::runRefresh(UlvoMediaStore& store, quint64 ticket, const Fl
         Q_EMIT refreshReady(ticket, block, diff, atEnd);
 }
 
-void UlvoQueryEngine::runNext(UlvoMediaStore&, quint64 ticket, const Flag& cancelled,
-                              int blockSize)
+void UlvoQueryEngine::runNext(UlvoMediaStore&, quint64 ticket, const Flag& cancelled, int blockSize)
 {
     // One block per job, so other queries' requests get their turn between
     // the blocks of a long result.

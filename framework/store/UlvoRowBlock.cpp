@@ -84,8 +84,7 @@ std::string_view UlvoRowBlock::rawText(int row, int column) const
     const qint64 cell = m_cells.at(row * m_kinds.size() + column);
     if (cell == NullCell)
         return std::string_view();
-    return std::string_view(m_text.constData() + int(cell >> LengthBits),
-                            size_t(cell & MaxLength));
+    return std::string_view(m_text.constData() + int(cell >> LengthBits), size_t(cell & MaxLength));
 }
 
 QString UlvoRowBlock::text(int row, int column) const

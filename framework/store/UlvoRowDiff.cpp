@@ -53,15 +53,14 @@ QVector<int> matchRows(const UlvoRowBlockList& before, const UlvoRowBlockList& a
 // the matched rows that keep their order; the rest moved.
 QVector<bool> inOrder(const QVector<int>& positions)
 {
-    QVector<int> tails;      // index into positions of the smallest tail per length
+    QVector<int> tails; // index into positions of the smallest tail per length
     QVector<int> previous(positions.size(), -1);
     for (int i = 0; i < positions.size(); ++i) {
         if (positions.at(i) < 0)
             continue;
-        const auto at = std::lower_bound(tails.begin(), tails.end(), positions.at(i),
-                                         [&](int index, int value) {
-                                             return positions.at(index) < value;
-                                         });
+        const auto at = std::lower_bound(
+            tails.begin(), tails.end(), positions.at(i),
+            [&](int index, int value) { return positions.at(index) < value; });
         if (at != tails.begin())
             previous[i] = *(at - 1);
         if (at == tails.end())

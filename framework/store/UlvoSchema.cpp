@@ -124,8 +124,8 @@ void fileNameFunction(sqlite3_context* context, int, sqlite3_value** values)
 {
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
     const int size = sqlite3_value_bytes(values[0]);
-    const QByteArray name =
-        UlvoFileUri::fileName(QString::fromUtf8(text ? text : "", size)).toUtf8();
+    const QByteArray name = UlvoFileUri::fileName(QString::fromUtf8(text ? text : "", size))
+                                .toUtf8();
     sqlite3_result_text(context, name.constData(), name.size(), SQLITE_TRANSIENT);
 }
 

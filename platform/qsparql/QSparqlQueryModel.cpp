@@ -54,12 +54,15 @@ void QSparqlQueryModel::Private::failLater(const QString& message)
 {
     // Errors come from the event loop too, after the caller has connected.
     const quint64 current = generation;
-    QMetaObject::invokeMethod(q, [this, current, message] {
-        if (current != generation)
-            return;
-        lastError = QSparqlError(message, QSparqlError::StatementError);
-        emit q->error(message);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        q,
+        [this, current, message] {
+            if (current != generation)
+                return;
+            lastError = QSparqlError(message, QSparqlError::StatementError);
+            emit q->error(message);
+        },
+        Qt::QueuedConnection);
 }
 
 void QSparqlQueryModel::Private::receive(quint64 t, const UlvoRowBlock& block, bool atEnd)
@@ -121,14 +124,13 @@ void QSparqlQueryModel::setQuery(const QSparqlQuery& query, QSparqlConnection& c
     d->headers = translated.headers;
     endResetModel();
     d->engine = connection.engine();
-    connect(d->engine.data(), &UlvoQueryEngine::rowsReady, this,
-            [this](quint64 t, const UlvoRowBlock& block, bool atEnd) {
-                d->receive(t, block, atEnd);
-            },
-            Qt::QueuedConnection);
-    connect(d->engine.data(), &UlvoQueryEngine::failed, this,
-            [this](quint64 t, const QString& message) { d->fail(t, message); },
-            Qt::QueuedConnection);
+    connect(
+        d->engine.data(), &UlvoQueryEngine::rowsReady, this,
+        [this](quint64 t, const UlvoRowBlock& block, bool atEnd) { d->receive(t, block, atEnd); },
+        Qt::QueuedConnection);
+    connect(
+        d->engine.data(), &UlvoQueryEngine::failed, this,
+        [this](quint64 t, const QString& message) { d->fail(t, message); }, Qt::QueuedConnection);
     const UlvoFieldQuery fieldQuery = translated.query;
     d->ticket = d->engine->startAll(
         [fieldQuery](UlvoMediaStore& store, QString* error) {

@@ -43,17 +43,19 @@ QStringList tokenize(const QString& text)
 
 bool isVariable(const QString& token)
 {
-    return token.size() > 1 && (token.startsWith(QLatin1Char('?'))
-                                || token.startsWith(QLatin1Char('$')));
+    return token.size() > 1
+        && (token.startsWith(QLatin1Char('?')) || token.startsWith(QLatin1Char('$')));
 }
 
 const QHash<QString, Field>& properties()
 {
-    static const QHash<QString, Field> map = {
-        { "nfo:fileName", UlvoFieldQuery::FileName }, { "nie:url", UlvoFieldQuery::Url },
-        { "nfo:duration", UlvoFieldQuery::Duration }, { "nfo:fileSize", UlvoFieldQuery::FileSize },
-        { "nie:title", UlvoFieldQuery::Title }, { "nmm:trackNumber", UlvoFieldQuery::Track },
-        { "nie:usageCounter", UlvoFieldQuery::PlayCount } };
+    static const QHash<QString, Field> map = { { "nfo:fileName", UlvoFieldQuery::FileName },
+                                               { "nie:url", UlvoFieldQuery::Url },
+                                               { "nfo:duration", UlvoFieldQuery::Duration },
+                                               { "nfo:fileSize", UlvoFieldQuery::FileSize },
+                                               { "nie:title", UlvoFieldQuery::Title },
+                                               { "nmm:trackNumber", UlvoFieldQuery::Track },
+                                               { "nie:usageCounter", UlvoFieldQuery::PlayCount } };
     return map;
 }
 
@@ -81,8 +83,14 @@ private:
         ++m_at;
         return true;
     }
-    QString next() { return m_at < m_tokens.size() ? m_tokens.at(m_at++) : QString(); }
-    QString peek() const { return m_at < m_tokens.size() ? m_tokens.at(m_at) : QString(); }
+    QString next()
+    {
+        return m_at < m_tokens.size() ? m_tokens.at(m_at++) : QString();
+    }
+    QString peek() const
+    {
+        return m_at < m_tokens.size() ? m_tokens.at(m_at) : QString();
+    }
     bool fail(const QString& why)
     {
         if (m_result.error.isEmpty())
@@ -93,8 +101,8 @@ private:
     {
         if (take(token))
             return true;
-        return fail(QStringLiteral("expected \"%1\" but found \"%2\"")
-                        .arg(QLatin1String(token), peek()));
+        return fail(
+            QStringLiteral("expected \"%1\" but found \"%2\"").arg(QLatin1String(token), peek()));
     }
 
     bool parseTerm(QString* term);
@@ -108,10 +116,10 @@ private:
     QStringList m_tokens;
     int m_at;
     UlvoSparqlTranslator::Result m_result;
-    QStringList m_projection;                // terms as written
-    QString m_subject;                       // the variable of the type pattern
-    QMap<QString, Field> m_bound;            // variable -> property
-    QMap<QString, bool> m_optional;          // variable -> bound only optionally
+    QStringList m_projection; // terms as written
+    QString m_subject; // the variable of the type pattern
+    QMap<QString, Field> m_bound; // variable -> property
+    QMap<QString, bool> m_optional; // variable -> bound only optionally
     QVector<QPair<QString, bool>> m_ordering; // term, descending
 };
 
@@ -156,8 +164,8 @@ bool Parser::parseTriple(bool optional)
     const QString object = next();
     take(".");
     if (!isVariable(subject) || object.isEmpty())
-        return fail(QStringLiteral("cannot read the pattern \"%1 %2 %3\"")
-                        .arg(subject, predicate, object));
+        return fail(
+            QStringLiteral("cannot read the pattern \"%1 %2 %3\"").arg(subject, predicate, object));
     if (predicate == QLatin1String("a") || predicate == QLatin1String("rdf:type")) {
         if (optional || !m_subject.isEmpty())
             return fail(QStringLiteral("only one type pattern is supported"));

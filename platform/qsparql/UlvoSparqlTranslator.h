@@ -22,7 +22,10 @@ public:
         QStringList headers;
         QString error;
 
-        bool isValid() const { return error.isEmpty(); }
+        bool isValid() const
+        {
+            return error.isEmpty();
+        }
     };
 
     static Result translate(const QString& text);

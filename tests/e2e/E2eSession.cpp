@@ -1,10 +1,10 @@
 #include "E2eSession.h"
 
+#include "ModalDialogCloser.h"
 #include "ProgramLaunch.h"
 #include "TestEnvironment.h"
 #include "UlvoGUIMain.h"
 #include "UlvoMainWindow.h"
-#include "ModalDialogCloser.h"
 #include "UlvoPlaylist.h"
 #include "UlvoRegistry.h"
 #include "UlvoRenderer.h"
@@ -13,17 +13,17 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QListView>
+#include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QToolButton>
-#include <QGuiApplication>
-#include <QListView>
-#include <QPointer>
-#include <QPixmap>
-#include <QScreen>
 #include <QTest>
+#include <QToolButton>
 #include <QWindow>
 
 #include <algorithm>
@@ -241,8 +241,8 @@ bool waitForStartUp(int timeoutMs)
         [] {
             auto* renderers = findOnScreen<QComboBox>("m_music_rendererCombo");
             return renderers && renderers->currentText() == QLatin1String(E2eSession::RendererName)
-                   && UlvoRegistry::instance()->source(QLatin1String(E2eSession::SourceUuid))
-                   && findOnScreen<QToolButton>("m_query_executeButton")->isEnabled();
+                && UlvoRegistry::instance()->source(QLatin1String(E2eSession::SourceUuid))
+                && findOnScreen<QToolButton>("m_query_executeButton")->isEnabled();
         },
         timeoutMs);
 }
@@ -271,8 +271,8 @@ bool runQuery(const QString& query, const QStringList& rows, int timeoutMs)
     if (!choose(findOnScreen<QComboBox>("m_query_queryCombo"), query))
         return false;
     click(execute);
-    return QTest::qWaitFor(
-        [&] { return viewTexts(view) == rows && execute->text() == idle; }, timeoutMs);
+    return QTest::qWaitFor([&] { return viewTexts(view) == rows && execute->text() == idle; },
+                           timeoutMs);
 }
 
 bool screenshot(QWidget* window, const QString& name, bool fromScreen)
@@ -281,9 +281,8 @@ bool screenshot(QWidget* window, const QString& name, bool fromScreen)
     // From the screen where the renderer draws into the window itself (the
     // widget's own painting holds no video); from the widget otherwise, so
     // other suites' windows on the shared server never show.
-    const QPixmap shot = fromScreen
-                             ? window->screen()->grabWindow(window->winId())
-                             : window->grab();
+    const QPixmap shot = fromScreen ? window->screen()->grabWindow(window->winId())
+                                    : window->grab();
     return shot.save(QStringLiteral(ULVO_E2E_SCREENSHOT_DIR "/") + name + QStringLiteral(".png"));
 }
 

@@ -43,7 +43,10 @@ public:
     bool prepare(QString* error);
     // Points the framework at a store an earlier session prepared (a child
     // process of a test: the parent's environment is inherited as it is).
-    static void applySinksAndPlugins() { TesterLibrary::applySinksAndPlugins(); }
+    static void applySinksAndPlugins()
+    {
+        TesterLibrary::applySinksAndPlugins();
+    }
 
     // Builds the hub, as main() does; the window is shown at once.
     UlvoGUIMain* startHub();

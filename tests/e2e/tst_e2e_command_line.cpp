@@ -46,7 +46,10 @@ public:
             file.write(log().toLocal8Bit());
     }
 
-    QProcess& process() { return m_program; }
+    QProcess& process()
+    {
+        return m_program;
+    }
 
     QString log()
     {
@@ -54,7 +57,10 @@ public:
         return m_log;
     }
 
-    bool logged(const QString& text) { return log().contains(text); }
+    bool logged(const QString& text)
+    {
+        return log().contains(text);
+    }
 
     bool waitForLog(const QString& text, int timeoutMs)
     {
@@ -150,9 +156,9 @@ void E2eCommandLineTest::specialFileArgumentIsRefused()
     QProcess& program = run.process();
     QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
 
-    QVERIFY2(run.waitForLog(QStringLiteral("UlvoRendererController::rendererOperationFailed"),
-                            PlayMs),
-             qPrintable(run.log().right(3000)));
+    QVERIFY2(
+        run.waitForLog(QStringLiteral("UlvoRendererController::rendererOperationFailed"), PlayMs),
+        qPrintable(run.log().right(3000)));
     QVERIFY2(run.logged(QStringLiteral("not reading ") + path), qPrintable(run.log().right(3000)));
     QFile status(QStringLiteral("/proc/%1/status").arg(program.processId()));
     QVERIFY(status.open(QIODevice::ReadOnly));
@@ -164,9 +170,8 @@ void E2eCommandLineTest::specialFileArgumentIsRefused()
     // The error log opened for the tester; the window waits until it is closed.
     const QString errorLog = QStringLiteral("Renderer error log");
     QVERIFY(run.closeWindow(errorLog));
-    QVERIFY(QTest::qWaitFor([&] {
-        return !X11WindowCloser::hasWindow(program.processId(), errorLog);
-    }, PlayMs));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return !X11WindowCloser::hasWindow(program.processId(), errorLog); }, PlayMs));
     QVERIFY(run.closeWindow());
     QVERIFY2(program.waitForFinished(30000), "the program did not end when its window closed");
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);

@@ -68,14 +68,13 @@ QColor shownColour()
 // The picture field shows the activated item's picture, or says it has none.
 bool activationShown()
 {
-    return !pictureField()->pixmap(Qt::ReturnByValue).isNull()
-           || !pictureField()->text().isEmpty();
+    return !pictureField()->pixmap(Qt::ReturnByValue).isNull() || !pictureField()->text().isEmpty();
 }
 
 bool near(const QColor& a, const QColor& b)
 {
     return a.isValid() && qAbs(a.red() - b.red()) < 40 && qAbs(a.green() - b.green()) < 40
-           && qAbs(a.blue() - b.blue()) < 40;
+        && qAbs(a.blue() - b.blue()) < 40;
 }
 
 // Runs the built ulvo-index on `folders` into the session's store.
@@ -207,7 +206,7 @@ bool E2eContentTest::browseInto(const QString& text, const QStringList& rows)
     return QTest::qWaitFor(
         [&] {
             return viewTexts(browseView()) == rows
-                   && browseButton()->text() == QLatin1String("Browse");
+                && browseButton()->text() == QLatin1String("Browse");
         },
         QueryMs);
 }
@@ -242,8 +241,7 @@ void E2eContentTest::searchShowsItsResultInTheQueryTab()
     QTRY_COMPARE_WITH_TIMEOUT(closer.closedCount(), 1, QueryMs);
 
     auto* view = findOnScreen<QListView>("m_query_resultsView");
-    QTRY_COMPARE_WITH_TIMEOUT(viewTexts(view),
-                              (QStringList{ "Beta Song", "Delta Song" }), QueryMs);
+    QTRY_COMPARE_WITH_TIMEOUT(viewTexts(view), (QStringList{ "Beta Song", "Delta Song" }), QueryMs);
     QTRY_COMPARE_WITH_TIMEOUT(findOnScreen<QToolButton>("m_query_executeButton")->text(),
                               QStringLiteral("Execute\nquery"), QueryMs);
     QCOMPARE(findOnScreen<QLabel>("m_query_resultsLabel")->text(), QStringLiteral("2 results"));
@@ -330,15 +328,13 @@ void E2eContentTest::appendFromBrowse()
 
     QVERIFY(clickText(QStringLiteral("Gamma Song")));
     E2e::click(findOnScreen<QToolButton>("m_browse_addButton"));
-    QTRY_COMPARE_WITH_TIMEOUT(E2e::playlistTitles(playlist), QStringList{ "Gamma Song" },
-                              QueryMs);
+    QTRY_COMPARE_WITH_TIMEOUT(E2e::playlistTitles(playlist), QStringList{ "Gamma Song" }, QueryMs);
 
     browseView()->setCurrentIndex(QModelIndex());
     browseView()->clearSelection();
     E2e::click(findOnScreen<QToolButton>("m_browse_addButton"));
     QTRY_COMPARE_WITH_TIMEOUT(E2e::playlistTitles(playlist),
-                              (QStringList{ "Gamma Song", "Gamma Song", "Delta Song" }),
-                              QueryMs);
+                              (QStringList{ "Gamma Song", "Gamma Song", "Delta Song" }), QueryMs);
 }
 
 // "All songs" shown, a song current: an ulvo-index run in another process
@@ -372,8 +368,8 @@ void E2eContentTest::resultFollowsAnIndexRunInAnotherProcess()
     QVERIFY(QFile::remove(music + QStringLiteral("/Second Wave/02 Delta.ogg")));
     QVERIFY2(runIndexTool(m_session.storePath(), { music }, &output), qPrintable(output));
     QTRY_COMPARE_WITH_TIMEOUT(
-        viewTexts(view),
-        (QStringList{ "Aardvark Song", "Alpha Song", "Beta Song", "Gamma Song" }), QueryMs);
+        viewTexts(view), (QStringList{ "Aardvark Song", "Alpha Song", "Beta Song", "Gamma Song" }),
+        QueryMs);
     QCOMPARE(view->currentIndex().data().toString(), QStringLiteral("Beta Song"));
     QCOMPARE(findOnScreen<QToolButton>("m_query_executeButton")->text(),
              QStringLiteral("Execute\nquery"));

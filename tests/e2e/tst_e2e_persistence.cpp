@@ -117,8 +117,9 @@ void E2ePersistenceTest::playlistSurvivesRestart()
         QSKIP("runs in the parent only");
     QString output;
     QVERIFY2(runChild("firstRunCreatesAndEdits", &output), qPrintable(outcome(output)));
-    QVERIFY2(output.contains(QStringLiteral("PASS   : E2ePersistenceTest::firstRunCreatesAndEdits")),
-             qPrintable(outcome(output)));
+    QVERIFY2(
+        output.contains(QStringLiteral("PASS   : E2ePersistenceTest::firstRunCreatesAndEdits")),
+        qPrintable(outcome(output)));
 
     // What the first run left in the store.
     UlvoMediaStore store;
@@ -198,8 +199,7 @@ void E2ePersistenceTest::firstRunCreatesAndEdits()
         QVERIFY(E2e::clickRow(results, viewTexts(results).indexOf(title)));
         E2e::click(findOnScreen<QToolButton>("m_query_addButton"));
         expected << title;
-        QTRY_COMPARE_WITH_TIMEOUT(E2e::playlistTitles(E2e::playlistNamed(Name)), expected,
-                                  StepMs);
+        QTRY_COMPARE_WITH_TIMEOUT(E2e::playlistTitles(E2e::playlistNamed(Name)), expected, StepMs);
     }
 
     QVERIFY(E2e::openTab(0));
@@ -235,8 +235,8 @@ void E2ePersistenceTest::secondRunShowsThePlaylist()
     // before Play (its filling, told a turn after it came back, moves
     // nothing), and Play starts at its first item.
     QCOMPARE(combo->currentText(), QLatin1String(E2eSession::StoredPlaylistName));
-    QTRY_COMPARE_WITH_TIMEOUT(items->model() ? items->model()->rowCount() : 0,
-                              LongPlaylistItems, StepMs);
+    QTRY_COMPARE_WITH_TIMEOUT(items->model() ? items->model()->rowCount() : 0, LongPlaylistItems,
+                              StepMs);
     QCoreApplication::sendPostedEvents();
     QCOMPARE(items->currentIndex().row(), -1);
     const QString mediaLine = QStringLiteral("UlvoRendererController::rendererMediaChanged");

@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr int StartMs = 60000;   // plug-ins, GStreamer's registry, the store
+constexpr int StartMs = 60000; // plug-ins, GStreamer's registry, the store
 constexpr int PlayMs = 30000;
 constexpr int QueryMs = 30000;
 
@@ -69,8 +69,8 @@ QString durationLine(const QLabel* label)
 
 int seconds(const QString& line)
 {
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("(\\d+):(\\d\\d)")).match(line);
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("(\\d+):(\\d\\d)"))
+                                          .match(line);
     return m.hasMatch() ? m.captured(1).toInt() * 60 + m.captured(2).toInt() : -1;
 }
 
@@ -116,10 +116,8 @@ void E2ePlaybackTest::cleanupTestCase()
 void E2ePlaybackTest::startUp()
 {
     auto* renderers = findOnScreen<QComboBox>("m_music_rendererCombo");
-    QTRY_VERIFY_WITH_TIMEOUT(comboTexts(renderers).contains(E2eSession::RendererName),
-                             StartMs);
-    QTRY_COMPARE_WITH_TIMEOUT(renderers->currentText(), QString(E2eSession::RendererName),
-                              StartMs);
+    QTRY_VERIFY_WITH_TIMEOUT(comboTexts(renderers).contains(E2eSession::RendererName), StartMs);
+    QTRY_COMPARE_WITH_TIMEOUT(renderers->currentText(), QString(E2eSession::RendererName), StartMs);
     QVERIFY(E2e::gstRenderer());
     QCOMPARE(renderers->currentData().toString(), E2e::gstRenderer()->uuid());
 
@@ -130,9 +128,9 @@ void E2ePlaybackTest::startUp()
     QVERIFY(findOnScreen<QToolButton>("m_query_extendButton")->isEnabled());
 
     for (const char* name : PlaylistCombos)
-        QTRY_VERIFY2_WITH_TIMEOUT(comboTexts(findOnScreen<QComboBox>(name))
-                                      .contains(E2eSession::StoredPlaylistName),
-                                  name, StartMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            comboTexts(findOnScreen<QComboBox>(name)).contains(E2eSession::StoredPlaylistName),
+            name, StartMs);
 
     // "Select sources..." lists the media index as a source.
     QStringList boxes;
@@ -143,8 +141,8 @@ void E2ePlaybackTest::startUp()
     });
     QVERIFY(E2e::trigger("m_actionSelectSources"));
     QTRY_COMPARE_WITH_TIMEOUT(closer.closedCount(), 1, 10000);
-    const UlvoSource* source =
-        UlvoRegistry::instance()->source(QLatin1String(E2eSession::SourceUuid));
+    const UlvoSource* source = UlvoRegistry::instance()->source(
+        QLatin1String(E2eSession::SourceUuid));
     QVERIFY2(boxes.contains(source->name()), qPrintable(boxes.join(", ")));
 }
 
@@ -169,7 +167,8 @@ void E2ePlaybackTest::queryToPlayback()
     QVERIFY(E2e::trigger("m_actionQuery_properties"));
     QDialog* properties = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((properties = findOnScreen<QDialog>("QueryPropertiesDialog"))
-                                 && properties->isVisible(), 10000);
+                                 && properties->isVisible(),
+                             10000);
     properties->findChild<QSpinBox*>(QStringLiteral("m_firstBlockSizeSpinBox"))->setValue(2);
     properties->findChild<QSpinBox*>(QStringLiteral("m_streamBlockSizeSpinBox"))->setValue(1);
     E2e::click(properties->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
@@ -178,8 +177,8 @@ void E2ePlaybackTest::queryToPlayback()
     auto* execute = findOnScreen<QToolButton>("m_query_executeButton");
     auto* view = findOnScreen<QListView>("m_query_resultsView");
     QTRY_VERIFY_WITH_TIMEOUT(execute->isEnabled(), QueryMs);
-    QVERIFY(E2e::choose(findOnScreen<QComboBox>("m_query_queryCombo"),
-                        QStringLiteral("All songs")));
+    QVERIFY(
+        E2e::choose(findOnScreen<QComboBox>("m_query_queryCombo"), QStringLiteral("All songs")));
     E2e::click(execute);
     const QStringList titles = E2eSession::songTitlesSorted();
     QTRY_COMPARE_WITH_TIMEOUT(viewTexts(view), titles.mid(0, 2), QueryMs);
@@ -193,12 +192,12 @@ void E2ePlaybackTest::queryToPlayback()
     QVERIFY(E2e::screenshot(m_window, QStringLiteral("tab-4-query")));
 
     // A playlist from the whole result, under the next default name.
-    const QString name =
-        QStringLiteral("pl%1").arg(UlvoRegistry::instance()->playlists().size() + 1);
+    const QString name = QStringLiteral("pl%1").arg(UlvoRegistry::instance()->playlists().size()
+                                                    + 1);
     E2e::click(findOnScreen<QToolButton>("m_query_createPlaylistButton"));
     for (const char* combo : PlaylistCombos)
-        QTRY_VERIFY2_WITH_TIMEOUT(comboTexts(findOnScreen<QComboBox>(combo)).contains(name),
-                                  combo, QueryMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(comboTexts(findOnScreen<QComboBox>(combo)).contains(name), combo,
+                                  QueryMs);
     QVERIFY(E2e::playlistNamed(name));
 
     QVERIFY(E2e::openTab(0));
@@ -212,15 +211,13 @@ void E2ePlaybackTest::queryToPlayback()
     E2e::click(play);
     QTRY_COMPARE_WITH_TIMEOUT(play->text(), QStringLiteral("Pause"), PlayMs);
     QTRY_VERIFY_WITH_TIMEOUT(metadata->toPlainText().contains(titles.at(0)), PlayMs);
-    QTRY_COMPARE_WITH_TIMEOUT(seconds(durationLine(label)), int(E2eSession::SongSeconds),
-                              PlayMs);
+    QTRY_COMPARE_WITH_TIMEOUT(seconds(durationLine(label)), int(E2eSession::SongSeconds), PlayMs);
     QTRY_VERIFY_WITH_TIMEOUT(seconds(positionLine(label)) >= 1, PlayMs);
     QVERIFY(E2e::screenshot(m_window, QStringLiteral("tab-0-music")));
 
     E2e::click(findOnScreen<QToolButton>("m_music_nextButton"));
     QTRY_VERIFY_WITH_TIMEOUT(metadata->toPlainText().contains(titles.at(1)), PlayMs);
-    QVERIFY2(!metadata->toPlainText().contains(titles.at(0)),
-             qPrintable(metadata->toPlainText()));
+    QVERIFY2(!metadata->toPlainText().contains(titles.at(0)), qPrintable(metadata->toPlainText()));
     QCOMPARE(play->text(), QStringLiteral("Pause"));
 
     E2e::click(findOnScreen<QToolButton>("m_music_stopButton"));
@@ -261,8 +258,8 @@ void E2ePlaybackTest::extendAndAppend()
     view->setCurrentIndex(QModelIndex());
     E2e::click(findOnScreen<QToolButton>("m_query_addButton"));
     QTRY_COMPARE_WITH_TIMEOUT(E2e::playlistTitles(E2e::playlistNamed(name)), album, QueryMs);
-    QTRY_COMPARE_WITH_TIMEOUT(viewTexts(findOnScreen<QListView>("m_music_playlistView")),
-                              album, QueryMs);
+    QTRY_COMPARE_WITH_TIMEOUT(viewTexts(findOnScreen<QListView>("m_music_playlistView")), album,
+                              QueryMs);
 }
 
 void E2ePlaybackTest::badUrisFillTheErrorLog()
@@ -271,8 +268,8 @@ void E2ePlaybackTest::badUrisFillTheErrorLog()
     for (int n = 1; n <= 2; ++n) {
         QVERIFY(E2e::trigger("m_actionPlayUri"));
         QDialog* dialog = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((dialog = findOnScreen<QDialog>("PlayUriDialog"))
-                                     && dialog->isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (dialog = findOnScreen<QDialog>("PlayUriDialog")) && dialog->isVisible(), 10000);
         const QString uri = QUrl::fromLocalFile(m_session.missingPath(n)).toString();
         QVERIFY(E2e::choose(dialog->findChild<QComboBox*>(), uri));
         E2e::click(dialog->findChild<QPushButton*>(QStringLiteral("m_enterUriButton")));
@@ -283,11 +280,10 @@ void E2ePlaybackTest::badUrisFillTheErrorLog()
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 10000);
 
         QDialog* log = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((log = findOnScreen<QDialog>("RendererErrorLogDialog"))
-                                     && log->isVisible(), PlayMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (log = findOnScreen<QDialog>("RendererErrorLogDialog")) && log->isVisible(), PlayMs);
         auto* field = log->findChild<QTextEdit*>(QStringLiteral("m_errorLogField"));
-        QTRY_COMPARE_WITH_TIMEOUT(field->toPlainText().split(QLatin1Char('\n')).size(), n,
-                                  PlayMs);
+        QTRY_COMPARE_WITH_TIMEOUT(field->toPlainText().split(QLatin1Char('\n')).size(), n, PlayMs);
         for (const QString& text : field->toPlainText().split(QLatin1Char('\n')))
             QVERIFY2(line.match(text).hasMatch(), qPrintable(text));
         // The tester reads the log and closes it; the next error opens it again.
@@ -316,12 +312,12 @@ void E2ePlaybackTest::volumeDialogMovesTheRendererVolume()
     QVERIFY(chosen >= 0);
 
     PropertyProbe probe;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        (probe.answered = false,
-         renderer->requestRendererProperty(QStringLiteral("volume"), &probe,
-                                           SLOT(property(QString, QVariant))),
-         QTest::qWaitFor([&probe] { return probe.answered; }, 5000)
-             && probe.value.toInt() == chosen),
+    QTRY_VERIFY_WITH_TIMEOUT((
+        probe.answered = false,
+        renderer->requestRendererProperty(QStringLiteral("volume"), &probe,
+                                          SLOT(property(QString, QVariant))),
+                                          QTest::qWaitFor([&probe] { return probe.answered; }, 5000)
+                                              && probe.value.toInt() == chosen),
         PlayMs);
 }
 
@@ -357,8 +353,8 @@ void E2ePlaybackTest::firstPlaylistMadeFromAResultPlaysItsFirstSong()
     auto* results = findOnScreen<QListView>("m_query_resultsView");
     const QStringList titles = E2eSession::songTitlesSorted();
     QTRY_COMPARE_WITH_TIMEOUT(execute->text(), QStringLiteral("Execute\nquery"), QueryMs);
-    QVERIFY(E2e::choose(findOnScreen<QComboBox>("m_query_queryCombo"),
-                        QStringLiteral("All songs")));
+    QVERIFY(
+        E2e::choose(findOnScreen<QComboBox>("m_query_queryCombo"), QStringLiteral("All songs")));
     E2e::click(execute);
     // The block sizes may leave the rest to fetch.
     QTRY_VERIFY_WITH_TIMEOUT(execute->text() != QStringLiteral("Cancel"), QueryMs);
@@ -371,9 +367,8 @@ void E2ePlaybackTest::firstPlaylistMadeFromAResultPlaysItsFirstSong()
     E2e::click(findOnScreen<QToolButton>("m_query_createPlaylistButton"));
     QTRY_COMPARE_WITH_TIMEOUT(playlists->count(), 1, QueryMs);
     // Its coalesced contents change has come and gone.
-    QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral(
-                                 "UlvoPlaylistController::playlistContentsChanged")),
-                             QueryMs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        log.contains(QStringLiteral("UlvoPlaylistController::playlistContentsChanged")), QueryMs);
     const QString mediaLine = QStringLiteral("UlvoRendererController::rendererMediaChanged");
     QVERIFY2(!log.contains(mediaLine), qPrintable(log.texts().join(QLatin1Char('\n'))));
 

@@ -105,11 +105,11 @@ void E2ePluginsTest::unloadAndLoadAgain()
     }
     // Every plug-in found is loaded now, the scripted one among them (it
     // announces nothing without a script).
-    QTRY_COMPARE_WITH_TIMEOUT(registry->loadedPlugins().size(),
-                              registry->availablePlugins().size(), PluginMs);
+    QTRY_COMPARE_WITH_TIMEOUT(registry->loadedPlugins().size(), registry->availablePlugins().size(),
+                              PluginMs);
     QVERIFY(registry->loadedPlugins().size() >= loaded);
-    QTRY_COMPARE_WITH_TIMEOUT(comboTexts(renderers),
-                              QStringList{ E2eSession::RendererName }, PluginMs);
+    QTRY_COMPARE_WITH_TIMEOUT(comboTexts(renderers), QStringList{ E2eSession::RendererName },
+                              PluginMs);
     QTRY_COMPARE_WITH_TIMEOUT(renderers->currentText(), QString(E2eSession::RendererName),
                               PluginMs);
     QTRY_VERIFY_WITH_TIMEOUT(registry->source(QLatin1String(E2eSession::SourceUuid)), PluginMs);

@@ -220,8 +220,7 @@ void E2eScriptedTest::listedTwiceAndRenamed()
 {
     // Loaded at start, as ULVO_AUTOLOAD asks.
     QComboBox* combo = rendererCombo();
-    QTRY_COMPARE_WITH_TIMEOUT(comboTexts(combo), (QStringList{ "Speaker", "Speaker" }),
-                              WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(comboTexts(combo), (QStringList{ "Speaker", "Speaker" }), WaitMs);
     QCOMPARE(comboUuids(combo), (QStringList{ "speaker-kitchen", "speaker-hall" }));
     QVERIFY(m_log->contains(QStringLiteral(
         "UlvoRegistry: refused renderer \"speaker-kitchen\" - that uuid is already announced")));

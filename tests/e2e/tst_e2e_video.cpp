@@ -36,15 +36,14 @@ constexpr int PlayMs = 30000;
 // The seven bars across the upper two thirds of the fixture's "smpte"
 // pattern, left to right. They are at full intensity: the 75 % bars are a
 // pattern of their own.
-const QRgb Bars[] = { qRgb(255, 255, 255), qRgb(255, 255, 0), qRgb(0, 255, 255),
-                      qRgb(0, 255, 0),     qRgb(255, 0, 255), qRgb(255, 0, 0),
-                      qRgb(0, 0, 255) };
+const QRgb Bars[] = { qRgb(255, 255, 255), qRgb(255, 255, 0), qRgb(0, 255, 255), qRgb(0, 255, 0),
+                      qRgb(255, 0, 255),   qRgb(255, 0, 0),   qRgb(0, 0, 255) };
 constexpr int BarCount = int(sizeof Bars / sizeof Bars[0]);
 
 bool near(QRgb a, QRgb b, int tolerance)
 {
     return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance
-           && qAbs(qBlue(a) - qBlue(b)) <= tolerance;
+        && qAbs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
 int barIndex(QRgb pixel)
@@ -124,7 +123,7 @@ QString screenshotName(const QString& what)
 {
     const QByteArray manager = qgetenv("ULVO_E2E_WINDOW_MANAGER");
     return what + QLatin1Char('-')
-           + (manager.isEmpty() ? QStringLiteral("no-wm") : QString::fromLatin1(manager));
+        + (manager.isEmpty() ? QStringLiteral("no-wm") : QString::fromLatin1(manager));
 }
 
 QString pointText(const QList<QPoint>& points)
@@ -185,8 +184,8 @@ void E2eVideoTest::videoQueryListsTheClip()
                           { QLatin1String(E2eSession::VideoTitle) }, PlayMs));
     QCOMPARE(findOnScreen<QLabel>("m_query_resultsLabel")->text(), QStringLiteral("1 results"));
 
-    const QString name =
-        QStringLiteral("pl%1").arg(UlvoRegistry::instance()->playlists().size() + 1);
+    const QString name = QStringLiteral("pl%1").arg(UlvoRegistry::instance()->playlists().size()
+                                                    + 1);
     E2e::click(findOnScreen<QToolButton>("m_query_createPlaylistButton"));
     auto* combo = findOnScreen<QComboBox>("m_query_playlistCombo");
     QTRY_VERIFY_WITH_TIMEOUT(comboTexts(combo).contains(name), PlayMs);
@@ -358,8 +357,8 @@ void E2eVideoTest::verifyPictureInTheWindow()
     // there, the renderer's own child window included.
     const auto settled = [&] {
         const QPoint origin = m_window->mapToGlobal(QPoint(0, 0));
-        shot = screen->grabWindow(0, origin.x(), origin.y(), m_window->width(),
-                                  m_window->height()).toImage();
+        shot = screen->grabWindow(0, origin.x(), origin.y(), m_window->width(), m_window->height())
+                   .toImage();
         own = m_window->grab().toImage();
         if (barsAcross(shot, rect) != allBars()) {
             mismatch = QStringLiteral("bars across the rectangle: %1")
@@ -392,8 +391,10 @@ void E2eVideoTest::verifyPictureFillsTheScreen()
             return barsAcross(shot, picture) == allBars();
         },
         PlayMs);
-    QVERIFY2(bars, qPrintable(QStringLiteral("bars across the screen: %1")
-                                  .arg(barsText(barsAcross(shot, picture)))));
+    QVERIFY2(
+        bars,
+        qPrintable(
+            QStringLiteral("bars across the screen: %1").arg(barsText(barsAcross(shot, picture)))));
     // Where the picture does not reach, the surface is black: no window, no
     // desktop and no old frame shows through.
     const QRect bands[] = { QRect(whole.topLeft(), QPoint(whole.right(), picture.top() - 1)),

@@ -63,9 +63,11 @@ void TestFaultAnswers::answerAfterWithdrawalTouchesNothing_data()
 
     QTest::newRow("requestStatus") << "status"
                                    << "UlvoRendererController::rendererStatusChanged";
-    QTest::newRow("requestPosition") << "position" << "";
+    QTest::newRow("requestPosition") << "position"
+                                     << "";
     QTest::newRow("requestRendererProperty")
-        << "property" << "UlvoRendererController::rendererPropertyChanged \"volume\"";
+        << "property"
+        << "UlvoRendererController::rendererPropertyChanged \"volume\"";
 }
 
 void TestFaultAnswers::answerAfterWithdrawalTouchesNothing()

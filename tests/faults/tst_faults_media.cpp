@@ -187,8 +187,8 @@ void TestFaultMedia::fileBreaksWhilePlaying()
                      || m_watcher->lastErrorCode() == UlvoError::UnsupportedType,
                  qPrintable(errorText(m_watcher->errors)));
     }
-    const QString again = endedWith({ UlvoError::ResourceNotFound, UlvoError::DecodeError,
-                                      UlvoError::UnsupportedType });
+    const QString again = endedWith(
+        { UlvoError::ResourceNotFound, UlvoError::DecodeError, UlvoError::UnsupportedType });
     QVERIFY2(again.isEmpty(), qPrintable(again));
     QVERIFY(nextCommandPlays());
 }
@@ -290,8 +290,7 @@ void TestFaultMedia::oggStreamStallsThenFails()
 
     for (int round = 0; round < rounds; ++round) {
         LoopbackHttpServer server;
-        server.cut("/stream", body, "audio/ogg", body.size() / 2,
-                   LoopbackHttpServer::Ending::Hold);
+        server.cut("/stream", body, "audio/ogg", body.size() / 2, LoopbackHttpServer::Ending::Hold);
         QVERIFY(server.start());
         m_watcher->errors.clear();
         m_watcher->completed = 0;
@@ -310,8 +309,8 @@ void TestFaultMedia::oggStreamStallsThenFails()
 
         const QString problem = endedWith({ UlvoError::NetworkError });
         disconnect(onError);
-        QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("round %1: %2")
-                                                   .arg(round).arg(problem)));
+        QVERIFY2(problem.isEmpty(),
+                 qPrintable(QStringLiteral("round %1: %2").arg(round).arg(problem)));
         if (!m_watcher->errors.isEmpty())
             QTRY_VERIFY_WITH_TIMEOUT(timerFired, WaitMs);
         QVERIFY(nextCommandPlays());

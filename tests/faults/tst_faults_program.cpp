@@ -69,16 +69,16 @@ QString sourcePlugin()
 ModalDialogCloser::Action movePlugin(const QString& plugin, bool load)
 {
     return [plugin, load](QWidget* dialog) {
-        auto* list = dialog->findChild<QListWidget*>(
-            load ? QStringLiteral("m_availableItemsList") : QStringLiteral("m_selectedItemsList"));
+        auto* list = dialog->findChild<QListWidget*>(load ? QStringLiteral("m_availableItemsList")
+                                                          : QStringLiteral("m_selectedItemsList"));
         for (int row = 0; row < list->count(); ++row) {
             QListWidgetItem* item = list->item(row);
             if (item->data(Qt::UserRole).toString() != plugin)
                 continue;
             QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                               list->visualItemRect(item).center());
-            E2e::click(dialog->findChild<QPushButton*>(
-                load ? QStringLiteral("m_loadButton") : QStringLiteral("m_unloadButton")));
+            E2e::click(dialog->findChild<QPushButton*>(load ? QStringLiteral("m_loadButton")
+                                                            : QStringLiteral("m_unloadButton")));
             break;
         }
         E2e::click(dialog->findChild<QPushButton*>(QStringLiteral("m_doneButton")));
@@ -104,10 +104,12 @@ bool setBlockSizes(int first, int streaming)
     if (!E2e::trigger("m_actionQuery_properties"))
         return false;
     QDialog* properties = nullptr;
-    if (!QTest::qWaitFor([&properties] {
-            return (properties = findOnScreen<QDialog>("QueryPropertiesDialog"))
-                   && properties->isVisible();
-        }, WaitMs)) {
+    if (!QTest::qWaitFor(
+            [&properties] {
+                return (properties = findOnScreen<QDialog>("QueryPropertiesDialog"))
+                    && properties->isVisible();
+            },
+            WaitMs)) {
         return false;
     }
     properties->findChild<QSpinBox*>(QStringLiteral("m_firstBlockSizeSpinBox"))->setValue(first);
@@ -215,16 +217,16 @@ bool TestFaultProgram::playSong(int n)
     UlvoRenderer* renderer = E2e::gstRenderer();
     if (!renderer || !renderer->playUri(QUrl::fromLocalFile(songPath(m_session, n)), 0))
         return false;
-    return QTest::qWaitFor(
-        [this] { return playButton()->text() == QLatin1String("Pause"); }, WaitMs);
+    return QTest::qWaitFor([this] { return playButton()->text() == QLatin1String("Pause"); },
+                           WaitMs);
 }
 
 bool TestFaultProgram::unloadFinished(const QString& plugin)
 {
     return QTest::qWaitFor(
         [this, plugin] {
-            return m_log->contains(QStringLiteral("UlvoRegistry: unloaded plug-in \"%1\"")
-                                       .arg(plugin));
+            return m_log->contains(
+                QStringLiteral("UlvoRegistry: unloaded plug-in \"%1\"").arg(plugin));
         },
         WaitMs);
 }
@@ -247,8 +249,8 @@ void TestFaultProgram::rendererUnloadedWhilePlaying()
     }
 
     QVERIFY(throughPluginsDialog(rendererPlugin(), true));
-    QTRY_COMPARE_WITH_TIMEOUT(rendererCombo()->currentText(),
-                              QString(E2eSession::RendererName), WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(rendererCombo()->currentText(), QString(E2eSession::RendererName),
+                              WaitMs);
     QVERIFY(m_hub->renderers()->currentRenderer());
     QTRY_COMPARE_WITH_TIMEOUT(playButton()->text(), QStringLiteral("Play"), WaitMs);
     QVERIFY(playSong(1));
@@ -264,8 +266,8 @@ void TestFaultProgram::rendererUnloadedWithAnswersOnTheirWay()
     // The position poll and a property request go out; the plug-in goes
     // before either answer is delivered.
     QVERIFY(QMetaObject::invokeMethod(controller, "invokeGetPosition"));
-    QVERIFY(renderer->requestRendererProperty(
-        QStringLiteral("volume"), controller, "1rendererPropertyChanged(QString,QVariant)"));
+    QVERIFY(renderer->requestRendererProperty(QStringLiteral("volume"), controller,
+                                              "1rendererPropertyChanged(QString,QVariant)"));
     m_log->clear();
     QVERIFY(UlvoRegistry::instance()->unloadPlugin(rendererPlugin()));
     QVERIFY(unloadFinished(rendererPlugin()));
@@ -274,8 +276,8 @@ void TestFaultProgram::rendererUnloadedWithAnswersOnTheirWay()
     QVERIFY(!controller->currentRenderer());
 
     QVERIFY(UlvoRegistry::instance()->loadPlugin(rendererPlugin()));
-    QTRY_COMPARE_WITH_TIMEOUT(rendererCombo()->currentText(),
-                              QString(E2eSession::RendererName), WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(rendererCombo()->currentText(), QString(E2eSession::RendererName),
+                              WaitMs);
     QVERIFY(playSong(3));
 }
 
@@ -286,8 +288,8 @@ void TestFaultProgram::rendererUnloadedWhileItsCompletionShows()
     // that loop runs, and only then does the tester close the box.
     bool unloadAsked = false;
     int closed = 0;
-    const QString unloaded =
-        QStringLiteral("UlvoRegistry: unloaded plug-in \"%1\"").arg(rendererPlugin());
+    const QString unloaded = QStringLiteral("UlvoRegistry: unloaded plug-in \"%1\"")
+                                 .arg(rendererPlugin());
     QTimer poll;
     poll.setInterval(20);
     connect(&poll, &QTimer::timeout, this, [&]() {
@@ -323,8 +325,8 @@ void TestFaultProgram::sourceUnloadedWhileAllSongsStreams()
     auto* view = findOnScreen<QListView>("m_query_resultsView");
     const QStringList titles = E2eSession::songTitlesSorted();
     QTRY_VERIFY_WITH_TIMEOUT(execute->isEnabled() && execute->text() == ExecuteText, WaitMs);
-    QVERIFY(E2e::choose(findOnScreen<QComboBox>("m_query_queryCombo"),
-                        QStringLiteral("All songs")));
+    QVERIFY(
+        E2e::choose(findOnScreen<QComboBox>("m_query_queryCombo"), QStringLiteral("All songs")));
     E2e::click(execute);
     QTRY_COMPARE_WITH_TIMEOUT(execute->text(), FetchText, WaitMs);
     QCOMPARE(viewTexts(view), titles.mid(0, 1));

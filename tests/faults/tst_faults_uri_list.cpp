@@ -8,9 +8,9 @@
 #include "SpecialFiles.h"
 #include "TestEnvironment.h"
 #include "UlvoGUIMain.h"
-#include "UlvoUriListFile.h"
 #include "UlvoMainWindow.h"
 #include "UlvoPlayUriDialog.h"
+#include "UlvoUriListFile.h"
 #include "UlvoUriListModel.h"
 
 #include <QAction>

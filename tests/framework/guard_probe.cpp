@@ -34,7 +34,10 @@ public:
     }
 
 private slots:
-    void warnsOnTheGuiThread() { connectToNothing(); }
+    void warnsOnTheGuiThread()
+    {
+        connectToNothing();
+    }
 
     void warnsFromAnotherThread()
     {
@@ -60,7 +63,10 @@ private slots:
         connectToNothing();
     }
 
-    void warnsAtExit() { g_warnAtExit = true; }
+    void warnsAtExit()
+    {
+        g_warnAtExit = true;
+    }
 };
 
 ULVO_TEST_MAIN(GuardProbe)

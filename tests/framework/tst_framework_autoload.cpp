@@ -21,7 +21,7 @@ QStringList field(const QString& output, const QString& key)
         if (line.startsWith(key + QLatin1Char(':')))
             return line.mid(key.size() + 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
     }
-    return {QStringLiteral("<no %1 line>").arg(key)};
+    return { QStringLiteral("<no %1 line>").arg(key) };
 }
 
 // Runs the probe process in `env`; false, with a failure, when it did not end
@@ -64,16 +64,16 @@ void TestAutoload::honoursAutoload_data()
     QTest::addColumn<QStringList>("expected");
     const QString alpha = QStringLiteral("alpha");
     const QString beta = QStringLiteral("beta");
-    QTest::newRow("unset loads all") << false << QString() << QStringList{alpha, beta};
+    QTest::newRow("unset loads all") << false << QString() << QStringList{ alpha, beta };
     QTest::newRow("none") << true << QStringLiteral("none") << QStringList();
     QTest::newRow("empty") << true << QString() << QStringList();
     QTest::newRow("file name") << true << QStringLiteral("libulvo-fixture-beta.so")
-                               << QStringList{beta};
+                               << QStringList{ beta };
     QTest::newRow("base name") << true << QStringLiteral("ulvo-fixture-alpha")
-                               << QStringList{alpha};
+                               << QStringList{ alpha };
     QTest::newRow("list with blanks")
         << true << QStringLiteral(" ulvo-fixture-beta , libulvo-fixture-alpha.so,")
-        << QStringList{alpha, beta};
+        << QStringList{ alpha, beta };
     QTest::newRow("unknown name") << true << QStringLiteral("ulvo-fixture-gamma") << QStringList();
 }
 
@@ -126,8 +126,9 @@ void TestAutoload::preparedPluginPreparesOffTheGuiThreadFirst()
     QCOMPARE(field(output, QStringLiteral("sync")), QStringList());
     QStringList loaded = field(output, QStringLiteral("loaded"));
     loaded.sort();
-    QCOMPARE(loaded, QStringList({ fixtureDir() + QStringLiteral("/libulvo-fixture-alpha.so"),
-                                   prepared + QStringLiteral("/libulvo-fixture-prepared.so") }));
+    QCOMPARE(loaded,
+             QStringList({ fixtureDir() + QStringLiteral("/libulvo-fixture-alpha.so"),
+                           prepared + QStringLiteral("/libulvo-fixture-prepared.so") }));
     const QStringList renderers = field(output, QStringLiteral("renderers"));
     QVERIFY2(renderers.contains(QStringLiteral("fixture-prepared-off-gui")),
              qPrintable(renderers.join(QLatin1Char(','))));

@@ -31,10 +31,16 @@ signals:
 public slots:
     void status(const QString& playlistId, uint index, int state, const QString& objectId)
     {
-        note(QStringLiteral("status(%1,%2,%3,%4)").arg(playlistId).arg(index).arg(state)
+        note(QStringLiteral("status(%1,%2,%3,%4)")
+                 .arg(playlistId)
+                 .arg(index)
+                 .arg(state)
                  .arg(objectId));
     }
-    void position(uint seconds) { note(QStringLiteral("position(%1)").arg(seconds)); }
+    void position(uint seconds)
+    {
+        note(QStringLiteral("position(%1)").arg(seconds));
+    }
     void sourcePropertyCallback(QString& key, QVariant& value)
     {
         note(QStringLiteral("sourcePropertyCallback(%1,%2,%3)")
@@ -45,8 +51,14 @@ public slots:
         note(QStringLiteral("property(%1,%2,%3)")
                  .arg(name, QLatin1String(value.typeName()), value.toString()));
     }
-    void nothing() { note(QStringLiteral("nothing()")); }
-    void marker() { note(QStringLiteral("marker()")); }
+    void nothing()
+    {
+        note(QStringLiteral("nothing()"));
+    }
+    void marker()
+    {
+        note(QStringLiteral("marker()"));
+    }
 
 private:
     void note(const QString& call)
@@ -109,25 +121,25 @@ void TestCallback::answersLaterWithConvertedArguments_data()
     QTest::addColumn<QByteArray>("member");
     QTest::addColumn<QList<QVariant>>("args");
     QTest::addColumn<QString>("expected");
-    const QList<QVariant> status{QStringLiteral("pl"), 3u, 1, QStringLiteral("obj")};
+    const QList<QVariant> status{ QStringLiteral("pl"), 3u, 1, QStringLiteral("obj") };
     QTest::newRow("slot code") << QByteArray("1status(QString, uint, int, QString)") << status
                                << "status(pl,3,1,obj)";
     QTest::newRow("no code") << QByteArray("status(QString,uint,int,QString)") << status
                              << "status(pl,3,1,obj)";
     QTest::newRow("const refs") << QByteArray("1status(const QString&, uint, int, const QString&)")
                                 << status << "status(pl,3,1,obj)";
-    QTest::newRow("int to uint") << QByteArray("1position(uint)") << QList<QVariant>{42}
+    QTest::newRow("int to uint") << QByteArray("1position(uint)") << QList<QVariant>{ 42 }
                                  << "position(42)";
     QTest::newRow("reference parameters")
         << QByteArray("1sourcePropertyCallback(QString&, QVariant&)")
-        << QList<QVariant>{QStringLiteral("title"), 5} << "sourcePropertyCallback(title,int,5)";
+        << QList<QVariant>{ QStringLiteral("title"), 5 } << "sourcePropertyCallback(title,int,5)";
     QTest::newRow("references written as values")
         << QByteArray("1sourcePropertyCallback(QString, QVariant)")
-        << QList<QVariant>{QStringLiteral("title"), QStringLiteral("x")}
+        << QList<QVariant>{ QStringLiteral("title"), QStringLiteral("x") }
         << "sourcePropertyCallback(title,QString,x)";
     QTest::newRow("variant keeps its type")
         << QByteArray("1property(QString, QVariant)")
-        << QList<QVariant>{QStringLiteral("volume"), 50u} << "property(volume,uint,50)";
+        << QList<QVariant>{ QStringLiteral("volume"), 50u } << "property(volume,uint,50)";
     QTest::newRow("no parameters") << QByteArray("1nothing()") << QList<QVariant>() << "nothing()";
 }
 
@@ -142,7 +154,7 @@ void TestCallback::answersLaterWithConvertedArguments()
 
     QVERIFY(UlvoCallback::post(&receiver, member.constData(), args));
     QVERIFY(journal.isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(journal, QStringList{expected}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(journal, QStringList{ expected }, 10000);
     QVERIFY(log.texts(QtWarningMsg).isEmpty());
     ULVO_VERIFY_NO_CONNECT_WARNINGS(log);
 }
@@ -152,7 +164,7 @@ void TestCallback::invokesSignals()
     QStringList journal;
     Receiver receiver(&journal);
     QSignalSpy answered(&receiver, &Receiver::answered);
-    QVERIFY(UlvoCallback::post(&receiver, "2answered(int)", {7}));
+    QVERIFY(UlvoCallback::post(&receiver, "2answered(int)", { 7 }));
     QCOMPARE(answered.count(), 0);
     QVERIFY(answered.wait(10000));
     QCOMPARE(answered.at(0).at(0).toInt(), 7);
@@ -164,16 +176,16 @@ void TestCallback::refusesWhatDoesNotFit_data()
     QTest::addColumn<QByteArray>("member");
     QTest::addColumn<QList<QVariant>>("args");
     const QByteArray position("1position(uint)");
-    QTest::newRow("unknown method") << false << QByteArray("1missing(uint)")
-                                    << QList<QVariant>{1u};
+    QTest::newRow("unknown method")
+        << false << QByteArray("1missing(uint)") << QList<QVariant>{ 1u };
     QTest::newRow("too few arguments") << false << position << QList<QVariant>();
-    QTest::newRow("too many arguments") << false << position << QList<QVariant>{1u, 2u};
-    QTest::newRow("unconvertible argument") << false << position
-                                            << QList<QVariant>{QStringLiteral("soon")};
-    QTest::newRow("invalid argument") << false << position << QList<QVariant>{QVariant()};
-    QTest::newRow("not a signature") << false << QByteArray("1position") << QList<QVariant>{1u};
+    QTest::newRow("too many arguments") << false << position << QList<QVariant>{ 1u, 2u };
+    QTest::newRow("unconvertible argument")
+        << false << position << QList<QVariant>{ QStringLiteral("soon") };
+    QTest::newRow("invalid argument") << false << position << QList<QVariant>{ QVariant() };
+    QTest::newRow("not a signature") << false << QByteArray("1position") << QList<QVariant>{ 1u };
     QTest::newRow("empty member") << false << QByteArray("") << QList<QVariant>();
-    QTest::newRow("null receiver") << true << position << QList<QVariant>{1u};
+    QTest::newRow("null receiver") << true << position << QList<QVariant>{ 1u };
 }
 
 void TestCallback::refusesWhatDoesNotFit()
@@ -188,18 +200,18 @@ void TestCallback::refusesWhatDoesNotFit()
     QVERIFY(!UlvoCallback::post(nullReceiver ? nullptr : &receiver, member.constData(), args));
     QCOMPARE(log.count(QStringLiteral("UlvoCallback::post")), 1);
     drain(&receiver, &journal);
-    QCOMPARE(journal, QStringList{QStringLiteral("marker()")});
+    QCOMPARE(journal, QStringList{ QStringLiteral("marker()") });
 }
 
 void TestCallback::deletedReceiverGetsNothing()
 {
     QStringList journal;
     auto* doomed = new Receiver(&journal);
-    QVERIFY(UlvoCallback::post(doomed, "1position(uint)", {1u}));
+    QVERIFY(UlvoCallback::post(doomed, "1position(uint)", { 1u }));
     delete doomed;
     Receiver survivor(&journal);
     drain(&survivor, &journal);
-    QCOMPARE(journal, QStringList{QStringLiteral("marker()")});
+    QCOMPARE(journal, QStringList{ QStringLiteral("marker()") });
 }
 
 void TestCallback::answersOnReceiversThread()
@@ -215,14 +227,14 @@ void TestCallback::answersOnReceiversThread()
     // starts waiting, and the queued count orders the journal's writes
     // before its reads here.
     int answers = 0;
-    connect(receiver, &Receiver::answered, this, [&answers] { ++answers; },
-            Qt::QueuedConnection);
+    connect(
+        receiver, &Receiver::answered, this, [&answers] { ++answers; }, Qt::QueuedConnection);
     worker.start();
 
-    QVERIFY(UlvoCallback::post(receiver, "1position(uint)", {9u}));
-    QVERIFY(UlvoCallback::post(receiver, "2answered(int)", {1}));
+    QVERIFY(UlvoCallback::post(receiver, "1position(uint)", { 9u }));
+    QVERIFY(UlvoCallback::post(receiver, "2answered(int)", { 1 }));
     QTRY_COMPARE_WITH_TIMEOUT(answers, 1, 10000);
-    QCOMPARE(journal, QStringList{QStringLiteral("position(9)")});
+    QCOMPARE(journal, QStringList{ QStringLiteral("position(9)") });
     QCOMPARE(receiver->lastThread, &worker);
 
     worker.quit();

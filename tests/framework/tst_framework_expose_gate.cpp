@@ -1,8 +1,8 @@
 #include "TestEnvironment.h"
 #include "UlvoExposeGate.h"
 
-#include <QtTest>
 #include <QWidget>
+#include <QtTest>
 
 namespace {
 
@@ -13,7 +13,10 @@ public:
     int paints = 0;
 
 protected:
-    void paintEvent(QPaintEvent*) override { ++paints; }
+    void paintEvent(QPaintEvent*) override
+    {
+        ++paints;
+    }
 };
 
 } // namespace

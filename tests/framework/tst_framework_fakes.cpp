@@ -23,7 +23,10 @@ public slots:
     void rendererStatusChanged(const QString& playlistId, uint index, int state,
                                const QString& objectId)
     {
-        got << QStringLiteral("status %1 %2 %3 %4").arg(playlistId).arg(index).arg(state)
+        got << QStringLiteral("status %1 %2 %3 %4")
+                   .arg(playlistId)
+                   .arg(index)
+                   .arg(state)
                    .arg(objectId);
     }
     void rendererMediaPositionChanged(uint position)
@@ -66,18 +69,18 @@ void TestFakes::rendererRecordsAndAnswers()
     renderer.play();
     renderer.seek(5, 1);
     renderer.setRendererProperty(QStringLiteral("volume"), 50);
-    QVERIFY(renderer.requestStatus(&answers,
-                                   "1rendererStatusChanged(QString, uint, int, QString)"));
+    QVERIFY(
+        renderer.requestStatus(&answers, "1rendererStatusChanged(QString, uint, int, QString)"));
     QVERIFY(renderer.requestPosition(&answers, "1rendererMediaPositionChanged(uint)"));
     QVERIFY(renderer.requestRendererProperty(QStringLiteral("volume"), &answers,
                                              "1rendererPropertyChanged(QString, QVariant)"));
     QCOMPARE(renderer.calls().mid(0, 3),
-             (QStringList{"play()", "seek(5,1)", "setRendererProperty(volume,50)"}));
+             (QStringList{ "play()", "seek(5,1)", "setRendererProperty(volume,50)" }));
     QCOMPARE(renderer.callCount(QStringLiteral("request")), 3);
     QVERIFY(answers.got.isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(answers.got.size(), 3, 10000);
     QCOMPARE(answers.got,
-             (QStringList{"status pl 2 1 item", "position 65", "property volume 50"}));
+             (QStringList{ "status pl 2 1 item", "position 65", "property volume 50" }));
 
     QSignalSpy renamed(&renderer, &UlvoRenderer::nameChanged);
     renderer.setName(QStringLiteral("Other"));
@@ -94,17 +97,17 @@ void TestFakes::sourceAnswersOnlyKnownKeys()
     QVERIFY(source.requestSourceProperty(QStringLiteral("title"), &answers, member));
     QVERIFY(!source.requestSourceProperty(QStringLiteral("logo"), &answers, member));
     source.setSourceProperty(QStringLiteral("signIn"), true);
-    QCOMPARE(source.calls(), (QStringList{"requestSourceProperty(title)",
-                                          "requestSourceProperty(logo)",
-                                          "setSourceProperty(signIn,true)"}));
-    QTRY_COMPARE_WITH_TIMEOUT(answers.got, QStringList{"source title Tracker"}, 10000);
+    QCOMPARE(source.calls(),
+             (QStringList{ "requestSourceProperty(title)", "requestSourceProperty(logo)",
+                           "setSourceProperty(signIn,true)" }));
+    QTRY_COMPARE_WITH_TIMEOUT(answers.got, QStringList{ "source title Tracker" }, 10000);
 }
 
 void TestFakes::playlistKeepsItemUuids()
 {
     FakePlaylist playlist(QStringLiteral("p1"), QStringLiteral("List"));
     QSignalSpy changed(&playlist, &UlvoPlaylist::contentsChanged);
-    playlist.appendItems({"a", "b", "c"});
+    playlist.appendItems({ "a", "b", "c" });
     QCOMPARE(changed.count(), 1);
     QCOMPARE(playlist.model()->index(1, 1).data().toString(), QStringLiteral("b"));
     const QString uuidOfC = playlist.mediaInfo(2).uuid();
@@ -118,7 +121,7 @@ void TestFakes::playlistKeepsItemUuids()
     QVERIFY(!playlist.mediaInfo(-1).isValid());
     QVERIFY(playlist.shuffle());
     QVERIFY(playlist.isShuffled());
-    QCOMPARE(playlist.calls(), (QStringList{"removeItem(1)", "shuffle()"}));
+    QCOMPARE(playlist.calls(), (QStringList{ "removeItem(1)", "shuffle()" }));
 }
 
 // A helper may open its own capture inside a test's: both see the lines
@@ -136,13 +139,13 @@ void TestFakes::nestedLogCapturesBothRecord()
         {
             LogCapture inner;
             qDebug("inside");
-            QCOMPARE(inner.texts(), QStringList({"inside"}));
+            QCOMPARE(inner.texts(), QStringList({ "inside" }));
         }
         qDebug("after");
-        QCOMPARE(outer.texts(), QStringList({"before", "inside", "after"}));
+        QCOMPARE(outer.texts(), QStringList({ "before", "inside", "after" }));
     }
     qInstallMessageHandler(original);
-    QCOMPARE(passedOn, QStringList({"before", "inside", "after"}));
+    QCOMPARE(passedOn, QStringList({ "before", "inside", "after" }));
 }
 
 void TestFakes::connectWarningsFailTheTest_data()
@@ -163,8 +166,8 @@ void TestFakes::connectWarningsFailTheTest_data()
         << "warnsAfterTheProgramsLogTookOver" << true
         << "FAIL!  : GuardProbe::warnsAfterTheProgramsLogTookOver() connect warning: "
            "QObject::connect: No such signal QObject::nothing()";
-    QTest::newRow("under an allowance") << "warnsUnderAnAllowance" << false
-                                        << "PASS   : GuardProbe::warnsUnderAnAllowance()";
+    QTest::newRow("under an allowance")
+        << "warnsUnderAnAllowance" << false << "PASS   : GuardProbe::warnsUnderAnAllowance()";
     QTest::newRow("at exit") << "warnsAtExit" << true
                              << "FAIL!  : connect warning outside any test function: "
                                 "QObject::connect: No such signal QObject::nothing()";

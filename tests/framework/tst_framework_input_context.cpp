@@ -14,7 +14,10 @@ class TestInputContext : public UlvoInputContext
     Q_OBJECT
 public:
     using UlvoInputContext::UlvoInputContext;
-    QString identifierName() const override { return QStringLiteral("VookInputContext"); }
+    QString identifierName() const override
+    {
+        return QStringLiteral("VookInputContext");
+    }
 };
 
 const QString kKey = QStringLiteral("VookInputContext");
@@ -40,15 +43,14 @@ void TestInputContextFactory::registeredCreatorServesItsKey()
 {
     UlvoInputContextFactory::registerCreator(
         kKey, [](QObject* parent) { return new TestInputContext(parent); });
-    QCOMPARE(UlvoInputContextFactory::keys(), QStringList{kKey});
+    QCOMPARE(UlvoInputContextFactory::keys(), QStringList{ kKey });
 
     QObject parent;
     QPointer<UlvoInputContext> context = UlvoInputContextFactory::create(kKey, &parent);
     QVERIFY(context);
     QCOMPARE(context->parent(), &parent);
     QCOMPARE(context->identifierName(), kKey);
-    QCOMPARE(UlvoInputContextFactory::create(QStringLiteral("vookinputcontext"), &parent),
-             nullptr);
+    QCOMPARE(UlvoInputContextFactory::create(QStringLiteral("vookinputcontext"), &parent), nullptr);
 
     UlvoInputContextFactory::registerCreator(kKey, UlvoInputContextFactory::Creator());
     QCOMPARE(UlvoInputContextFactory::create(kKey, &parent), nullptr);

@@ -42,11 +42,20 @@ void TestMessageHandler::cleanup()
 void TestMessageHandler::emitMessage(QtMsgType type, const QString& text)
 {
     switch (type) {
-    case QtDebugMsg: qDebug("%s", qPrintable(text)); break;
-    case QtInfoMsg: qInfo("%s", qPrintable(text)); break;
-    case QtWarningMsg: qWarning("%s", qPrintable(text)); break;
-    case QtCriticalMsg: qCritical("%s", qPrintable(text)); break;
-    case QtFatalMsg: break;
+    case QtDebugMsg:
+        qDebug("%s", qPrintable(text));
+        break;
+    case QtInfoMsg:
+        qInfo("%s", qPrintable(text));
+        break;
+    case QtWarningMsg:
+        qWarning("%s", qPrintable(text));
+        break;
+    case QtCriticalMsg:
+        qCritical("%s", qPrintable(text));
+        break;
+    case QtFatalMsg:
+        break;
     }
 }
 
@@ -60,8 +69,7 @@ void TestMessageHandler::writesStampedLines_data()
     QTest::newRow("warning") << true << int(QtWarningMsg) << "WARNING UlvoX::y 42";
     QTest::newRow("critical") << true << int(QtCriticalMsg) << "CRITICAL UlvoX::y 42";
     QTest::newRow("debug disabled") << false << int(QtDebugMsg) << QString();
-    QTest::newRow("warning, debug disabled") << false << int(QtWarningMsg)
-                                              << "WARNING UlvoX::y 42";
+    QTest::newRow("warning, debug disabled") << false << int(QtWarningMsg) << "WARNING UlvoX::y 42";
 }
 
 void TestMessageHandler::writesStampedLines()

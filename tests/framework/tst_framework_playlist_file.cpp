@@ -75,10 +75,12 @@ void TestPlaylistFile::parse_data()
         { Base + "a.ogg" });
     row("pls: UTF-16 with its byte-order mark", utf16("[playlist]\r\nFile1=\xc3\x84.ogg\r\n"),
         "x.pls", F::Read, { Base + "%C3%84.ogg" });
-    row("m3u: byte-order mark before the header",
-        "\xEF\xBB\xBF#EXTM3U\n#EXTINF:12,Song A\na.ogg\n", "x.m3u", F::Read, { Base + "a.ogg" });
-    row("m3u: Windows paths", "#EXTM3U\r\nC:\\Windows\\Path\\song.mp3\r\nMusic\\b.ogg\r\n"
-        "..\\c.ogg\r\n\\\\server\\share\\d.ogg\r\nD:/e.ogg\r\n", "x.m3u", F::Read,
+    row("m3u: byte-order mark before the header", "\xEF\xBB\xBF#EXTM3U\n#EXTINF:12,Song A\na.ogg\n",
+        "x.m3u", F::Read, { Base + "a.ogg" });
+    row("m3u: Windows paths",
+        "#EXTM3U\r\nC:\\Windows\\Path\\song.mp3\r\nMusic\\b.ogg\r\n"
+        "..\\c.ogg\r\n\\\\server\\share\\d.ogg\r\nD:/e.ogg\r\n",
+        "x.m3u", F::Read,
         { "file:///C:/Windows/Path/song.mp3", Base + "Music/b.ogg", "file:///music/c.ogg",
           "file://server/share/d.ogg", "file:///D:/e.ogg" });
     row("m3u: no header, named .m3u8", "a.ogg\n/abs/b.ogg\nhttp://127.0.0.1/c.ogg\n", "x.m3u8",
@@ -98,11 +100,12 @@ void TestPlaylistFile::parse_data()
         { Base + "a%20b.ogg", "http://127.0.0.1/c.ogg" });
     row("asx in capitals",
         "<ASX version=\"3.0\"><ENTRY><TITLE>T</TITLE><REF HREF=\"http://127.0.0.1/a.mp3\"/>"
-        "<REF HREF=\"http://127.0.0.1/b.mp3\"/></ENTRY></ASX>", "x.asx", F::Read,
-        { "http://127.0.0.1/a.mp3" });
-    row("wpl: Windows paths", "<?wpl version=\"1.0\"?><smil><head><title>W</title></head><body>"
-        "<seq><media src=\"..\\music\\a.mp3\"/></seq></body></smil>", "x.wpl", F::Read,
-        { "file:///music/music/a.mp3" });
+        "<REF HREF=\"http://127.0.0.1/b.mp3\"/></ENTRY></ASX>",
+        "x.asx", F::Read, { "http://127.0.0.1/a.mp3" });
+    row("wpl: Windows paths",
+        "<?wpl version=\"1.0\"?><smil><head><title>W</title></head><body>"
+        "<seq><media src=\"..\\music\\a.mp3\"/></seq></body></smil>",
+        "x.wpl", F::Read, { "file:///music/music/a.mp3" });
     row("empty file", "", "x.pls", F::Read, {});
     row("blank lines only", "\n \r\n\t\n", "x.m3u", F::Read, {});
     row("pls of no entries", "[playlist]\nNumberOfEntries=0\n", "x.pls", F::Read, {});

@@ -107,9 +107,9 @@ void TestPlugins::pluginPath_data()
     QTest::addColumn<QStringList>("expectedPrefix");
     QTest::newRow("unset") << false << QByteArray() << QStringList();
     QTest::newRow("empty") << true << QByteArray() << QStringList();
-    QTest::newRow("one folder") << true << QByteArray("/a") << QStringList{"/a"};
+    QTest::newRow("one folder") << true << QByteArray("/a") << QStringList{ "/a" };
     QTest::newRow("empty entries skipped")
-        << true << QByteArray(":/a::/b c:") << QStringList{"/a", "/b c"};
+        << true << QByteArray(":/a::/b c:") << QStringList{ "/a", "/b c" };
 }
 
 void TestPlugins::pluginPath()
@@ -123,7 +123,7 @@ void TestPlugins::pluginPath()
         qunsetenv("ULVO_PLUGIN_PATH");
     // The built-in folder is the one beside the core library, here the build's.
     const QStringList expected = expectedPrefix
-        + QStringList{QDir(QStringLiteral(ULVO_BUILD_PLUGIN_DIR)).canonicalPath()};
+        + QStringList{ QDir(QStringLiteral(ULVO_BUILD_PLUGIN_DIR)).canonicalPath() };
     QCOMPARE(m_registry->pluginPath(), expected);
 }
 
@@ -131,9 +131,9 @@ void TestPlugins::availablePluginsAreTheFixtures()
 {
     // The build's own plug-ins may follow; the fixture folder comes first.
     const QStringList available = m_registry->availablePlugins();
-    const QStringList fixtures{fixture(QStringLiteral("libulvo-fixture-alpha.so")),
-                               fixture(QStringLiteral("libulvo-fixture-beta.so")),
-                               fixture(QStringLiteral("libulvo-fixture-broken.so"))};
+    const QStringList fixtures{ fixture(QStringLiteral("libulvo-fixture-alpha.so")),
+                                fixture(QStringLiteral("libulvo-fixture-beta.so")),
+                                fixture(QStringLiteral("libulvo-fixture-broken.so")) };
     QCOMPARE(available.mid(0, 3), fixtures);
     QVERIFY(!available.contains(fixture(QStringLiteral("libnot-a-plugin.so"))));
     for (const QString& path : available)
@@ -153,9 +153,9 @@ void TestPlugins::firstFolderWinsOnSameFileName()
 
     const QStringList available = m_registry->availablePlugins();
     QCOMPARE(available.mid(0, 3),
-             (QStringList{canonicalDir + QLatin1Char('/') + alpha,
-                          fixture(QStringLiteral("libulvo-fixture-beta.so")),
-                          fixture(QStringLiteral("libulvo-fixture-broken.so"))}));
+             (QStringList{ canonicalDir + QLatin1Char('/') + alpha,
+                           fixture(QStringLiteral("libulvo-fixture-beta.so")),
+                           fixture(QStringLiteral("libulvo-fixture-broken.so")) }));
     QVERIFY(!available.contains(fixture(alpha)));
 }
 
@@ -176,7 +176,7 @@ void TestPlugins::loadAnnouncesAndUnloadWithdraws()
     QSignalSpy loaded(m_registry, &UlvoRegistry::pluginLoaded);
 
     QVERIFY(m_registry->loadPlugin(alpha));
-    QCOMPARE(m_registry->loadedPlugins(), QStringList{alpha});
+    QCOMPARE(m_registry->loadedPlugins(), QStringList{ alpha });
     QCOMPARE(loaded.count(), 1);
     QCOMPARE(loaded.at(0).at(0).toString(), alpha);
     QCOMPARE(rendererAdded.count(), 1);
@@ -216,12 +216,14 @@ void TestPlugins::loadAnnouncesAndUnloadWithdraws()
     QVERIFY(m_registry->loadedPlugins().isEmpty());
     QCOMPARE(m_registry->renderers(), QList<UlvoRenderer*>());
     QCOMPARE(m_registry->sources(), QList<UlvoSource*>());
-    QCOMPARE(journal, (QStringList{"removed " + kAlphaRenderer, "alive 1",
-                                   "removed " + kAlphaSource, "alive 1"}));
+    QCOMPARE(journal,
+             (QStringList{ "removed " + kAlphaRenderer, "alive 1", "removed " + kAlphaSource,
+                           "alive 1" }));
 
     QTRY_COMPARE_WITH_TIMEOUT(journal.size(), 8, 10000);
-    QCOMPARE(journal.mid(4), (QStringList{"destroyed renderer", "destroyed source",
-                                          "unloaded " + alpha, "mapped 0"}));
+    QCOMPARE(
+        journal.mid(4),
+        (QStringList{ "destroyed renderer", "destroyed source", "unloaded " + alpha, "mapped 0" }));
     disconnect(m_registry, nullptr, this, nullptr);
     ULVO_VERIFY_NO_CONNECT_WARNINGS(log);
 }
@@ -240,7 +242,7 @@ void TestPlugins::reloadWhileUnloadPending()
     QVERIFY(m_registry->loadPlugin(alpha));
     QVERIFY(first.isNull());
     QCOMPARE(unloaded.count(), 1);
-    QCOMPARE(m_registry->loadedPlugins(), QStringList{alpha});
+    QCOMPARE(m_registry->loadedPlugins(), QStringList{ alpha });
     QVERIFY(m_registry->renderer(kAlphaRenderer));
 
     QVERIFY(sourceAdded.wait(10000));
@@ -285,8 +287,9 @@ void TestPlugins::refusesPluginOfAnotherInterface()
     QVERIFY(!m_registry->loadPlugin(other));
     const QStringList warnings = log.texts(QtWarningMsg);
     QCOMPARE(warnings.size(), 1);
-    const QStringList parts{other, QStringLiteral("plug-in interface \"99.0\""),
-                            QStringLiteral("framework has \"" ULVO_PLUGIN_INTERFACE_VERSION "\"")};
+    const QStringList parts{ other, QStringLiteral("plug-in interface \"99.0\""),
+                             QStringLiteral("framework has \"" ULVO_PLUGIN_INTERFACE_VERSION
+                                            "\"") };
     for (const QString& part : parts)
         QVERIFY2(warnings.at(0).contains(part), qPrintable(warnings.at(0)));
     drainEvents();

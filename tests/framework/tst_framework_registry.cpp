@@ -17,7 +17,8 @@ namespace {
 
 // The three kinds of announced objects behave alike; one table runs each case
 // for all of them.
-struct KindOps {
+struct KindOps
+{
     std::function<QObject*(const QString& uuid, const QString& name)> make;
     std::function<bool(UlvoRegistry*, QObject*)> add;
     std::function<bool(UlvoRegistry*, const QString&)> remove;
@@ -27,8 +28,7 @@ struct KindOps {
     const char* removed;
 };
 
-template <class T>
-QList<QObject*> objects(const QList<T*>& list)
+template <class T> QList<QObject*> objects(const QList<T*>& list)
 {
     QList<QObject*> out;
     for (T* item : list)
@@ -39,39 +39,37 @@ QList<QObject*> objects(const QList<T*>& list)
 KindOps opsFor(const QString& kind)
 {
     if (kind == QLatin1String("renderer")) {
-        return {[](const QString& u, const QString& n) { return new FakeRenderer(u, n); },
-                [](UlvoRegistry* r, QObject* o) {
-                    return r->addRenderer(static_cast<UlvoRenderer*>(o));
-                },
-                [](UlvoRegistry* r, const QString& u) { return r->removeRenderer(u); },
-                [](UlvoRegistry* r, const QString& u) -> QObject* { return r->renderer(u); },
-                [](UlvoRegistry* r) { return objects(r->renderers()); },
-                SIGNAL(rendererAdded(QString, QString)),
-                SIGNAL(rendererRemoved(QString, QString))};
+        return { [](const QString& u, const QString& n) { return new FakeRenderer(u, n); },
+                 [](UlvoRegistry* r, QObject* o) {
+                     return r->addRenderer(static_cast<UlvoRenderer*>(o));
+                 },
+                 [](UlvoRegistry* r, const QString& u) { return r->removeRenderer(u); },
+                 [](UlvoRegistry* r, const QString& u) -> QObject* { return r->renderer(u); },
+                 [](UlvoRegistry* r) { return objects(r->renderers()); },
+                 SIGNAL(rendererAdded(QString, QString)),
+                        SIGNAL(rendererRemoved(QString, QString))};
     }
     if (kind == QLatin1String("source")) {
-        return {[](const QString& u, const QString& n) { return new FakeSource(u, n); },
-                [](UlvoRegistry* r, QObject* o) {
-                    return r->addSource(static_cast<UlvoSource*>(o));
-                },
-                [](UlvoRegistry* r, const QString& u) { return r->removeSource(u); },
-                [](UlvoRegistry* r, const QString& u) -> QObject* { return r->source(u); },
-                [](UlvoRegistry* r) { return objects(r->sources()); },
-                SIGNAL(sourceAdded(QString, QString)), SIGNAL(sourceRemoved(QString, QString))};
+        return {
+            [](const QString& u, const QString& n) { return new FakeSource(u, n); },
+            [](UlvoRegistry* r, QObject* o) { return r->addSource(static_cast<UlvoSource*>(o)); },
+            [](UlvoRegistry* r, const QString& u) { return r->removeSource(u); },
+            [](UlvoRegistry* r, const QString& u) -> QObject* { return r->source(u); },
+            [](UlvoRegistry* r) { return objects(r->sources()); },
+            SIGNAL(sourceAdded(QString, QString)), SIGNAL(sourceRemoved(QString, QString))};
     }
-    return {[](const QString& u, const QString& n) { return new FakePlaylist(u, n); },
-            [](UlvoRegistry* r, QObject* o) {
-                return r->addPlaylist(static_cast<UlvoPlaylist*>(o));
-            },
-            [](UlvoRegistry* r, const QString& u) { return r->removePlaylist(u); },
-            [](UlvoRegistry* r, const QString& u) -> QObject* { return r->playlist(u); },
-            [](UlvoRegistry* r) { return objects(r->playlists()); },
-            SIGNAL(playlistAdded(QString, QString)), SIGNAL(playlistRemoved(QString, QString))};
+    return {
+        [](const QString& u, const QString& n) { return new FakePlaylist(u, n); },
+        [](UlvoRegistry* r, QObject* o) { return r->addPlaylist(static_cast<UlvoPlaylist*>(o)); },
+        [](UlvoRegistry* r, const QString& u) { return r->removePlaylist(u); },
+        [](UlvoRegistry* r, const QString& u) -> QObject* { return r->playlist(u); },
+        [](UlvoRegistry* r) { return objects(r->playlists()); },
+        SIGNAL(playlistAdded(QString, QString)), SIGNAL(playlistRemoved(QString, QString))};
 }
 
 QList<QVariant> pair(const QString& uuid, const QString& name)
 {
-    return {uuid, name};
+    return { uuid, name };
 }
 
 // Runs a hook from inside a string-connected signal.
@@ -85,14 +83,17 @@ public:
     }
 
 public slots:
-    void fire() { m_hook(); }
+    void fire()
+    {
+        m_hook();
+    }
 
 private:
     std::function<void()> m_hook;
 };
 
-const QStringList kKinds{QStringLiteral("renderer"), QStringLiteral("source"),
-                         QStringLiteral("playlist")};
+const QStringList kKinds{ QStringLiteral("renderer"), QStringLiteral("source"),
+                          QStringLiteral("playlist") };
 
 } // namespace
 
@@ -181,7 +182,7 @@ void TestRegistry::announcesInOrder()
     QCOMPARE(added.at(0), pair(QStringLiteral("k-b"), QStringLiteral("Bee")));
     QCOMPARE(added.at(1), pair(QStringLiteral("k-a"), QStringLiteral("Ay")));
     QCOMPARE(added.at(2), pair(QStringLiteral("k-c"), QString()));
-    QCOMPARE(ops.list(m_registry), (QList<QObject*>{b, a, c}));
+    QCOMPARE(ops.list(m_registry), (QList<QObject*>{ b, a, c }));
     QCOMPARE(ops.lookup(m_registry, QStringLiteral("k-a")), a);
     QCOMPARE(ops.lookup(m_registry, QStringLiteral("K-A")), nullptr);
     QCOMPARE(ops.lookup(m_registry, QString()), nullptr);
@@ -219,7 +220,7 @@ void TestRegistry::withdrawDeletesAfterRemoved()
     QCOMPARE(removed.at(0), pair(QStringLiteral("k-a"), QStringLiteral("Ay")));
     QVERIFY(aliveInSlot);
     QCOMPARE(lookedUpInSlot, nullptr);
-    QCOMPARE(listInSlot, QList<QObject*>{b});
+    QCOMPARE(listInSlot, QList<QObject*>{ b });
     QVERIFY(!a.isNull());
     QTRY_VERIFY_WITH_TIMEOUT(a.isNull(), 10000);
 }
@@ -257,7 +258,7 @@ void TestRegistry::refusesBadAnnouncements()
     }
     QVERIFY(!ops.add(m_registry, refused));
     QCOMPARE(added.count(), 0);
-    QCOMPARE(ops.list(m_registry), QList<QObject*>{first});
+    QCOMPARE(ops.list(m_registry), QList<QObject*>{ first });
     QCOMPARE(log.count(QStringLiteral("UlvoRegistry: refused")), 1);
     // The caller keeps what was refused.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -301,7 +302,7 @@ void TestRegistry::destroyedElsewhereIsDropped()
 
     delete a;
     QCOMPARE(ops.lookup(m_registry, QStringLiteral("k-a")), nullptr);
-    QCOMPARE(ops.list(m_registry), QList<QObject*>{b});
+    QCOMPARE(ops.list(m_registry), QList<QObject*>{ b });
     QCOMPARE(removed.count(), 1);
     QCOMPARE(removed.at(0), pair(QStringLiteral("k-a"), QStringLiteral("Ay")));
 }

@@ -54,13 +54,13 @@ void TestShared::publishAnnouncesAndUnpublishWithdraws()
 {
     QSignalSpy added(m_registry, &UlvoRegistry::playlistAdded);
     QSignalSpy removed(m_registry, &UlvoRegistry::playlistRemoved);
-    QPointer<FakePlaylist> playlist =
-        new FakePlaylist(QStringLiteral("p1"), QStringLiteral("Mine"));
+    QPointer<FakePlaylist> playlist = new FakePlaylist(QStringLiteral("p1"),
+                                                       QStringLiteral("Mine"));
 
     QVERIFY(m_shared->publishPlaylist(playlist));
     QVERIFY(m_shared->isPublished(QStringLiteral("p1")));
     QCOMPARE(added.count(), 1);
-    QCOMPARE(added.at(0), (QList<QVariant>{"p1", "Mine"}));
+    QCOMPARE(added.at(0), (QList<QVariant>{ "p1", "Mine" }));
     QCOMPARE(m_registry->playlist(QStringLiteral("p1")), playlist.data());
 
     QVERIFY(m_shared->unPublishPlaylist(QStringLiteral("p1")));
@@ -78,10 +78,10 @@ void TestShared::refusesBadPlaylists_data()
     // "taken" is published before each row; "foreign" is announced by someone else.
     QTest::newRow("null") << QString() << QString() << true;
     QTest::newRow("empty name") << QStringLiteral("p2") << QString() << false;
-    QTest::newRow("id already published") << QStringLiteral("taken") << QStringLiteral("B")
-                                          << false;
-    QTest::newRow("id known to the registry") << QStringLiteral("foreign")
-                                              << QStringLiteral("C") << false;
+    QTest::newRow("id already published")
+        << QStringLiteral("taken") << QStringLiteral("B") << false;
+    QTest::newRow("id known to the registry")
+        << QStringLiteral("foreign") << QStringLiteral("C") << false;
 }
 
 void TestShared::refusesBadPlaylists()
@@ -89,10 +89,10 @@ void TestShared::refusesBadPlaylists()
     QFETCH(QString, id);
     QFETCH(QString, name);
     QFETCH(bool, null);
-    QVERIFY(m_shared->publishPlaylist(new FakePlaylist(QStringLiteral("taken"),
-                                                       QStringLiteral("A"))));
-    QVERIFY(m_registry->addPlaylist(new FakePlaylist(QStringLiteral("foreign"),
-                                                     QStringLiteral("F"))));
+    QVERIFY(
+        m_shared->publishPlaylist(new FakePlaylist(QStringLiteral("taken"), QStringLiteral("A"))));
+    QVERIFY(
+        m_registry->addPlaylist(new FakePlaylist(QStringLiteral("foreign"), QStringLiteral("F"))));
     LogCapture log;
     QSignalSpy added(m_registry, &UlvoRegistry::playlistAdded);
     QObject owner;
@@ -112,8 +112,8 @@ void TestShared::refusesBadPlaylists()
 
 void TestShared::unpublishUnknownFails()
 {
-    QVERIFY(m_registry->addPlaylist(new FakePlaylist(QStringLiteral("foreign"),
-                                                     QStringLiteral("F"))));
+    QVERIFY(
+        m_registry->addPlaylist(new FakePlaylist(QStringLiteral("foreign"), QStringLiteral("F"))));
     QSignalSpy removed(m_registry, &UlvoRegistry::playlistRemoved);
     QVERIFY(!m_shared->unPublishPlaylist(QStringLiteral("nothing")));
     // Only what was published here can be withdrawn here.
@@ -128,8 +128,8 @@ void TestShared::withdrawnElsewhereIsForgotten()
     delete first;
     QVERIFY(!m_shared->isPublished(QStringLiteral("p3")));
 
-    QVERIFY(m_shared->publishPlaylist(new FakePlaylist(QStringLiteral("p3"),
-                                                       QStringLiteral("Again"))));
+    QVERIFY(
+        m_shared->publishPlaylist(new FakePlaylist(QStringLiteral("p3"), QStringLiteral("Again"))));
     QVERIFY(m_registry->removePlaylist(QStringLiteral("p3")));
     QVERIFY(!m_shared->isPublished(QStringLiteral("p3")));
     QVERIFY(!m_shared->unPublishPlaylist(QStringLiteral("p3")));

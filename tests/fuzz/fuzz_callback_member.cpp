@@ -69,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray name = signature.left(signature.indexOf('('));
     const QMetaObject& own = UlvoFuzzReceiver::staticMetaObject;
     const bool ownSlot = own.indexOfMethod(signature) >= own.methodOffset()
-        || QByteArrayList{ "none", "status", "position", "property", "values", "many" }
-               .contains(name);
+        || QByteArrayList{ "none", "status", "position", "property", "values", "many" }.contains(
+            name);
     if (receiver && receiver->calls != (posted && ownSlot ? 1 : 0))
         UlvoFuzzSupport::fail("posted answer not delivered exactly once");
     delete receiver;

@@ -17,7 +17,8 @@
 namespace {
 
 // Made once; destroyed at exit, which removes the folder.
-struct Fixture {
+struct Fixture
+{
     Fixture()
     {
         gst_init(nullptr, nullptr);

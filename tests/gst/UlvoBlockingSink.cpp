@@ -43,7 +43,7 @@ struct UlvoBlockingSinkBinClass
 G_DEFINE_TYPE(UlvoBlockingSinkBin, ulvo_blocking_sink_bin, GST_TYPE_BIN)
 
 static GstStateChangeReturn ulvo_blocking_sink_bin_change_state(GstElement* element,
-                                                                 GstStateChange transition)
+                                                                GstStateChange transition)
 {
     waitIfHeld();
     return GST_ELEMENT_CLASS(ulvo_blocking_sink_bin_parent_class)
@@ -65,16 +65,14 @@ static void ulvo_blocking_sink_bin_class_init(UlvoBlockingSinkBinClass* klass)
     GstElementClass* element = GST_ELEMENT_CLASS(klass);
     element->change_state = &ulvo_blocking_sink_bin_change_state;
     gst_element_class_set_static_metadata(element, "Sink whose state changes can be held",
-                                          "Sink/Audio", "Test sink of the ULVO suites",
-                                          "ULVO");
+                                          "Sink/Audio", "Test sink of the ULVO suites", "ULVO");
 }
 
 } // extern "C"
 
 bool UlvoBlockingSink::registerElement()
 {
-    return gst_element_register(nullptr, Name, GST_RANK_NONE,
-                                ulvo_blocking_sink_bin_get_type());
+    return gst_element_register(nullptr, Name, GST_RANK_NONE, ulvo_blocking_sink_bin_get_type());
 }
 
 void UlvoBlockingSink::hold()

@@ -25,8 +25,8 @@ inline QString generatedSong(MediaFixtures& media, const QString& file, const QS
 {
     const MediaFixtures::Tags tags{ title, SongArtist, SongAlbum, QString(), 0 };
     const bool made = file.endsWith(QLatin1String(".mp3"))
-                          ? media.vbrMp3WithFrameCount(file, tags, seconds)
-                          : media.audio(file, tags, seconds);
+        ? media.vbrMp3WithFrameCount(file, tags, seconds)
+        : media.audio(file, tags, seconds);
     return made ? media.path(file) : QString();
 }
 
@@ -84,8 +84,7 @@ inline double pipelineSeconds(GstElement* playbin)
 
 // Waits until `condition` has held on five checks in a row: a pipeline that
 // flushes on its way (a seek, a reload) answers some queries only in between.
-template <typename Condition>
-bool waitUntilSteady(Condition condition, int timeoutMs = WaitMs)
+template <typename Condition> bool waitUntilSteady(Condition condition, int timeoutMs = WaitMs)
 {
     QElapsedTimer waited;
     waited.start();

@@ -50,7 +50,7 @@ struct UlvoGuiWaitingSinkBinClass
 G_DEFINE_TYPE(UlvoGuiWaitingSinkBin, ulvo_gui_waiting_sink_bin, GST_TYPE_BIN)
 
 static GstStateChangeReturn ulvo_gui_waiting_sink_bin_change_state(GstElement* element,
-                                                                    GstStateChange transition)
+                                                                   GstStateChange transition)
 {
     if (transition == GST_STATE_CHANGE_PAUSED_TO_READY)
         waitForTheGuiThread();
@@ -73,8 +73,7 @@ static void ulvo_gui_waiting_sink_bin_class_init(UlvoGuiWaitingSinkBinClass* kla
     GstElementClass* element = GST_ELEMENT_CLASS(klass);
     element->change_state = &ulvo_gui_waiting_sink_bin_change_state;
     gst_element_class_set_static_metadata(element, "Sink that waits on the GUI thread",
-                                          "Sink/Audio", "Test sink of the ULVO suites",
-                                          "ULVO");
+                                          "Sink/Audio", "Test sink of the ULVO suites", "ULVO");
 }
 
 } // extern "C"

@@ -36,8 +36,9 @@ bool UlvoRendererTestCase::pipelineIs(GstState state) const
     GstElement* playbin = m_renderer->playbin();
     GstState current = GST_STATE_VOID_PENDING;
     GstState pending = GST_STATE_VOID_PENDING;
-    return playbin && gst_element_get_state(playbin, &current, &pending, 0)
-        == GST_STATE_CHANGE_SUCCESS && current == state && pending == GST_STATE_VOID_PENDING;
+    return playbin
+        && gst_element_get_state(playbin, &current, &pending, 0) == GST_STATE_CHANGE_SUCCESS
+        && current == state && pending == GST_STATE_VOID_PENDING;
 }
 
 bool UlvoRendererTestCase::playAndWait(const QString& path)

@@ -35,7 +35,8 @@ public:
 
     QList<uint> positions;
     QList<QPair<QString, QVariant>> answers;
-    struct Status {
+    struct Status
+    {
         QString playlistId;
         uint index;
         int state;

@@ -172,9 +172,12 @@ void TestGstPlayback::playsFormat_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("duration");
-    QTest::newRow("ogg vorbis") << "song.ogg" << "Song Ogg" << 5;
-    QTest::newRow("flac") << "song.flac" << "Song Flac" << 5;
-    QTest::newRow("mp3 with xing header") << "song.mp3" << "Song Mp3" << 5;
+    QTest::newRow("ogg vorbis") << "song.ogg"
+                                << "Song Ogg" << 5;
+    QTest::newRow("flac") << "song.flac"
+                          << "Song Flac" << 5;
+    QTest::newRow("mp3 with xing header") << "song.mp3"
+                                          << "Song Mp3" << 5;
     QTest::newRow("webm video with sound") << "clip.webm" << QString() << 3;
 }
 
@@ -192,8 +195,8 @@ void TestGstPlayback::playsFormat()
     QCOMPARE(m_watcher->mediaIndexes, QList<int>{ -1 });
     QCOMPARE(m_watcher->lastUri(), m_media.url(file).toString());
     QCOMPARE(m_watcher->metadata.value("uri"), QList<QVariant>{ m_media.url(file).toString() });
-    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->metadata.value("duration"),
-                              QList<QVariant>{ duration }, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_watcher->metadata.value("duration"), QList<QVariant>{ duration },
+                              WaitMs);
     if (!title.isEmpty()) {
         QTRY_COMPARE_WITH_TIMEOUT(m_watcher->metadata.value("title"), QList<QVariant>{ title },
                                   WaitMs);
@@ -231,7 +234,8 @@ void TestGstPlayback::seeksLandWithinHalfASecond()
     QVERIFY(m_renderer->pause());
     QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Paused, WaitMs);
 
-    const struct {
+    const struct
+    {
         int position;
         int mode;
         double expected;
@@ -414,8 +418,7 @@ void TestGstPlayback::stopAsStreamsReachTheSinksLeavesNoPadBehind()
     for (int round = 0; round < 40; ++round) {
         streams.holdNextItem();
         QVERIFY(m_renderer->pauseAt(1));
-        QTRY_VERIFY2_WITH_TIMEOUT(streams.held() > 0, "the streams never reached playsink",
-                                  WaitMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(streams.held() > 0, "the streams never reached playsink", WaitMs);
         QVERIFY(m_renderer->stop());
         streams.release();
         QTRY_VERIFY_WITH_TIMEOUT(isDown(playbin), WaitMs);

@@ -1,9 +1,9 @@
+#include "FakePlaylist.h"
 #include "TestEnvironment.h"
 #include "UlvoBlockingSink.h"
 #include "UlvoGstRenderer.h"
 #include "UlvoGstTestSupport.h"
 #include "UlvoRendererTestCase.h"
-#include "FakePlaylist.h"
 
 #include "UlvoGeneralSourcePlaylist.h"
 
@@ -125,14 +125,14 @@ void TestGstPlaylist::endOfItem_data()
     QTest::addColumn<bool>("autoAdvance");
     QTest::addColumn<QList<int>>("indexes");
     QTest::addColumn<int>("completed");
-    QTest::newRow("repeat off plays the list once") << int(UlvoPlaylist::RepeatOff) << true
-                                                    << QList<int>{ 0, 1, 2 } << 1;
-    QTest::newRow("repeat all starts over") << int(UlvoPlaylist::RepeatAll) << true
-                                            << QList<int>{ 0, 1, 2, 0 } << 0;
-    QTest::newRow("repeat one plays it again") << int(UlvoPlaylist::RepeatOne) << true
-                                               << QList<int>{ 0, 0, 0 } << 0;
-    QTest::newRow("auto-advance off stops after one") << int(UlvoPlaylist::RepeatOff) << false
-                                                      << QList<int>{ 0 } << 0;
+    QTest::newRow("repeat off plays the list once")
+        << int(UlvoPlaylist::RepeatOff) << true << QList<int>{ 0, 1, 2 } << 1;
+    QTest::newRow("repeat all starts over")
+        << int(UlvoPlaylist::RepeatAll) << true << QList<int>{ 0, 1, 2, 0 } << 0;
+    QTest::newRow("repeat one plays it again")
+        << int(UlvoPlaylist::RepeatOne) << true << QList<int>{ 0, 0, 0 } << 0;
+    QTest::newRow("auto-advance off stops after one")
+        << int(UlvoPlaylist::RepeatOff) << false << QList<int>{ 0 } << 0;
 }
 
 void TestGstPlaylist::endOfItem()
@@ -345,10 +345,10 @@ void TestGstPlaylist::playWithNothingToPlayNamesWhy_data()
     QTest::addColumn<bool>("assign");
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("name");
-    QTest::newRow("no playlist assigned") << false << int(UlvoError::NoPlaylistAssigned)
-                                          << "No playlist assigned";
-    QTest::newRow("an empty playlist") << true << int(UlvoError::InvalidArgument)
-                                       << "Invalid argument";
+    QTest::newRow("no playlist assigned")
+        << false << int(UlvoError::NoPlaylistAssigned) << "No playlist assigned";
+    QTest::newRow("an empty playlist")
+        << true << int(UlvoError::InvalidArgument) << "Invalid argument";
 }
 
 // The error log shows a code's name, not its message: the name must say it.

@@ -1,8 +1,8 @@
+#include "LoopbackHttpServer.h"
 #include "TestEnvironment.h"
 #include "UlvoGstHttpResponse.h"
 #include "UlvoGstPlaylistFileReader.h"
 #include "UlvoGstTestSupport.h"
-#include "LoopbackHttpServer.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -56,8 +56,8 @@ void TestGstPlaylistDownload::answersAsServersGiveThem_data()
     QTest::newRow("length given") << ok(M3u) << QString() << QByteArray() << QString() << false;
     QTest::newRow("chunked") << chunked << QString() << QByteArray() << QString() << false;
     QTest::newRow("to the end of the connection, after 100 Continue")
-        << "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.0 200 OK\r\n\r\n" + M3u << QString()
-        << QByteArray() << QString() << false;
+        << "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.0 200 OK\r\n\r\n" + M3u << QString() << QByteArray()
+        << QString() << false;
     QTest::newRow("redirected") << QByteArray("HTTP/1.1 302 Found\r\nLocation: /b/list.m3u\r\n"
                                               "Content-Length: 0\r\n\r\n")
                                 << "/b/list.m3u" << ok(M3u) << QString() << false;
@@ -69,11 +69,11 @@ void TestGstPlaylistDownload::answersAsServersGiveThem_data()
     QTest::newRow("declared larger than 4 MB")
         << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 4194305\r\n\r\n#EXTM3U\n") << QString()
         << QByteArray() << "larger than 4 MB" << false;
-    QTest::newRow("cut short") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 900\r\n\r\n")
-                               + M3u << QString() << QByteArray()
+    QTest::newRow("cut short") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 900\r\n\r\n") + M3u
+                               << QString() << QByteArray()
                                << "closed the connection before the end of its answer" << false;
-    QTest::newRow("not HTTP") << QByteArray("SSH-2.0-OpenSSH\r\n\r\n") << QString()
-                              << QByteArray() << "not HTTP" << false;
+    QTest::newRow("not HTTP") << QByteArray("SSH-2.0-OpenSSH\r\n\r\n") << QString() << QByteArray()
+                              << "not HTTP" << false;
     QTest::newRow("the password in the address, when asked")
         << ok(M3u) << QString() << QByteArray() << QString() << true;
 }
@@ -154,10 +154,11 @@ void TestGstPlaylistDownload::endlessAnswerIsCutOff()
     QVERIFY(failed.wait(WaitMs));
     const UlvoError error = failed.first().first().value<UlvoError>();
     QCOMPARE(error.code(), code);
-    QCOMPARE(error.message(), (code == UlvoError::NetworkError
-                                   ? QStringLiteral("Cannot download the playlist file %1: %2")
-                                   : QStringLiteral("The playlist file %1 %2"))
-                                  .arg(server.url("/list.m3u").toString(), reason));
+    QCOMPARE(error.message(),
+             (code == UlvoError::NetworkError
+                  ? QStringLiteral("Cannot download the playlist file %1: %2")
+                  : QStringLiteral("The playlist file %1 %2"))
+                 .arg(server.url("/list.m3u").toString(), reason));
     QTRY_COMPARE_WITH_TIMEOUT(server.closedByClient(), 1, WaitMs);
     QVERIFY(!reader.isReading());
     QCOMPARE(failed.count(), 1);
@@ -169,10 +170,14 @@ void TestGstPlaylistDownload::responseFraming_data()
     QTest::addColumn<int>("state");
     QTest::addColumn<QByteArray>("body");
     const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n";
-    QTest::newRow("bytes one at a time")
-        << [&] { QList<QByteArray> bytes; for (char c : head + "hello") bytes << QByteArray(1, c);
-                 return bytes; }()
-        << int(UlvoGstHttpResponse::Complete) << QByteArray("hello");
+    QTest::newRow("bytes one at a time") <<
+        [&] {
+            QList<QByteArray> bytes;
+            for (char c : head + "hello")
+                bytes << QByteArray(1, c);
+            return bytes;
+        }() << int(UlvoGstHttpResponse::Complete)
+                                         << QByteArray("hello");
     QTest::newRow("bare line feeds, a folded header")
         << QList<QByteArray>{ "HTTP/1.0 200 OK\nX-A: a\n  b\nContent-Length: 2\n\nhi" }
         << int(UlvoGstHttpResponse::Complete) << QByteArray("hi");
@@ -183,16 +188,14 @@ void TestGstPlaylistDownload::responseFraming_data()
     QTest::newRow("a chunk larger than the cap")
         << QList<QByteArray>{ "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nfffffff\r\n" }
         << int(UlvoGstHttpResponse::Failed) << QByteArray();
-    QTest::newRow("a chunk-size line without end")
-        << QList<QByteArray>{ "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
-                              + QByteArray(2000, '1') }
-        << int(UlvoGstHttpResponse::Failed) << QByteArray();
+    QTest::newRow("a chunk-size line without end") << QList<QByteArray>{
+        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + QByteArray(2000, '1')
+    } << int(UlvoGstHttpResponse::Failed) << QByteArray();
     QTest::newRow("a negative length")
         << QList<QByteArray>{ "HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\n" }
         << int(UlvoGstHttpResponse::Failed) << QByteArray();
-    QTest::newRow("no status code")
-        << QList<QByteArray>{ "HTTP/1.1 OK\r\n\r\n" } << int(UlvoGstHttpResponse::Failed)
-        << QByteArray();
+    QTest::newRow("no status code") << QList<QByteArray>{ "HTTP/1.1 OK\r\n\r\n" }
+                                    << int(UlvoGstHttpResponse::Failed) << QByteArray();
 }
 
 void TestGstPlaylistDownload::responseFraming()

@@ -1,9 +1,9 @@
 #include "GLibCriticalLog.h"
+#include "LoopbackHttpServer.h"
 #include "SpecialFiles.h"
 #include "TestEnvironment.h"
 #include "UlvoGstTestSupport.h"
 #include "UlvoRendererTestCase.h"
-#include "LoopbackHttpServer.h"
 
 #include <QApplication>
 #include <QFile>
@@ -52,16 +52,16 @@ void TestGstPlaylistFile::initTestCase()
 void TestGstPlaylistFile::plsWithMissingEntryReportsAndGoesOn()
 {
     const QByteArray pls = "[playlist]\nNumberOfEntries=3\nFile1=a.ogg\nTitle1=First\n"
-                           "File2=missing.ogg\nFile3=" + m_media.url("b.ogg").toEncoded()
-                           + "\nVersion=2\n";
+                           "File2=missing.ogg\nFile3="
+        + m_media.url("b.ogg").toEncoded() + "\nVersion=2\n";
     const QString file = writtenFile(m_media, "three.pls", pls);
     QVERIFY(m_renderer->playUriWithType(QUrl::fromLocalFile(file), "audio/x-scpls"));
     QCOMPARE(m_watcher->state(), UlvoRenderer::Transitioning);
 
     QTRY_COMPARE_WITH_TIMEOUT(m_watcher->completed, 1, WaitMs * 2);
-    QCOMPARE(m_watcher->uris(), (QStringList{ m_media.url("a.ogg").toString(),
-                                         m_media.url("missing.ogg").toString(),
-                                         m_media.url("b.ogg").toString() }));
+    QCOMPARE(m_watcher->uris(),
+             (QStringList{ m_media.url("a.ogg").toString(), m_media.url("missing.ogg").toString(),
+                           m_media.url("b.ogg").toString() }));
     QCOMPARE(m_watcher->media.first().title(), QString("First"));
     QCOMPARE(m_watcher->mediaIndexes, (QList<int>{ -1, -1, -1 }));
     QCOMPARE(m_watcher->errors.size(), 1);
@@ -75,7 +75,9 @@ void TestGstPlaylistFile::kindIsToldByContent_data()
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<QString>("contentType");
     const QByteArray a = m_media.path("a.ogg").toUtf8();
-    QTest::newRow("m3u given as pls") << "list.m3u" << "#EXTM3U\n" + a + "\n" << "audio/x-scpls";
+    QTest::newRow("m3u given as pls") << "list.m3u"
+                                      << "#EXTM3U\n" + a + "\n"
+                                      << "audio/x-scpls";
     QTest::newRow("m3u8 with relative entry")
         << "list.m3u8" << QByteArray("#EXTM3U\n#EXTINF:1,A\na.ogg\n") << "audio/x-mpegurl";
     QTest::newRow("xspf") << "list.xspf"
@@ -84,7 +86,8 @@ void TestGstPlaylistFile::kindIsToldByContent_data()
                                         "<trackList><track><location>a.ogg</location></track>"
                                         "</trackList></playlist>\n")
                           << "audio/x-scpls";
-    QTest::newRow("pls without suffix") << "list" << "[playlist]\nFile1=" + a + "\n"
+    QTest::newRow("pls without suffix") << "list"
+                                        << "[playlist]\nFile1=" + a + "\n"
                                         << "audio/x-scpls";
     // As editors on Windows save them: a byte-order mark first.
     const QByteArray bom = "\xEF\xBB\xBF";
@@ -92,13 +95,14 @@ void TestGstPlaylistFile::kindIsToldByContent_data()
         << "bom.pls" << bom + "[playlist]\r\nnumberofentries=1\r\nfile1=a.ogg\r\n"
         << "audio/x-scpls";
     QTest::newRow("m3u: byte-order mark before the header")
-        << "bom.m3u" << bom + "#EXTM3U\r\n#EXTINF:10,A\r\na.ogg\r\n" << "audio/x-scpls";
-    QTest::newRow("xspf: byte-order mark")
-        << "bom.xspf"
-        << bom + "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<playlist version=\"1\" "
-                 "xmlns=\"http://xspf.org/ns/0/\"><trackList><track><location>a.ogg</location>"
-                 "</track></trackList></playlist>\n"
+        << "bom.m3u" << bom + "#EXTM3U\r\n#EXTINF:10,A\r\na.ogg\r\n"
         << "audio/x-scpls";
+    QTest::newRow("xspf: byte-order mark") << "bom.xspf"
+                                           << bom
+            + "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<playlist version=\"1\" "
+              "xmlns=\"http://xspf.org/ns/0/\"><trackList><track><location>a.ogg</location>"
+              "</track></trackList></playlist>\n"
+                                           << "audio/x-scpls";
 }
 
 void TestGstPlaylistFile::kindIsToldByContent()
@@ -121,12 +125,12 @@ void TestGstPlaylistFile::kindIsToldByContent()
 void TestGstPlaylistFile::windowsPathsInAnM3u()
 {
     GLibCriticalLog glib;
-    const QString path = writtenFile(
-        m_media, "windows.m3u", "#EXTM3U\r\nC:\\Windows\\Path\\song.mp3\r\n.\\a.ogg\r\n");
+    const QString path = writtenFile(m_media, "windows.m3u",
+                                     "#EXTM3U\r\nC:\\Windows\\Path\\song.mp3\r\n.\\a.ogg\r\n");
     QVERIFY(m_renderer->playUriWithType(QUrl::fromLocalFile(path), "audio/x-mpegurl"));
     QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Playing, WaitMs);
-    QCOMPARE(m_watcher->uris(), (QStringList{ "file:///C:/Windows/Path/song.mp3",
-                                         m_media.url("a.ogg").toString() }));
+    QCOMPARE(m_watcher->uris(),
+             (QStringList{ "file:///C:/Windows/Path/song.mp3", m_media.url("a.ogg").toString() }));
     QCOMPARE(m_watcher->errors.size(), 1);
     QCOMPARE(m_watcher->errors.first().code(), int(UlvoError::ResourceNotFound));
     QVERIFY(m_renderer->stop());
@@ -147,8 +151,9 @@ void TestGstPlaylistFile::playlistAndSongsOverHttp()
 
     QVERIFY(m_renderer->playUriWithType(server.url("/music/songs.pls"), "audio/x-scpls"));
     QTRY_COMPARE_WITH_TIMEOUT(m_watcher->completed, 1, WaitMs * 2);
-    QCOMPARE(m_watcher->uris(), (QStringList{ server.url("/music/a.ogg").toString(),
-                                         server.url("/music/b.ogg").toString() }));
+    QCOMPARE(m_watcher->uris(),
+             (QStringList{ server.url("/music/a.ogg").toString(),
+                           server.url("/music/b.ogg").toString() }));
     QVERIFY(m_watcher->errors.isEmpty());
     QCOMPARE(m_watcher->stateCount(UlvoRenderer::Playing), 2);
     QVERIFY(!m_watcher->buffering.isEmpty());
@@ -165,8 +170,8 @@ void TestGstPlaylistFile::networkPlaylistPlaysOnlyNetworkEntries()
     QVERIFY(song.open(QIODevice::ReadOnly));
     server.serve("/music/b.ogg", song.readAll(), "audio/ogg");
     const QStringList local = { "file:///etc/passwd", "/etc/hostname", m_a };
-    server.serve("/music/list.m3u",
-                 "#EXTM3U\n" + local.join('\n').toUtf8() + "\nb.ogg\n", "audio/x-mpegurl");
+    server.serve("/music/list.m3u", "#EXTM3U\n" + local.join('\n').toUtf8() + "\nb.ogg\n",
+                 "audio/x-mpegurl");
 
     QVERIFY(m_renderer->playUriWithType(server.url("/music/list.m3u"), "audio/x-mpegurl"));
     QTRY_COMPARE_WITH_TIMEOUT(m_watcher->state(), UlvoRenderer::Playing, WaitMs);
@@ -175,7 +180,8 @@ void TestGstPlaylistFile::networkPlaylistPlaysOnlyNetworkEntries()
     for (const QString& entry : local) {
         const QString uri = entry.startsWith('/') ? QUrl::fromLocalFile(entry).toString() : entry;
         QCOMPARE(m_log->count("skipping " + uri + " in the network playlist "
-                              + server.url("/music/list.m3u").toString()), 1);
+                              + server.url("/music/list.m3u").toString()),
+                 1);
     }
     QVERIFY(m_renderer->stop());
 
@@ -295,7 +301,8 @@ void TestGstPlaylistFile::passwordInTheAddressIsNeverWrittenOut_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("contentType");
-    QTest::newRow("playlist file not found") << "/nothing.pls" << "audio/x-scpls";
+    QTest::newRow("playlist file not found") << "/nothing.pls"
+                                             << "audio/x-scpls";
     QTest::newRow("song not found") << "/nothing.ogg" << QString();
 }
 

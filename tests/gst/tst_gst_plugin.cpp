@@ -1,10 +1,10 @@
 #include "LogCapture.h"
+#include "LoopbackHttpServer.h"
 #include "TestEnvironment.h"
 #include "UlvoGstTestSupport.h"
 #include "UlvoGuiWaitingSink.h"
 #include "UlvoRegistry.h"
 #include "UlvoRenderer.h"
-#include "LoopbackHttpServer.h"
 
 #include <QApplication>
 #include <QFile>
@@ -35,8 +35,8 @@ void TestGstPlugin::initTestCase()
     useFakeSinks();
     m_song = generatedSong(m_media, "song.ogg", "Song");
     QVERIFY2(!m_song.isEmpty(), qPrintable(m_media.lastError()));
-    const QStringList found =
-        UlvoRegistry::instance()->availablePlugins().filter("libulvo-gst-renderer.so");
+    const QStringList found = UlvoRegistry::instance()->availablePlugins().filter(
+        "libulvo-gst-renderer.so");
     QCOMPARE(found.size(), 1);
     m_plugin = found.first();
 }
@@ -59,10 +59,10 @@ void TestGstPlugin::loadAnnouncesAndUnloadWithdraws()
 
         QSignalSpy states(renderer.data(), &UlvoRenderer::stateChanged);
         QVERIFY(renderer->playUri(QUrl::fromLocalFile(m_song), 0));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            !states.isEmpty()
-                && states.last().first().value<UlvoRenderer::State>() == UlvoRenderer::Playing,
-            WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty()
+                                     && states.last().first().value<UlvoRenderer::State>()
+                                         == UlvoRenderer::Playing,
+                                 WaitMs);
 
         // Withdrawn while it plays: gone from the registry, and deleted later.
         QVERIFY(registry->unloadPlugin(m_plugin));
@@ -97,10 +97,10 @@ void TestGstPlugin::unloadLeavesTheEventLoopTurning()
     QTRY_VERIFY_WITH_TIMEOUT(renderer = registry->renderer("UlvoGstRenderer-0"), WaitMs);
     QSignalSpy states(renderer.data(), &UlvoRenderer::stateChanged);
     QVERIFY(renderer->playUri(server.url("/stream"), 0));
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !states.isEmpty()
-            && states.last().first().value<UlvoRenderer::State>() == UlvoRenderer::Playing,
-        WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty()
+                                 && states.last().first().value<UlvoRenderer::State>()
+                                     == UlvoRenderer::Playing,
+                             WaitMs);
     qputenv("ULVO_GST_AUDIO_SINK", fakeSink);
 
     int ticks = 0;
@@ -114,9 +114,8 @@ void TestGstPlugin::unloadLeavesTheEventLoopTurning()
 
     // The teardown's request is served by the event loop after unloading
     // returned, while the timer goes on firing, and nothing gave up waiting.
-    QTRY_VERIFY_WITH_TIMEOUT(UlvoGuiWaitingSink::served() > servedBefore && !renderer
-                                 && ticks > ticksAtUnload,
-                             WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        UlvoGuiWaitingSink::served() > servedBefore && !renderer && ticks > ticksAtUnload, WaitMs);
     QVERIFY2(log.texts(QtWarningMsg).filter(QStringLiteral("still pending")).isEmpty(),
              qPrintable(log.texts(QtWarningMsg).join(QLatin1Char('\n'))));
     ULVO_VERIFY_NO_CONNECT_WARNINGS(log);

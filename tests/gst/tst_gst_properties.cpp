@@ -1,8 +1,8 @@
+#include "FakePlaylist.h"
+#include "LoopbackHttpServer.h"
 #include "TestEnvironment.h"
 #include "UlvoGstTestSupport.h"
 #include "UlvoRendererTestCase.h"
-#include "LoopbackHttpServer.h"
-#include "FakePlaylist.h"
 
 #include <QApplication>
 #include <QFile>
@@ -103,20 +103,20 @@ void TestGstProperties::setIsReportedAndReadBack_data()
     QTest::newRow("volume 99") << "volume" << QVariant(99) << QVariant(99u);
     QTest::newRow("volume above range") << "volume" << QVariant(150) << QVariant(99u);
     QTest::newRow("volume as text") << "volume" << QVariant("42") << QVariant(42u);
-    QTest::newRow("pause frame off") << "current-frame-on-pause" << QVariant(false)
-                                     << QVariant(false);
+    QTest::newRow("pause frame off")
+        << "current-frame-on-pause" << QVariant(false) << QVariant(false);
     QTest::newRow("autopaint off") << "autopaint" << QVariant(false) << QVariant(false);
     QTest::newRow("xid") << "xid" << QVariant(12345u) << QVariant(12345u);
-    QTest::newRow("render rectangle") << "render-rectangle" << QVariant("517,84,320,240")
-                                      << QVariant("517,84,320,240");
+    QTest::newRow("render rectangle")
+        << "render-rectangle" << QVariant("517,84,320,240") << QVariant("517,84,320,240");
     QTest::newRow("render rectangle with spaces")
         << "render-rectangle" << QVariant(" 1, 2, 3, 4") << QVariant("1,2,3,4");
-    QTest::newRow("auto advance off") << UlvoRenderer::ULVO_RENDERER_PROPERTY_AUTO_ADVANCE
-                                      << QVariant(false) << QVariant(false);
-    QTest::newRow("policy override on") << UlvoRenderer::ULVO_RENDERER_PROPERTY_POLICY_OVERRIDE
-                                        << QVariant(true) << QVariant(true);
-    QTest::newRow("colour key without a keyed sink") << "colorkey" << QVariant(255u)
-                                                     << QVariant(0u);
+    QTest::newRow("auto advance off")
+        << UlvoRenderer::ULVO_RENDERER_PROPERTY_AUTO_ADVANCE << QVariant(false) << QVariant(false);
+    QTest::newRow("policy override on")
+        << UlvoRenderer::ULVO_RENDERER_PROPERTY_POLICY_OVERRIDE << QVariant(true) << QVariant(true);
+    QTest::newRow("colour key without a keyed sink")
+        << "colorkey" << QVariant(255u) << QVariant(0u);
     QTest::newRow("speed while stopped") << "playback-speed" << QVariant(2.0) << QVariant(1.0);
 }
 
@@ -141,22 +141,20 @@ void TestGstProperties::malformedValueIsRefused_data()
     const QString refused = "refused";
     QTest::newRow("rectangle of two numbers") << "render-rectangle" << QVariant("a,b") << refused;
     QTest::newRow("rectangle of three") << "render-rectangle" << QVariant("1,2,3") << refused;
-    QTest::newRow("rectangle negative width") << "render-rectangle" << QVariant("1,2,-3,4")
-                                              << refused;
-    QTest::newRow("rectangle zero height") << "render-rectangle" << QVariant("1,2,3,0")
-                                           << refused;
+    QTest::newRow("rectangle negative width")
+        << "render-rectangle" << QVariant("1,2,-3,4") << refused;
+    QTest::newRow("rectangle zero height") << "render-rectangle" << QVariant("1,2,3,0") << refused;
     QTest::newRow("rectangle not text") << "render-rectangle" << QVariant(7) << refused;
     // Its right edge would lie beyond the largest int.
-    QTest::newRow("rectangle past the int range") << "render-rectangle"
-                                                  << QVariant("2147483647,0,2,1") << refused;
-    QTest::newRow("rectangle ending at the largest int") << "render-rectangle"
-                                                         << QVariant("5,2147483647,1,1")
-                                                         << refused;
+    QTest::newRow("rectangle past the int range")
+        << "render-rectangle" << QVariant("2147483647,0,2,1") << refused;
+    QTest::newRow("rectangle ending at the largest int")
+        << "render-rectangle" << QVariant("5,2147483647,1,1") << refused;
     QTest::newRow("volume word") << "volume" << QVariant("loud") << refused;
     QTest::newRow("negative xid") << "xid" << QVariant(-5) << refused;
     QTest::newRow("xid word") << "xid" << QVariant("window") << refused;
-    QTest::newRow("auto advance maybe") << UlvoRenderer::ULVO_RENDERER_PROPERTY_AUTO_ADVANCE
-                                        << QVariant("maybe") << refused;
+    QTest::newRow("auto advance maybe")
+        << UlvoRenderer::ULVO_RENDERER_PROPERTY_AUTO_ADVANCE << QVariant("maybe") << refused;
     QTest::newRow("speed zero") << "playback-speed" << QVariant(0.0) << refused;
     QTest::newRow("speed word") << "playback-speed" << QVariant("fast") << refused;
     QTest::newRow("colour key too large") << "colorkey" << QVariant(0x1000000) << refused;

@@ -8,8 +8,8 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
-#include <QScreen>
 #include <QScopedPointer>
+#include <QScreen>
 #include <QWidget>
 #include <QtTest>
 
@@ -64,7 +64,7 @@ bool TestGstVideo::isRed(QRgb pixel)
 bool TestGstVideo::isBackground(QRgb pixel)
 {
     return qAbs(qRed(pixel) - 0x40) < 8 && qAbs(qGreen(pixel) - 0x80) < 8
-           && qAbs(qBlue(pixel) - 0x40) < 8;
+        && qAbs(qBlue(pixel) - 0x40) < 8;
 }
 
 QWidget* TestGstVideo::makeWindow(const QPoint& at)
@@ -105,11 +105,11 @@ void TestGstVideo::drawsInsideTheRectangleOnly()
     // Just inside and just outside each edge of the rectangle.
     QTRY_VERIFY_WITH_TIMEOUT(isRed(grab(*main).pixel(260, 200)), WaitMs);
     const QImage shot = grab(*main);
-    for (const QPoint& inside : { QPoint(104, 84), QPoint(415, 84), QPoint(104, 315),
-                                  QPoint(415, 315) })
+    for (const QPoint& inside :
+         { QPoint(104, 84), QPoint(415, 84), QPoint(104, 315), QPoint(415, 315) })
         QVERIFY2(isRed(shot.pixel(inside)), qPrintable(QString::number(shot.pixel(inside), 16)));
-    for (const QPoint& outside : { QPoint(95, 200), QPoint(425, 200), QPoint(260, 75),
-                                   QPoint(260, 325), QPoint(5, 5) })
+    for (const QPoint& outside :
+         { QPoint(95, 200), QPoint(425, 200), QPoint(260, 75), QPoint(260, 325), QPoint(5, 5) })
         QVERIFY2(isBackground(shot.pixel(outside)),
                  qPrintable(QString::number(shot.pixel(outside), 16)));
 

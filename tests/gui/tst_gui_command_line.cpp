@@ -59,28 +59,28 @@ void CommandLineTest::commandLine_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("count");
-    QTest::addColumn<QStringList>("logged");    // arguments on the count line
+    QTest::addColumn<QStringList>("logged"); // arguments on the count line
     QTest::addColumn<QStringList>("notLogged"); // arguments never on it
-    QTest::addColumn<QString>("foundUrl");      // empty: no "Found URL:" line
+    QTest::addColumn<QString>("foundUrl"); // empty: no "Found URL:" line
     QTest::addColumn<bool>("played");
-    QTest::addColumn<QString>("secret");        // on no line of the log
+    QTest::addColumn<QString>("secret"); // on no line of the log
 
     QTest::newRow("no argument") << QStringList() << 1 << QStringList() << QStringList()
                                  << QString() << false << QString();
-    QTest::newRow("Qt options only") << QStringList{"-style", "fusion"} << 1 << QStringList()
-                                     << QStringList{"-style", "fusion"} << QString() << false
-                                     << QString();
+    QTest::newRow("Qt options only")
+        << QStringList{ "-style", "fusion" } << 1 << QStringList()
+        << QStringList{ "-style", "fusion" } << QString() << false << QString();
     QTest::newRow("several arguments")
-        << QStringList{"alpha", "beta", "gamma", "http://127.0.0.1:9/list.pls"} << 5
-        << QStringList{"alpha", "beta"} << QStringList{"gamma", "list.pls"}
+        << QStringList{ "alpha", "beta", "gamma", "http://127.0.0.1:9/list.pls" } << 5
+        << QStringList{ "alpha", "beta" } << QStringList{ "gamma", "list.pls" }
         << "Found URL: QUrl(\"http://127.0.0.1:9/list.pls\")" << true << QString();
-    QTest::newRow("empty last argument") << QStringList{"alpha", ""} << 3
-                                         << QStringList{"alpha"} << QStringList()
-                                         << "Found URL: QUrl(\"\")" << false << QString();
+    QTest::newRow("empty last argument")
+        << QStringList{ "alpha", "" } << 3 << QStringList{ "alpha" } << QStringList()
+        << "Found URL: QUrl(\"\")" << false << QString();
     QTest::newRow("addresses with a password")
-        << QStringList{"http://tester:s3cret@127.0.0.1:9/a.pls",
-                       "http://tester:s3cret@127.0.0.1:9/list.pls"}
-        << 3 << QStringList{"http://tester@127.0.0.1:9/a.pls"} << QStringList()
+        << QStringList{ "http://tester:s3cret@127.0.0.1:9/a.pls",
+                        "http://tester:s3cret@127.0.0.1:9/list.pls" }
+        << 3 << QStringList{ "http://tester@127.0.0.1:9/a.pls" } << QStringList()
         << "Found URL: QUrl(\"http://tester@127.0.0.1:9/list.pls\")" << true << "s3cret";
 }
 
@@ -132,12 +132,11 @@ void CommandLineTest::commandLine()
         QCOMPARE(indexOf(lines, "Found URL:"), -1);
     else
         QVERIFY2(!lineWith(lines, foundUrl).isEmpty(), qPrintable(lines.join('\n')));
-    QCOMPARE(indexOf(lines, "UlvoGUIMain::playPlaylist(const QUrl&, const QString&)") >= 0,
-             played);
+    QCOMPARE(indexOf(lines, "UlvoGUIMain::playPlaylist(const QUrl&, const QString&)") >= 0, played);
 
-    const QStringList startUp = {"ulvo-test-gui revision:", "ulvo-test-gui builtime:",
-                                 "UlvoMainWindow::UlvoMainWindow()",
-                                 "initTracking success was true"};
+    const QStringList startUp = { "ulvo-test-gui revision:", "ulvo-test-gui builtime:",
+                                  "UlvoMainWindow::UlvoMainWindow()",
+                                  "initTracking success was true" };
     int previous = -1;
     for (const QString& text : startUp) {
         const int at = indexOf(lines, text);

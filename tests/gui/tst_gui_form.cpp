@@ -10,10 +10,10 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QStringList>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -187,11 +187,12 @@ void MainWindowFormTest::gridCells()
 
 void MainWindowFormTest::transportButtons()
 {
-    const QStringList names = {"m_music_playButton", "m_music_stopButton", "m_music_prevButton",
-                               "m_music_nextButton", "m_music_seekBackButton",
-                               "m_music_seekForwButton", "m_video_playButton",
-                               "m_video_stopButton", "m_video_prevButton", "m_video_nextButton",
-                               "m_video_seekBackButton", "m_video_seekForwButton"};
+    const QStringList names = { "m_music_playButton",     "m_music_stopButton",
+                                "m_music_prevButton",     "m_music_nextButton",
+                                "m_music_seekBackButton", "m_music_seekForwButton",
+                                "m_video_playButton",     "m_video_stopButton",
+                                "m_video_prevButton",     "m_video_nextButton",
+                                "m_video_seekBackButton", "m_video_seekForwButton" };
     for (const QString& name : names) {
         auto* button = m_window->findChild<QToolButton*>(name);
         QVERIFY2(button, qPrintable(name));
@@ -215,10 +216,17 @@ void MainWindowFormTest::elevenBuiltInQueries()
     QStringList texts;
     for (int i = 0; i < combo->count(); ++i)
         texts << combo->itemText(i);
-    const QStringList expected = {
-        "All songs", "Recently added songs", "Recently played songs", "Most played songs",
-        "All albums", "All artists", "All playlists", "Favorite songs", "Never played songs",
-        "Downloaded songs", "All videos (blocking query)"};
+    const QStringList expected = { "All songs",
+                                   "Recently added songs",
+                                   "Recently played songs",
+                                   "Most played songs",
+                                   "All albums",
+                                   "All artists",
+                                   "All playlists",
+                                   "Favorite songs",
+                                   "Never played songs",
+                                   "Downloaded songs",
+                                   "All videos (blocking query)" };
     QCOMPARE(texts, expected);
     QCOMPARE(combo->font().pointSize(), 20);
 }
@@ -228,9 +236,10 @@ void MainWindowFormTest::menuTitlesKeepTheirBlanks()
     QStringList titles;
     for (QAction* action : m_window->menuBar()->actions())
         titles << action->menu()->objectName() + '=' + action->text();
-    const QStringList expected = {
-        "menuMain=Main" + QString(14, ' '), "menuRenderers=Renderers" + QString(11, ' '),
-        "menuPlaylists=Playlists" + QString(15, ' '), "menuQuery=Query" + QString(15, ' ')};
+    const QStringList expected = { "menuMain=Main" + QString(14, ' '),
+                                   "menuRenderers=Renderers" + QString(11, ' '),
+                                   "menuPlaylists=Playlists" + QString(15, ' '),
+                                   "menuQuery=Query" + QString(15, ' ') };
     QCOMPARE(titles, expected);
     QCOMPARE(m_window->menuBar()->font().pointSize(), 18);
     QVERIFY(!formChild<QMenu>(m_window.get(), "menuMain")->separatorsCollapsible());
@@ -243,43 +252,48 @@ void MainWindowFormTest::menuEntries_data()
     QTest::addColumn<QStringList>("entries"); // object name=text, "-" for a separator
 
     QTest::newRow("Main") << "menuMain"
-                          << QStringList{"m_actionPlugins=Plugins", "-", "m_actionHelp=Help", "-",
-                                         "m_actionExit=Exit"};
-    QTest::newRow("Renderers")
-        << "menuRenderers"
-        << QStringList{"m_actionVolume=Volume...", "m_actionShowPauseFrame=Pause frame", "-",
-                       "m_actionAutoAdvance=Auto Advance", "-", "m_menuPause_At=Pause At..."};
-    QTest::newRow("Pause At")
-        << "m_menuPause_At"
-        << QStringList{"m_action0_sec=0 sec", "m_action1_sec=1 sec", "m_action3_sec=3 sec",
-                       "m_action6_sec=6 sec", "m_action10_sec=10 sec"};
-    QTest::newRow("Playlists")
-        << "menuPlaylists"
-        << QStringList{"m_actionCreateNew=Create new...",
-                       "m_actionLoad=Load...",
-                       "m_actionSave=Save",
-                       "m_actionDelete=Delete",
-                       "m_actionDeletePersistent=Delete from tracker",
-                       "m_actionClear=Clear",
-                       "m_actionRemoveCurrent=Remove current",
-                       "m_actionRemoveSeveralSelected=Remove several selected",
-                       "-",
-                       "m_actionPlayUri=Play uri...",
-                       "m_actionShuffle=Shuffle",
-                       "m_actionRepeat=Repeat all",
-                       "m_actionSortBy=Sort by..."};
-    QTest::newRow("Sort by")
-        << "m_actionSortBy"
-        << QStringList{"m_actionAtoZ=A-Z", "m_actionZtoA=Z-A", "-",
-                       "m_actionShortToLong=Duration short -> long",
-                       "m_actionLongToShort=Duration long -> short"};
-    QTest::newRow("Query")
-        << "menuQuery"
-        << QStringList{"m_actionSelectSources=Select sources...", "m_actionSearch=Search...", "-",
-                       "m_actionSourceProperties=Source properties...", "-",
-                       "m_actionShowAllMetadata=Show all metadata...",
-                       "m_actionLaunchBrowser=Launch browser",
-                       "m_actionQuery_properties=Query properties"};
+                          << QStringList{ "m_actionPlugins=Plugins", "-", "m_actionHelp=Help", "-",
+                                          "m_actionExit=Exit" };
+    QTest::newRow("Renderers") << "menuRenderers"
+                               << QStringList{ "m_actionVolume=Volume...",
+                                               "m_actionShowPauseFrame=Pause frame",
+                                               "-",
+                                               "m_actionAutoAdvance=Auto Advance",
+                                               "-",
+                                               "m_menuPause_At=Pause At..." };
+    QTest::newRow("Pause At") << "m_menuPause_At"
+                              << QStringList{ "m_action0_sec=0 sec", "m_action1_sec=1 sec",
+                                              "m_action3_sec=3 sec", "m_action6_sec=6 sec",
+                                              "m_action10_sec=10 sec" };
+    QTest::newRow("Playlists") << "menuPlaylists"
+                               << QStringList{
+                                      "m_actionCreateNew=Create new...",
+                                      "m_actionLoad=Load...",
+                                      "m_actionSave=Save",
+                                      "m_actionDelete=Delete",
+                                      "m_actionDeletePersistent=Delete from tracker",
+                                      "m_actionClear=Clear",
+                                      "m_actionRemoveCurrent=Remove current",
+                                      "m_actionRemoveSeveralSelected=Remove several selected",
+                                      "-",
+                                      "m_actionPlayUri=Play uri...",
+                                      "m_actionShuffle=Shuffle",
+                                      "m_actionRepeat=Repeat all",
+                                      "m_actionSortBy=Sort by..."
+                                  };
+    QTest::newRow("Sort by") << "m_actionSortBy"
+                             << QStringList{ "m_actionAtoZ=A-Z", "m_actionZtoA=Z-A", "-",
+                                             "m_actionShortToLong=Duration short -> long",
+                                             "m_actionLongToShort=Duration long -> short" };
+    QTest::newRow("Query") << "menuQuery"
+                           << QStringList{ "m_actionSelectSources=Select sources...",
+                                           "m_actionSearch=Search...",
+                                           "-",
+                                           "m_actionSourceProperties=Source properties...",
+                                           "-",
+                                           "m_actionShowAllMetadata=Show all metadata...",
+                                           "m_actionLaunchBrowser=Launch browser",
+                                           "m_actionQuery_properties=Query properties" };
 }
 
 void MainWindowFormTest::menuEntries()

@@ -21,66 +21,66 @@ const char* const kGuideAddress = "https://guide.example.net/ulvo?page=<users>&l
 
 // Paragraphs 2 to 57; the first one names the users' guide.
 const QStringList kPage = {
-        "",
-        "What and where?",
-        "",
-        "- Play music tab:",
-        "   * all available renderers are shown in the left combo box",
-        "   * all available playlists are shown in the right combo box",
-        "   * items of the selected playlist are shown below the playlist combo box",
-        "",
-        "- Play video tab:",
-        "   * if selected renderer can play video, it is shown in the box",
-        "",
-        "- Query tab:",
-        "   * all available playlists are shown in the upper combo box",
-        "   * all build-in queries are shown in the bottom combo box",
-        "   * query results are shown in the left ",
-        "",
-        "- Query menu:",
-        "   * Select sources... opens a dialog where all available sources are shown",
-        "   * Query properties opens a dialog where you can set first block "
-            "size and streaming block size for queries.",
-        "",
-        "NOTE",
-        "If playback button texts are shown in red this means renderer playback functions ",
-        "have been overridden by a policy. The buttons can be pressed to test",
-        "that the renderer works according to the policy requirements.",
-        "The red color is only to indicate that  the policy override has been triggered",
-        "in the renderer.",
-        "",
-        "How?",
-        "",
-        "- Play:",
-        "   * any Play button will play the assigned (selected) playlist with "
-            "the selected renderer",
-        "   * Stop, Next and Prev buttons work as expected, seeking not implemented",
-        "   * go to certain index by double-clicking any playlist item in Play music tab",
-        "   * touching the video box opens the video in full screen mode, return to normal",
-        "     mode by touching the screen again",
-        "",
-        "- Query:",
-        "   * select sources to query by selecting Query > Select sources...",
-        "    If selection is not made, only tracker is queried.",
-        "   * select query from combo box in Query tab and press Execute query button, result",
-        "     are shown in the left",
-        "      * press Fetch rest button to fech rest results to executed query",
-        "   * extend query by selecting any item of the query results and press Extend query ",
-        "     button. Note that only albums, artists, and playlists are extendable.",
-        "   * search items by selecting Query > Search... Give the search term into the dialog,",
-        "     select item type to be search and press Execute. Dialog will be closed and search",
-        "     results are shown in Query tab. The search term is case-sensitive.",
-        "",
-        "- Playlists:",
-        "   * create new empty playlist by selecting Playlists > Create new...",
-        "   * create new playlist from query results by pressing Create new playlist from result",
-        "     set button in Query tab",
-        "   * append result set to model of selected playlist by pressing "
-            "Append item(s) to playlist button in Query tab (note: this works only "
-            "for playlists which have been created without any query model)",
-        "   * destroy selected playlist by selecting Playlists > Delete...",
-        "   * clear selected playlist by selecting Playlists > Clear...",
-        "   * Remove current... and Shuffle are not implemented"
+    "",
+    "What and where?",
+    "",
+    "- Play music tab:",
+    "   * all available renderers are shown in the left combo box",
+    "   * all available playlists are shown in the right combo box",
+    "   * items of the selected playlist are shown below the playlist combo box",
+    "",
+    "- Play video tab:",
+    "   * if selected renderer can play video, it is shown in the box",
+    "",
+    "- Query tab:",
+    "   * all available playlists are shown in the upper combo box",
+    "   * all build-in queries are shown in the bottom combo box",
+    "   * query results are shown in the left ",
+    "",
+    "- Query menu:",
+    "   * Select sources... opens a dialog where all available sources are shown",
+    "   * Query properties opens a dialog where you can set first block "
+    "size and streaming block size for queries.",
+    "",
+    "NOTE",
+    "If playback button texts are shown in red this means renderer playback functions ",
+    "have been overridden by a policy. The buttons can be pressed to test",
+    "that the renderer works according to the policy requirements.",
+    "The red color is only to indicate that  the policy override has been triggered",
+    "in the renderer.",
+    "",
+    "How?",
+    "",
+    "- Play:",
+    "   * any Play button will play the assigned (selected) playlist with "
+    "the selected renderer",
+    "   * Stop, Next and Prev buttons work as expected, seeking not implemented",
+    "   * go to certain index by double-clicking any playlist item in Play music tab",
+    "   * touching the video box opens the video in full screen mode, return to normal",
+    "     mode by touching the screen again",
+    "",
+    "- Query:",
+    "   * select sources to query by selecting Query > Select sources...",
+    "    If selection is not made, only tracker is queried.",
+    "   * select query from combo box in Query tab and press Execute query button, result",
+    "     are shown in the left",
+    "      * press Fetch rest button to fech rest results to executed query",
+    "   * extend query by selecting any item of the query results and press Extend query ",
+    "     button. Note that only albums, artists, and playlists are extendable.",
+    "   * search items by selecting Query > Search... Give the search term into the dialog,",
+    "     select item type to be search and press Execute. Dialog will be closed and search",
+    "     results are shown in Query tab. The search term is case-sensitive.",
+    "",
+    "- Playlists:",
+    "   * create new empty playlist by selecting Playlists > Create new...",
+    "   * create new playlist from query results by pressing Create new playlist from result",
+    "     set button in Query tab",
+    "   * append result set to model of selected playlist by pressing "
+    "Append item(s) to playlist button in Query tab (note: this works only "
+    "for playlists which have been created without any query model)",
+    "   * destroy selected playlist by selecting Playlists > Delete...",
+    "   * clear selected playlist by selecting Playlists > Clear...",
+    "   * Remove current... and Shuffle are not implemented"
 };
 
 } // namespace
@@ -147,7 +147,7 @@ void HelpDialogTest::headingsAreBoldAndMarginsZero()
     UlvoHelpDialog dialog(nullptr);
     dialog.ensureForm();
     QTextDocument* page = formChild<QTextEdit>(&dialog, "m_helpTextEdit")->document();
-    const QList<int> headings = {2, 21, 28}; // "What and where?", "NOTE", "How?"
+    const QList<int> headings = { 2, 21, 28 }; // "What and where?", "NOTE", "How?"
 
     int number = 0;
     for (QTextBlock block = page->begin(); block.isValid(); block = block.next(), ++number) {
@@ -210,8 +210,8 @@ void HelpDialogTest::logsItsLifetime()
         UlvoHelpDialog dialog(nullptr);
         dialog.ensureForm();
     }
-    QVERIFY(log.containsInOrder({"UlvoHelpDialog::UlvoHelpDialog",
-                                 "UlvoHelpDialog::~UlvoHelpDialog"}));
+    QVERIFY(log.containsInOrder(
+        { "UlvoHelpDialog::UlvoHelpDialog", "UlvoHelpDialog::~UlvoHelpDialog" }));
     ULVO_VERIFY_NO_CONNECT_WARNINGS(log);
 }
 

@@ -33,8 +33,14 @@ class TestHub : public UlvoGUIMain
 {
 public:
     using UlvoGUIMain::UlvoGUIMain;
-    void setBrowserScript(const QString& script) { m_browserScript = script; }
-    QProcess& browser() { return m_browserProcess; }
+    void setBrowserScript(const QString& script)
+    {
+        m_browserScript = script;
+    }
+    QProcess& browser()
+    {
+        return m_browserProcess;
+    }
 };
 
 } // namespace
@@ -120,8 +126,8 @@ void HubTest::windowIsShownAndControllersReachable()
     QVERIFY(m_hub->playlists());
     QVERIFY(m_hub->renderers());
     QVERIFY(m_hub->sources());
-    QVERIFY(log.containsInOrder({"UlvoGUIMain::playlists", "UlvoGUIMain::renderers",
-                                 "UlvoGUIMain::sources"}));
+    QVERIFY(log.containsInOrder(
+        { "UlvoGUIMain::playlists", "UlvoGUIMain::renderers", "UlvoGUIMain::sources" }));
 }
 
 // No renderer of that name is announced here: nothing plays, nothing breaks.
@@ -136,7 +142,7 @@ void HubTest::browserGetsTheAddressAsItsOnlyArgument()
 {
     m_hub->startBrowser(kFallbackAddress);
 
-    QTRY_COMPARE_WITH_TIMEOUT(launches(), QStringList{QString("1|") + kFallbackAddress}, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(launches(), QStringList{ QString("1|") + kFallbackAddress }, 20000);
     QVERIFY(!QFile::exists("pwned"));
     QVERIFY(!QFile::exists(m_dir.filePath("pwned")));
 }
@@ -152,9 +158,9 @@ void HubTest::secondLaunchEndsTheFirst()
 
     // close() waits for the first browser, so it is gone and reaped by now.
     QVERIFY(::kill(pid_t(first), 0) == -1 && errno == ESRCH);
-    QTRY_COMPARE_WITH_TIMEOUT(launches(),
-                              (QStringList{"1|http://127.0.0.1:1/first",
-                                           "1|http://127.0.0.1:1/second"}), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        launches(), (QStringList{ "1|http://127.0.0.1:1/first", "1|http://127.0.0.1:1/second" }),
+        20000);
     QVERIFY(m_hub->browser().processId() != first);
 }
 
@@ -197,7 +203,7 @@ void HubTest::launchBrowser()
     QCOMPARE(log.contains("UlvoSourceController::launchBrowser launch"), launched);
     QVERIFY(!log.texts().join('\n').contains("s3cret"));
     if (launched) {
-        QTRY_COMPARE_WITH_TIMEOUT(launches(), QStringList{QString("1|") + kFallbackAddress},
+        QTRY_COMPARE_WITH_TIMEOUT(launches(), QStringList{ QString("1|") + kFallbackAddress },
                                   20000);
     } else {
         QCOMPARE(m_hub->browser().processId(), qint64(0));

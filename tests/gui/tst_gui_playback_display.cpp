@@ -86,8 +86,10 @@ private slots:
     void playbackCompletedBox();
 
 private:
-    template <class T>
-    T* child(const char* name) { return formChild<T>(m_window.get(), name); }
+    template <class T> T* child(const char* name)
+    {
+        return formChild<T>(m_window.get(), name);
+    }
     QList<QComboBox*> playlistCombos();
     void addPlaylists(const QStringList& uuids);
 
@@ -120,8 +122,8 @@ void PlaybackDisplayTest::cleanup()
 
 QList<QComboBox*> PlaybackDisplayTest::playlistCombos()
 {
-    return {child<QComboBox>("m_music_playlistCombo"), child<QComboBox>("m_browse_playlistCombo"),
-            child<QComboBox>("m_query_playlistCombo")};
+    return { child<QComboBox>("m_music_playlistCombo"), child<QComboBox>("m_browse_playlistCombo"),
+             child<QComboBox>("m_query_playlistCombo") };
 }
 
 void PlaybackDisplayTest::addPlaylists(const QStringList& uuids)
@@ -155,7 +157,7 @@ void PlaybackDisplayTest::showDuration()
     QVERIFY(log.contains(QStringLiteral("UlvoMainWindow::showDuration %1").arg(duration)));
     QCOMPARE(child<QLabel>("m_music_durationLabel")->text(), text);
     QCOMPARE(child<QLabel>("m_video_durationLabel")->text(), text);
-    for (const char* name : {"m_music_durationSlider", "m_video_durationSlider"}) {
+    for (const char* name : { "m_music_durationSlider", "m_video_durationSlider" }) {
         QSlider* slider = child<QSlider>(name);
         QCOMPARE(slider->minimum(), 0);
         QCOMPARE(slider->maximum(), maximum);
@@ -207,7 +209,7 @@ void PlaybackDisplayTest::progressThenPosition()
 
 void PlaybackDisplayTest::oneComboChangeMovesAllThree()
 {
-    addPlaylists({"p1", "p2", "p3"});
+    addPlaylists({ "p1", "p2", "p3" });
     QSignalSpy changed(m_window.get(), SIGNAL(currentPlaylistChanged(QString)));
 
     playlistCombos().at(1)->setCurrentIndex(2);
@@ -221,7 +223,7 @@ void PlaybackDisplayTest::oneComboChangeMovesAllThree()
 
 void PlaybackDisplayTest::removingTheLastPlaylistReportsMinusOne()
 {
-    addPlaylists({"p1", "p2"});
+    addPlaylists({ "p1", "p2" });
     m_window->showPlaylistName("p1", QString(), false);
     QSignalSpy changed(m_window.get(), SIGNAL(currentPlaylistChanged(QString)));
 
@@ -237,7 +239,7 @@ void PlaybackDisplayTest::removingTheLastPlaylistReportsMinusOne()
 
 void PlaybackDisplayTest::removingAnUnknownPlaylistChangesNothing()
 {
-    addPlaylists({"p1", "p2"});
+    addPlaylists({ "p1", "p2" });
     QSignalSpy changed(m_window.get(), SIGNAL(currentPlaylistChanged(QString)));
 
     m_window->showPlaylistName("P1", QString(), false);
@@ -249,7 +251,7 @@ void PlaybackDisplayTest::removingAnUnknownPlaylistChangesNothing()
 
 void PlaybackDisplayTest::updateCurrentPlaylistMovesAllCombos()
 {
-    addPlaylists({"p1", "p2", "p3"});
+    addPlaylists({ "p1", "p2", "p3" });
     m_window->updateCurrentPlaylist("p2");
     for (QComboBox* combo : playlistCombos())
         QCOMPARE(combo->currentIndex(), 1);
@@ -302,9 +304,9 @@ void PlaybackDisplayTest::playlistViewSelection_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<QList<int>>("selectedRows");
     QTest::addColumn<int>("currentRow");
-    QTest::newRow("row 3 selects it") << 3 << QList<int>{3} << 3;
+    QTest::newRow("row 3 selects it") << 3 << QList<int>{ 3 } << 3;
     QTest::newRow("-1 clears the selection") << -1 << QList<int>{} << 1;
-    QTest::newRow("-2 changes nothing") << -2 << QList<int>{1} << 1;
+    QTest::newRow("-2 changes nothing") << -2 << QList<int>{ 1 } << 1;
 }
 
 void PlaybackDisplayTest::playlistViewSelection()
@@ -386,8 +388,8 @@ void PlaybackDisplayTest::doubleClickEmitsTheRow()
     QSignalSpy clicked(m_window.get(), SIGNAL(itemDoubleClicked(uint)));
 
     auto* view = child<QListView>("m_music_playlistView");
-    QVERIFY(QMetaObject::invokeMethod(view, "doubleClicked",
-                                      Q_ARG(QModelIndex, model->index(3, 1))));
+    QVERIFY(
+        QMetaObject::invokeMethod(view, "doubleClicked", Q_ARG(QModelIndex, model->index(3, 1))));
 
     QCOMPARE(clicked.count(), 1);
     QCOMPARE(clicked.at(0).at(0).toUInt(), 3u);
@@ -465,7 +467,7 @@ void PlaybackDisplayTest::policyOverridePaintsAllTwelve()
     }
     QCOMPARE(buttons.size(), 12);
     for (QToolButton* button : buttons) {
-        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (auto group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled })
             QCOMPARE(button->palette().color(group, QPalette::ButtonText), colour);
     }
     QVERIFY(child<QToolButton>("m_query_executeButton")->palette().color(QPalette::ButtonText)
@@ -492,7 +494,7 @@ void PlaybackDisplayTest::metadataLinesArePlainText()
     m_window->showMetadata("title", "<b>Loud</b> &amp; clear");
     m_window->showMetadata("%1", "%2 stays");
 
-    for (const char* name : {"m_music_metadataField", "m_video_metadataField"}) {
+    for (const char* name : { "m_music_metadataField", "m_video_metadataField" }) {
         QTextDocument* page = child<QTextEdit>(name)->document();
         QCOMPARE(page->blockCount(), 2);
         QCOMPARE(page->firstBlock().text(), QStringLiteral("title: <b>Loud</b> &amp; clear"));
@@ -505,8 +507,7 @@ void PlaybackDisplayTest::metadataLinesArePlainText()
     QVERIFY(child<QTextEdit>("m_music_metadataField")->document()->isEmpty());
     QVERIFY(child<QTextEdit>("m_video_metadataField")->document()->isEmpty());
     m_window->showMetadata("artist", "A");
-    QCOMPARE(child<QTextEdit>("m_music_metadataField")->toPlainText(),
-             QStringLiteral("artist: A"));
+    QCOMPARE(child<QTextEdit>("m_music_metadataField")->toPlainText(), QStringLiteral("artist: A"));
 }
 
 void PlaybackDisplayTest::playbackCompletedBox()
@@ -521,7 +522,7 @@ void PlaybackDisplayTest::playbackCompletedBox()
     QVERIFY(QMetaObject::invokeMethod(m_window.get(), "showPlaybackCompletedDialog"));
 
     QCOMPARE(closer.closedCount(), 1);
-    QCOMPARE(closer.seen(), QStringList{"Playback completed!"});
+    QCOMPARE(closer.seen(), QStringList{ "Playback completed!" });
     QCOMPARE(icon, QMessageBox::Information);
 }
 

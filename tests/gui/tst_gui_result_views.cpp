@@ -31,7 +31,10 @@ namespace {
 class GrowingResult : public QStandardItemModel
 {
 public:
-    GrowingResult() : QStandardItemModel(0, 3) {}
+    GrowingResult()
+        : QStandardItemModel(0, 3)
+    {
+    }
 
     void appendBlock(int rows)
     {
@@ -75,8 +78,10 @@ private slots:
     void thumbnail();
 
 private:
-    template <class T>
-    T* child(const char* name) { return formChild<T>(m_window.get(), name); }
+    template <class T> T* child(const char* name)
+    {
+        return formChild<T>(m_window.get(), name);
+    }
 
     QTemporaryDir m_settings;
     std::unique_ptr<UlvoMainWindow> m_window;
@@ -137,14 +142,12 @@ void ResultViewsTest::selectedRow_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("column"); // -1: no current index
     QTest::addColumn<int>("selected");
-    for (bool browse : {false, true}) {
+    for (bool browse : { false, true }) {
         const char* tab = browse ? "browse" : "query";
         QTest::newRow(qPrintable(QString("%1, nothing current").arg(tab)))
             << browse << 0 << -1 << -1;
-        QTest::newRow(qPrintable(QString("%1, row 7 column 1").arg(tab)))
-            << browse << 7 << 1 << 7;
-        QTest::newRow(qPrintable(QString("%1, row 7 column 0").arg(tab)))
-            << browse << 7 << 0 << -1;
+        QTest::newRow(qPrintable(QString("%1, row 7 column 1").arg(tab))) << browse << 7 << 1 << 7;
+        QTest::newRow(qPrintable(QString("%1, row 7 column 0").arg(tab))) << browse << 7 << 0 << -1;
     }
 }
 
@@ -314,9 +317,9 @@ void ResultViewsTest::thumbnail()
 
     m_window->showBrowseResultThumbnail(bytes);
 
-    QVERIFY(log.containsInOrder({"UlvoMainWindow::showBrowseResultThumbnail, array",
-                                 loaded ? "LOADING SUCCESS WAS true"
-                                        : "LOADING SUCCESS WAS false"}));
+    QVERIFY(
+        log.containsInOrder({ "UlvoMainWindow::showBrowseResultThumbnail, array",
+                              loaded ? "LOADING SUCCESS WAS true" : "LOADING SUCCESS WAS false" }));
     if (loaded) {
         QCOMPARE(field->pixmap(Qt::ReturnByValue).size(), field->size());
     } else {

@@ -11,13 +11,13 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDialog>
-#include <QScreen>
-#include <QTimer>
 #include <QLabel>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -46,7 +46,10 @@ private slots:
     void frameRaceErrorStaysOutOfTheLog();
 
 private:
-    QLabel* videoLabel() { return formChild<QLabel>(m_window.get(), "m_video_videoLabel"); }
+    QLabel* videoLabel()
+    {
+        return formChild<QLabel>(m_window.get(), "m_video_videoLabel");
+    }
     UlvoFullScreenVideoWidget* fullScreenWidget();
     void showVideoTab();
 
@@ -119,9 +122,10 @@ void VideoAreaTest::colorKey()
 
     QVERIFY(log.contains("void UlvoMainWindow::setVideoLabelColorKey(uint)"));
     const QPalette palette = videoLabel()->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    for (auto group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
         const QColor expected = colour.isEmpty()
-            ? QApplication::palette().color(group, QPalette::Window) : QColor(colour);
+            ? QApplication::palette().color(group, QPalette::Window)
+            : QColor(colour);
         QCOMPARE(palette.color(group, QPalette::Window), expected);
     }
     QCOMPARE(videoLabel()->autoFillBackground(), filled);
@@ -175,7 +179,6 @@ void VideoAreaTest::pressOnTheVideoEntersFullScreen()
     QVERIFY(!surface->isVisible());
     QSignalSpy xid(m_window.get(), SIGNAL(videoScreenXIDChanged(uint)));
     LogCapture log;
-
 
     QTest::mousePress(videoLabel(), Qt::LeftButton, Qt::NoModifier, videoLabel()->rect().center());
 

@@ -27,7 +27,10 @@ private slots:
     void videoRectangleFollowsTheLabel();
 
 private:
-    QLabel* videoLabel() { return formChild<QLabel>(m_window.get(), "m_video_videoLabel"); }
+    QLabel* videoLabel()
+    {
+        return formChild<QLabel>(m_window.get(), "m_video_videoLabel");
+    }
     void verifyNoNativeChildren();
 
     QTemporaryDir m_settings;

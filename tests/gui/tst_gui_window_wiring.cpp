@@ -39,12 +39,22 @@ class FakeInputContext : public UlvoInputContext
 {
 public:
     using UlvoInputContext::UlvoInputContext;
-    QString identifierName() const override { return QStringLiteral("fake"); }
+    QString identifierName() const override
+    {
+        return QStringLiteral("fake");
+    }
 };
 
 // How a row of the wiring table works its control.
-enum class Gesture { Click, Trigger, ReleaseSlider, AddRenderer, AddPlaylist, ClickView,
-                     DoubleClickView };
+enum class Gesture {
+    Click,
+    Trigger,
+    ReleaseSlider,
+    AddRenderer,
+    AddPlaylist,
+    ClickView,
+    DoubleClickView
+};
 
 } // namespace
 
@@ -72,7 +82,8 @@ private slots:
     void exitClosesAndDeletesTheWindow();
 
 private:
-    struct Wired {
+    struct Wired
+    {
         std::unique_ptr<UlvoMainWindow> window;
         std::unique_ptr<UlvoRendererController> renderers;
         std::unique_ptr<UlvoPlaylistController> playlists;
@@ -91,11 +102,11 @@ void WindowWiringTest::initTestCase()
 {
     QVERIFY(m_settings.isValid());
     isolateGuiSettings(m_settings);
-    UlvoInputContextFactory::registerCreator(
-        QStringLiteral("VookInputContext"), [this](QObject* parent) -> UlvoInputContext* {
-            ++m_inputContextRequests;
-            return new FakeInputContext(parent);
-        });
+    UlvoInputContextFactory::registerCreator(QStringLiteral("VookInputContext"),
+                                             [this](QObject* parent) -> UlvoInputContext* {
+                                                 ++m_inputContextRequests;
+                                                 return new FakeInputContext(parent);
+                                             });
 }
 
 void WindowWiringTest::cleanupTestCase()
@@ -125,8 +136,8 @@ void WindowWiringTest::constructionLogsBuildStampsFirst()
     QVERIFY(lines.at(0).size() > int(qstrlen("ulvo-test-gui revision: ")));
     QVERIFY(lines.at(1).startsWith("ulvo-test-gui builtime: "));
     QCOMPARE(lines.at(2), QStringLiteral("UlvoMainWindow::UlvoMainWindow()"));
-    QVERIFY(log.containsInOrder({"UlvoHelpDialog::UlvoHelpDialog",
-                                 "UlvoMainWindow::showDuration 0"}));
+    QVERIFY(log.containsInOrder(
+        { "UlvoHelpDialog::UlvoHelpDialog", "UlvoMainWindow::showDuration 0" }));
     ULVO_VERIFY_NO_CONNECT_WARNINGS(log);
 }
 
@@ -142,8 +153,7 @@ void WindowWiringTest::initialState()
     QCOMPARE(formChild<QLabel>(&window, "m_video_videoLabel")->cursor().shape(), Qt::BlankCursor);
     QVERIFY(window.testAttribute(Qt::WA_DeleteOnClose));
     QVERIFY(formChild<QMenu>(&window, "m_menuPause_At")->isEnabled());
-    QCOMPARE(formChild<QToolButton>(&window, "m_video_playButton")->text(),
-             QStringLiteral("Play"));
+    QCOMPARE(formChild<QToolButton>(&window, "m_video_playButton")->text(), QStringLiteral("Play"));
 
     int surfaces = 0;
     for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -196,32 +206,34 @@ void WindowWiringTest::controlsReachTheirControllers_data()
     QTest::addColumn<Gesture>("gesture");
     QTest::addColumn<QString>("control");
     QTest::addColumn<QStringList>("reached"); // in this order
-    QTest::addColumn<int>("times");           // how often each is reached
+    QTest::addColumn<int>("times"); // how often each is reached
 
     const auto row = [](Gesture gesture, const char* control, const char* reached,
                         const char* before = nullptr, int times = 1) {
-        QStringList lines{QString(reached)};
+        QStringList lines{ QString(reached) };
         if (before)
             lines.prepend(QString(before));
         QTest::newRow(qPrintable(QString("%1 -> %2").arg(control, reached)))
             << gesture << QString(control) << lines << times;
     };
     const char* const transport[][2] = {
-        {"playButton", "handlePlay"}, {"stopButton", "stop"}, {"nextButton", "next"},
-        {"prevButton", "prev"}, {"seekBackButton", "seekBack"}, {"seekForwButton", "seekForw"}};
+        { "playButton", "handlePlay" },   { "stopButton", "stop" },
+        { "nextButton", "next" },         { "prevButton", "prev" },
+        { "seekBackButton", "seekBack" }, { "seekForwButton", "seekForw" }
+    };
     // A seek button's press and release reach the hold slots, then its click steps.
-    const QHash<QString, QString> holdStart{{"seekBackButton", "startFastRewind"},
-                                            {"seekForwButton", "startFastForward"}};
-    for (const char* tab : {"m_music_", "m_video_"}) {
+    const QHash<QString, QString> holdStart{ { "seekBackButton", "startFastRewind" },
+                                             { "seekForwButton", "startFastForward" } };
+    for (const char* tab : { "m_music_", "m_video_" }) {
         for (const auto& button : transport) {
             const QByteArray control = QByteArray(tab) + button[0];
-            QStringList reached{QString(button[1])};
+            QStringList reached{ QString(button[1]) };
             if (holdStart.contains(button[0]))
-                reached = QStringList{holdStart.value(button[0]), "stopFastPlayback", button[1]};
+                reached = QStringList{ holdStart.value(button[0]), "stopFastPlayback", button[1] };
             for (QString& slot : reached)
                 slot.prepend(QLatin1String("UlvoRendererController::"));
-            QTest::newRow(control.constData()) << Gesture::Click << QString(control) << reached
-                                               << 1;
+            QTest::newRow(control.constData())
+                << Gesture::Click << QString(control) << reached << 1;
         }
     }
     row(Gesture::AddRenderer, "m_music_rendererCombo", "UlvoRendererController::rendererChanged");
@@ -261,8 +273,7 @@ void WindowWiringTest::controlsReachTheirControllers_data()
     row(Gesture::Click, "m_browse_clearButton", "UlvoSourceController::clearBrowseResults");
     row(Gesture::Trigger, "m_actionSelectSources", "UlvoSourceController::selectSources");
     row(Gesture::Trigger, "m_actionSearch", "UlvoSourceController::search");
-    row(Gesture::Trigger, "m_actionSourceProperties",
-        "UlvoSourceController::showSourceProperties");
+    row(Gesture::Trigger, "m_actionSourceProperties", "UlvoSourceController::showSourceProperties");
     // A click in the browse view writes no line of its own; the content suites
     // follow it through its effect.
 
@@ -317,9 +328,9 @@ void WindowWiringTest::controlsReachTheirControllers()
     QFETCH(int, times);
     LogCapture log;
     Wired wired = wiredWindow();
-    QVERIFY(log.containsInOrder({"UlvoMainWindow::connectRendererSignals",
-                                 "UlvoMainWindow::connectPlaylistSignals",
-                                 "UlvoMainWindow::connectSourceSignals"}));
+    QVERIFY(log.containsInOrder({ "UlvoMainWindow::connectRendererSignals",
+                                  "UlvoMainWindow::connectPlaylistSignals",
+                                  "UlvoMainWindow::connectSourceSignals" }));
     ULVO_VERIFY_NO_CONNECT_WARNINGS(log);
     log.clear();
 
@@ -367,8 +378,8 @@ void WindowWiringTest::queryTimerRunsFromTheClickToTheResult()
     QStandardItemModel result(3, 2);
     wired.window->showQueryResults(&result);
 
-    QVERIFY(log.containsInOrder({"startQueryDebugTimer()", "UlvoSourceController::executeQuery",
-                                 "stopQueryDebugtimer()", "QDTimer:Query took"}));
+    QVERIFY(log.containsInOrder({ "startQueryDebugTimer()", "UlvoSourceController::executeQuery",
+                                  "stopQueryDebugtimer()", "QDTimer:Query took" }));
     const QString timing = log.texts().at(log.indexOf("QDTimer:Query took"));
     QVERIFY2(!timing.contains(" -1 "), qPrintable(timing));
 }
@@ -376,14 +387,13 @@ void WindowWiringTest::queryTimerRunsFromTheClickToTheResult()
 void WindowWiringTest::helpRunsTheHelpDialog()
 {
     Wired wired = wiredWindow();
-    ModalDialogCloser closer([](QWidget* dialog) {
-        formChild<QPushButton>(dialog, "m_closeButton")->click();
-    });
+    ModalDialogCloser closer(
+        [](QWidget* dialog) { formChild<QPushButton>(dialog, "m_closeButton")->click(); });
     LogCapture log;
 
     formChild<QAction>(wired.window.get(), "m_actionHelp")->trigger();
 
-    QCOMPARE(closer.seen(), QStringList{"Help"});
+    QCOMPARE(closer.seen(), QStringList{ "Help" });
     QVERIFY(log.contains("UlvoMainWindow::showHelpDialog"));
 }
 

@@ -50,8 +50,8 @@ class Probe : public QObject
 public:
     Probe()
         : QObject(qApp)
-        , m_wanted(qEnvironmentVariable("ULVO_PROBE_WANT").split(QLatin1Char(','),
-                                                                 Qt::SkipEmptyParts))
+        , m_wanted(
+              qEnvironmentVariable("ULVO_PROBE_WANT").split(QLatin1Char(','), Qt::SkipEmptyParts))
     {
         connect(&m_poll, &QTimer::timeout, this, &Probe::look);
         m_poll.start(100);
@@ -87,7 +87,8 @@ private:
 // probe starts from the event loop.
 void startProbe()
 {
-    QMetaObject::invokeMethod(qApp, []() { new Probe(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, []() { new Probe(); }, Qt::QueuedConnection);
 }
 
 } // namespace

@@ -11,9 +11,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QGuiApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -41,7 +41,7 @@ const char* const TextAlphabet =
 bool reachable(const QWidget* widget, const QWidget* root)
 {
     return widget->window() == root && widget->isVisible() && widget->isEnabled()
-           && !widget->size().isEmpty();
+        && !widget->size().isEmpty();
 }
 
 QString nameOf(const QWidget* widget)
@@ -58,8 +58,7 @@ QString nameOf(const QWidget* widget)
     return top == widget ? topName : topName + QLatin1Char('/') + name;
 }
 
-template <class T>
-QList<T*> reachableChildren(QWidget* root)
+template <class T> QList<T*> reachableChildren(QWidget* root)
 {
     QList<T*> out;
     for (T* child : root->findChildren<T*>()) {
@@ -74,7 +73,7 @@ bool isPart(const QWidget* widget)
 {
     const QWidget* parent = widget->parentWidget();
     return qobject_cast<const QTabBar*>(parent) || qobject_cast<const QAbstractSpinBox*>(parent)
-           || qobject_cast<const QComboBox*>(parent);
+        || qobject_cast<const QComboBox*>(parent);
 }
 
 int shownColumn(const QAbstractItemView* view)
@@ -132,9 +131,9 @@ int MonkeyActions::weight(Kind kind, bool modal)
 
 QString MonkeyActions::kindName(Kind kind)
 {
-    static const char* const Names[KindCount] = { "button",  "hold",  "menu",  "combo",
-                                                  "tab",     "row",   "slider", "typing",
-                                                  "key",     "close", "video tap", "idle" };
+    static const char* const Names[KindCount] = { "button", "hold",  "menu",      "combo",
+                                                  "tab",    "row",   "slider",    "typing",
+                                                  "key",    "close", "video tap", "idle" };
     return QLatin1String(Names[kind]);
 }
 
@@ -320,8 +319,8 @@ void MonkeyActions::collectRows(QWidget* root)
         const int row = below(rows);
         const int gesture = below(3);
         const QPointer<QAbstractItemView> guard(view);
-        add(Row, QStringLiteral("%1 row %2 of %3").arg(Gestures[gesture]).arg(row)
-                     .arg(nameOf(view)),
+        add(Row,
+            QStringLiteral("%1 row %2 of %3").arg(Gestures[gesture]).arg(row).arg(nameOf(view)),
             [guard, row, gesture] {
                 if (!guard || !guard->model() || row >= guard->model()->rowCount())
                     return;
@@ -349,17 +348,16 @@ void MonkeyActions::collectSliders(QWidget* root)
         const int span = slider->maximum() - slider->minimum();
         const int value = slider->minimum() + below(span + 1);
         const QPointer<QAbstractSlider> guard(slider);
-        add(Slider, QStringLiteral("drag %1 to %2").arg(nameOf(slider)).arg(value),
-            [guard, value] {
-                // Press, move and release, as a finger on the handle does.
-                if (!guard)
-                    return;
-                guard->setSliderDown(true);
-                if (guard)
-                    guard->setSliderPosition(value);
-                if (guard)
-                    guard->setSliderDown(false);
-            });
+        add(Slider, QStringLiteral("drag %1 to %2").arg(nameOf(slider)).arg(value), [guard, value] {
+            // Press, move and release, as a finger on the handle does.
+            if (!guard)
+                return;
+            guard->setSliderDown(true);
+            if (guard)
+                guard->setSliderPosition(value);
+            if (guard)
+                guard->setSliderDown(false);
+        });
     }
 }
 
@@ -376,8 +374,8 @@ void MonkeyActions::collectTyping(QWidget* root)
         const QPointer<QLineEdit> guard(edit);
         add(Typing,
             QStringLiteral("%1 \"%2\" into %3%4")
-                .arg(paste ? QStringLiteral("paste") : QStringLiteral("type"), text,
-                     nameOf(edit), replace ? QStringLiteral(" (replacing)") : QString()),
+                .arg(paste ? QStringLiteral("paste") : QStringLiteral("type"), text, nameOf(edit),
+                     replace ? QStringLiteral(" (replacing)") : QString()),
             [guard, text, replace, paste] {
                 if (guard && replace)
                     guard->selectAll();
@@ -390,8 +388,8 @@ void MonkeyActions::collectTyping(QWidget* root)
             });
     }
     for (QAbstractSpinBox* spin : reachableChildren<QAbstractSpinBox>(root)) {
-        static const char* const Numbers[] = { "0", "1", "-1", "2", "7", "50", "200",
-                                               "999", "100000", "99999999999", "" };
+        static const char* const Numbers[] = { "0",   "1",   "-1",     "2",           "7", "50",
+                                               "200", "999", "100000", "99999999999", "" };
         const QString number = QLatin1String(Numbers[below(int(std::size(Numbers)))]);
         const bool up = below(4) == 0;
         const QPointer<QAbstractSpinBox> guard(spin);

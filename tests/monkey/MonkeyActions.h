@@ -30,8 +30,21 @@ public:
     static QStringList excludedNames();
 
 private:
-    enum Kind { Button, Hold, Menu, Combo, Tab, Row, Slider, Typing, Key, Close,
-                VideoTap, Idle, KindCount };
+    enum Kind {
+        Button,
+        Hold,
+        Menu,
+        Combo,
+        Tab,
+        Row,
+        Slider,
+        Typing,
+        Key,
+        Close,
+        VideoTap,
+        Idle,
+        KindCount
+    };
     using Candidates = QList<MonkeyAction>;
 
     void collectRoots();

@@ -57,8 +57,7 @@ MonkeyRun::Settings MonkeyRun::settingsFromEnvironment()
     return settings;
 }
 
-MonkeyRun::MonkeyRun(const Settings& settings, const QString& actionLogPath,
-                     LogCapture* capture)
+MonkeyRun::MonkeyRun(const Settings& settings, const QString& actionLogPath, LogCapture* capture)
     : m_settings(settings)
     , m_capture(capture)
     , m_random(settings.seed)

@@ -9,18 +9,18 @@
 // monkey-program.log (monkey-fresh-… for a fresh seed), in the build folder
 // of this suite.
 
-#include "ProgramLaunch.h"
 #include "E2eSession.h"
 #include "LogCapture.h"
 #include "MonkeyLibrary.h"
 #include "MonkeyRun.h"
+#include "ProgramLaunch.h"
 #include "TestEnvironment.h"
 #include "UlvoGUIMain.h"
 #include "UlvoMainWindow.h"
 #include "UlvoMessageHandler.h"
 
-#include <QPointer>
 #include <QFile>
+#include <QPointer>
 #include <QTest>
 #include <QTextStream>
 
@@ -36,8 +36,8 @@ QString logPath(const char* name)
 {
     const bool fresh = qEnvironmentVariable("ULVO_MONKEY_SEED") == QLatin1String("fresh");
     return QStringLiteral(ULVO_MONKEY_LOG_DIR "/")
-           + (fresh ? QStringLiteral("monkey-fresh-") : QStringLiteral("monkey-"))
-           + QLatin1String(name);
+        + (fresh ? QStringLiteral("monkey-fresh-") : QStringLiteral("monkey-"))
+        + QLatin1String(name);
 }
 
 // The program's debug log of thousands of actions is too long for the test's
@@ -112,8 +112,7 @@ void MonkeyTest::randomActionsLeaveTheProgramAnswering()
     run.exec();
     std::printf("monkey: %d of %d actions in %.1f s (seed %u), slowest answer %lld ms after %s\n",
                 run.actionsRun(), settings.actions, run.elapsedMs() / 1000.0, settings.seed,
-                static_cast<long long>(run.slowestAnswerMs()),
-                qPrintable(run.slowestAction()));
+                static_cast<long long>(run.slowestAnswerMs()), qPrintable(run.slowestAction()));
     const QMap<QString, MonkeyRun::Answer> byKind = run.slowestByKind();
     for (auto kind = byKind.cbegin(); kind != byKind.cend(); ++kind) {
         std::printf("monkey: slowest answer of kind %s: %lld ms (%s)\n", qPrintable(kind.key()),

@@ -14,9 +14,8 @@ constexpr int NobodyId = 65534;
 
 QStringList namespaceCommand()
 {
-    return { QStringLiteral("unshare"), QStringLiteral("--user"),
-             QStringLiteral("--map-user=1000"), QStringLiteral("--map-group=1000"),
-             QStringLiteral("--") };
+    return { QStringLiteral("unshare"), QStringLiteral("--user"), QStringLiteral("--map-user=1000"),
+             QStringLiteral("--map-group=1000"), QStringLiteral("--") };
 }
 
 QStringList nobodyCommand()
@@ -86,8 +85,8 @@ bool PlainUser::delegate()
                             .arg(inNamespace ? QStringLiteral("an unprivileged user")
                                              : QStringLiteral("nobody"),
                                  command.join(QLatin1Char(' ')), output.right(6000));
-    QTest::qVerify(finished && child.exitStatus() == QProcess::NormalExit
-                       && child.exitCode() == 0 && ran,
+    QTest::qVerify(finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0
+                       && ran,
                    "the test passed as an ordinary user", qPrintable(why), __FILE__, __LINE__);
     return true;
 }

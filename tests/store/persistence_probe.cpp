@@ -48,9 +48,9 @@ void print(UlvoRegistry* registry)
 {
     QTextStream out(stdout);
     for (UlvoPlaylist* playlist : registry->playlists()) {
-        out << "playlist " << playlist->id() << ' ' << playlist->name() << ' '
-            << playlist->size() << (playlist->isShuffled() ? " shuffled" : " in order")
-            << " repeat " << playlist->repeat() << '\n';
+        out << "playlist " << playlist->id() << ' ' << playlist->name() << ' ' << playlist->size()
+            << (playlist->isShuffled() ? " shuffled" : " in order") << " repeat "
+            << playlist->repeat() << '\n';
         for (int i = 0; i < playlist->size(); ++i) {
             const UlvoMediaInfo info = playlist->mediaInfo(i);
             out << "item " << i << ' ' << info.title() << ' ' << info.uri().toString() << ' '
@@ -112,16 +112,17 @@ int main(int argc, char** argv)
     }
     const int expected = mode == QLatin1String("list") ? args.value(1).toInt() : -1;
     const QString target = mode == QLatin1String("unpublish") ? args.value(1) : QString();
-    QObject::connect(registry, &UlvoRegistry::playlistAdded, &app,
-                     [&](const QString& id) {
-                         if (!target.isEmpty() && id == target) {
-                             shared->unPublishPlaylist(id);
-                             QCoreApplication::quit();
-                         } else if (registry->playlists().size() == expected) {
-                             print(registry);
-                             QCoreApplication::quit();
-                         }
-                     },
-                     Qt::QueuedConnection);
+    QObject::connect(
+        registry, &UlvoRegistry::playlistAdded, &app,
+        [&](const QString& id) {
+            if (!target.isEmpty() && id == target) {
+                shared->unPublishPlaylist(id);
+                QCoreApplication::quit();
+            } else if (registry->playlists().size() == expected) {
+                print(registry);
+                QCoreApplication::quit();
+            }
+        },
+        Qt::QueuedConnection);
     return app.exec();
 }

@@ -19,8 +19,8 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -94,8 +94,7 @@ QString songColumn(const QString& storePath, const char* column, const QString& 
     const QByteArray sql = QByteArray("SELECT ") + column + " FROM songs WHERE uri = ?1";
     UlvoStatement statement = store.database().prepare(sql.constData());
     statement.bind(1, UlvoMediaStore::canonicalUri(path));
-    return statement.step() == UlvoStatement::Row ? statement.text(0)
-                                                  : QStringLiteral("<no song>");
+    return statement.step() == UlvoStatement::Row ? statement.text(0) : QStringLiteral("<no song>");
 }
 
 // Runs ulvo-index; its exit code.
@@ -134,7 +133,8 @@ QString placeStore(StoreFile kind, const QString& path, QByteArray* bytes)
     *bytes = QByteArray(8192, 'g');
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(*bytes) == bytes->size()
-        ? QString() : file.errorString();
+        ? QString()
+        : file.errorString();
 }
 
 QString plsFor(const QStringList& paths)
@@ -256,8 +256,8 @@ void TestIndexer::reindexesOnlyChangesAndDropsVanishedFiles()
     QVERIFY(report.anythingDone());
 
     MediaFixtures media(m_library);
-    QVERIFY(media.audio("Album One/02 second.flac", tags("Second Take", "Band", "Album One", 2),
-                        2));
+    QVERIFY(
+        media.audio("Album One/02 second.flac", tags("Second Take", "Band", "Album One", 2), 2));
     QVERIFY(QFile::remove(media.path("Other/loose.mp3")));
     QVERIFY(QFile::remove(media.path("radio.pls")));
     report = index(m_store, { m_library });
@@ -661,18 +661,18 @@ void TestIndexer::commandLineAnswers_data()
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
     const QString tryHelp = QStringLiteral("Try 'ulvo-index --help'");
-    QTest::newRow("--help") << QStringList{ "--help" } << 0
-                            << "ulvo-index [options] [DIR...]" << QString();
+    QTest::newRow("--help") << QStringList{ "--help" } << 0 << "ulvo-index [options] [DIR...]"
+                            << QString();
     QTest::newRow("-h names the exit status")
         << QStringList{ "-h" } << 0 << "Exit status: 0 when anything could be done" << QString();
-    QTest::newRow("--version") << QStringList{ "--version" } << 0
-                               << "ulvo-index " ULVO_VERSION "\n" << QString();
+    QTest::newRow("--version") << QStringList{ "--version" } << 0 << "ulvo-index " ULVO_VERSION "\n"
+                               << QString();
     QTest::newRow("unknown option") << QStringList{ "--help-all" } << 2 << QString()
                                     << "ulvo-index: Unknown option 'help-all'.\n" + tryHelp;
-    QTest::newRow("option without its value") << QStringList{ "--store" } << 2 << QString()
-                                              << "Missing value after '--store'";
-    QTest::newRow("threads not a number") << QStringList{ "--threads", "many", "/" } << 2
-                                          << QString() << "not 'many'\n" + tryHelp;
+    QTest::newRow("option without its value")
+        << QStringList{ "--store" } << 2 << QString() << "Missing value after '--store'";
+    QTest::newRow("threads not a number")
+        << QStringList{ "--threads", "many", "/" } << 2 << QString() << "not 'many'\n" + tryHelp;
     QTest::newRow("no threads") << QStringList{ "--threads", "0", "/" } << 2 << QString()
                                 << "--threads wants a number of 1 or more, not '0'";
 }
@@ -688,8 +688,9 @@ void TestIndexer::commandLineAnswers()
     QTemporaryDir dir;
     QString printed;
     QString complained;
-    QCOMPARE(runTool(QStringList{ "--store", dir.filePath("media.db") } + args, &printed,
-                     &complained), status);
+    QCOMPARE(
+        runTool(QStringList{ "--store", dir.filePath("media.db") } + args, &printed, &complained),
+        status);
     QVERIFY2(printed.contains(out), qPrintable(printed));
     QVERIFY2(complained.contains(err), qPrintable(complained));
     if (status != 0)
@@ -784,11 +785,12 @@ void TestIndexer::playlistFilesAsPeopleWriteThem_data()
         << "bom.pls" << bom + "[playlist]\r\nnumberofentries=1\r\nfile1=Album/song.ogg\r\n"
         << QStringList{ "Album/song.ogg" } << QStringList();
     QTest::newRow("m3u: byte-order mark before the header")
-        << "bom.m3u" << bom + "#EXTM3U\r\nAlbum/song.ogg\r\n" << QStringList{ "Album/song.ogg" }
-        << QStringList();
+        << "bom.m3u" << bom + "#EXTM3U\r\nAlbum/song.ogg\r\n"
+        << QStringList{ "Album/song.ogg" } << QStringList();
     QTest::newRow("m3u: Windows paths")
-        << "windows.m3u" << QByteArray("#EXTM3U\r\nC:\\Windows\\Path\\song.mp3\r\n"
-                                       "Album\\song.ogg\r\n")
+        << "windows.m3u"
+        << QByteArray("#EXTM3U\r\nC:\\Windows\\Path\\song.mp3\r\n"
+                      "Album\\song.ogg\r\n")
         << QStringList{ "file:///C:/Windows/Path/song.mp3", "Album/song.ogg" }
         << QStringList{ "/C:/Windows/Path/song.mp3" };
 }
@@ -881,17 +883,16 @@ void TestIndexer::picturesInTagsAndFolders_data()
     QTest::newRow("Ogg with a picture") << "a.ogg" << true << QStringList() << "tags";
     QTest::newRow("FLAC with a picture") << "a.flac" << true << QStringList() << "tags";
     QTest::newRow("MP3 with a picture") << "a.mp3" << true << QStringList() << "tags";
-    QTest::newRow("tags before the folder") << "a.ogg" << true << QStringList{ "cover.jpg" }
-                                            << "tags";
-    QTest::newRow("cover file, any case") << "a.ogg" << false
-                                          << QStringList{ "zz.png", "Cover.JPG" } << "Cover.JPG";
-    QTest::newRow("folder before front") << "a.mp3" << false
-                                         << QStringList{ "front.png", "folder.jpeg" }
-                                         << "folder.jpeg";
-    QTest::newRow("the only picture") << "a.ogg" << false << QStringList{ "scan 1.png" }
-                                      << "scan 1.png";
-    QTest::newRow("two pictures, neither a cover") << "a.ogg" << false
-                                                   << QStringList{ "x.png", "y.png" } << "";
+    QTest::newRow("tags before the folder")
+        << "a.ogg" << true << QStringList{ "cover.jpg" } << "tags";
+    QTest::newRow("cover file, any case")
+        << "a.ogg" << false << QStringList{ "zz.png", "Cover.JPG" } << "Cover.JPG";
+    QTest::newRow("folder before front")
+        << "a.mp3" << false << QStringList{ "front.png", "folder.jpeg" } << "folder.jpeg";
+    QTest::newRow("the only picture")
+        << "a.ogg" << false << QStringList{ "scan 1.png" } << "scan 1.png";
+    QTest::newRow("two pictures, neither a cover")
+        << "a.ogg" << false << QStringList{ "x.png", "y.png" } << "";
     QTest::newRow("nothing") << "a.flac" << false << QStringList{ "notes.txt" } << "";
     // A name ending in a slash is a folder.
     QTest::newRow("hidden and folder pictures left out")
@@ -911,7 +912,8 @@ void TestIndexer::picturesInTagsAndFolders()
     const QString path = media.path(QStringLiteral("album/") + song);
     QString error;
     if (embedded)
-        QVERIFY2(MediaPictures::embed(path, MediaPictures::png(Qt::red), &error), qPrintable(error));
+        QVERIFY2(MediaPictures::embed(path, MediaPictures::png(Qt::red), &error),
+                 qPrintable(error));
     for (const QString& picture : folderPictures) {
         if (picture.endsWith(QLatin1Char('/'))) {
             QVERIFY(QDir().mkpath(media.path(QStringLiteral("album/") + picture)));
@@ -944,8 +946,7 @@ void TestIndexer::storesFromBeforePicturesAreReadAgain()
              qPrintable(media.lastError()));
     const QString song = media.path(QStringLiteral("album/01 one.ogg"));
     QString error;
-    QVERIFY2(MediaPictures::embed(song, MediaPictures::png(Qt::green), &error),
-             qPrintable(error));
+    QVERIFY2(MediaPictures::embed(song, MediaPictures::png(Qt::green), &error), qPrintable(error));
     const QString current = dir.filePath(QStringLiteral("current.db"));
     QCOMPARE(index(current, { dir.filePath(QStringLiteral("album")) }).songs, 1);
     {
@@ -1014,8 +1015,7 @@ void TestIndexer::watcherNamesWhatAnIndexingRunChanged()
     QString err;
     QCOMPARE(runTool({ QStringLiteral("--store"), store, music }, &out, &err), 0);
 
-    QTRY_VERIFY_WITH_TIMEOUT(!added.isEmpty() && !removed.isEmpty() && !changed.isEmpty(),
-                             Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!added.isEmpty() && !removed.isEmpty() && !changed.isEmpty(), Timeout);
     QCOMPARE(added.first().first().toStringList(), QStringList{ songId("c.ogg") });
     QCOMPARE(removed.first().first().toStringList(), QStringList{ b });
     QCOMPARE(changed.first().first().toStringList(), QStringList{ a });

@@ -24,7 +24,6 @@
 
 #include <sys/stat.h>
 
-
 namespace {
 
 constexpr qint64 Now = 1700000000;
@@ -117,8 +116,9 @@ int rowCount(UlvoDatabase& db, const QString& table)
     return count.step() == UlvoStatement::Row ? count.integer(0) : -1;
 }
 
-const QStringList Tables = { "artists", "albums", "songs", "videos", "playlists",
-                             "playlist_items" };
+const QStringList Tables = {
+    "artists", "albums", "songs", "videos", "playlists", "playlist_items"
+};
 
 } // namespace
 
@@ -186,36 +186,41 @@ void TestStore::queries_data()
     const QString unknownAlbum = QString::fromLatin1(StoreFixture::UnknownAlbum);
     const QString unknownArtist = QString::fromLatin1(StoreFixture::UnknownArtist);
 
-    QTest::newRow("0 all songs by title") << 0 << QString() << QString()
-        << QStringList{ "Come Together", "Dancing Queen", "Money, Money, Money", "something",
-                        "Untitled Demo", "zebra" };
-    QTest::newRow("1 album by track") << 1 << album << "Arrival"
-        << QStringList{ "Money, Money, Money", "Dancing Queen" };
+    QTest::newRow("0 all songs by title")
+        << 0 << QString() << QString()
+        << QStringList{ "Come Together", "Dancing Queen", "Money, Money, Money",
+                        "something",     "Untitled Demo", "zebra" };
+    QTest::newRow("1 album by track")
+        << 1 << album << "Arrival" << QStringList{ "Money, Money, Money", "Dancing Queen" };
     QTest::newRow("1 unknown id") << 1 << QString() << QString() << QStringList();
-    QTest::newRow("3 added in 30 days, newest first") << 3 << QString() << QString()
+    QTest::newRow("3 added in 30 days, newest first")
+        << 3 << QString() << QString()
         << QStringList{ "Dancing Queen", "Come Together", "something", "zebra" };
-    QTest::newRow("4 last played first") << 4 << QString() << QString()
+    QTest::newRow("4 last played first")
+        << 4 << QString() << QString()
         << QStringList{ "zebra", "Dancing Queen", "Come Together", "something" };
-    QTest::newRow("5 most played, ties by title") << 5 << QString() << QString()
+    QTest::newRow("5 most played, ties by title")
+        << 5 << QString() << QString()
         << QStringList{ "Dancing Queen", "something", "Come Together", "zebra" };
     QTest::newRow("6 favourites") << 6 << QString() << QString()
-        << QStringList{ "Dancing Queen", "Untitled Demo" };
-    QTest::newRow("7 never played") << 7 << QString() << QString()
-        << QStringList{ "Money, Money, Money", "Untitled Demo" };
+                                  << QStringList{ "Dancing Queen", "Untitled Demo" };
+    QTest::newRow("7 never played")
+        << 7 << QString() << QString() << QStringList{ "Money, Money, Money", "Untitled Demo" };
     QTest::newRow("8 downloaded") << 8 << QString() << QString()
-        << QStringList{ "Come Together", "zebra" };
-    QTest::newRow("9 playlist order, missing file left out") << 9 << playlist << "Road Trip"
-        << QStringList{ "Come Together", "Radio", "Dancing Queen" };
+                                  << QStringList{ "Come Together", "zebra" };
+    QTest::newRow("9 playlist order, missing file left out")
+        << 9 << playlist << "Road Trip" << QStringList{ "Come Together", "Radio", "Dancing Queen" };
     QTest::newRow("9 published playlist") << 9 << playlist << "Mine" << QStringList{ "zebra" };
     QTest::newRow("14 one song") << 14 << song << "something" << QStringList{ "something" };
-    QTest::newRow("100 albums, unknown last") << 100 << QString() << QString()
+    QTest::newRow("100 albums, unknown last")
+        << 100 << QString() << QString()
         << QStringList{ "Abbey Road", "Arrival", unknownAlbum, unknownAlbum };
-    QTest::newRow("101 albums of an artist") << 101 << artist << "Beatles"
-        << QStringList{ "Abbey Road", unknownAlbum };
-    QTest::newRow("200 artists, unknown last") << 200 << QString() << QString()
-        << QStringList{ "ABBA", "Beatles", unknownArtist };
-    QTest::newRow("300 playlists by name") << 300 << QString() << QString()
-        << QStringList{ "Mine", "Road Trip" };
+    QTest::newRow("101 albums of an artist")
+        << 101 << artist << "Beatles" << QStringList{ "Abbey Road", unknownAlbum };
+    QTest::newRow("200 artists, unknown last")
+        << 200 << QString() << QString() << QStringList{ "ABBA", "Beatles", unknownArtist };
+    QTest::newRow("300 playlists by name")
+        << 300 << QString() << QString() << QStringList{ "Mine", "Road Trip" };
 }
 
 void TestStore::queries()
@@ -243,20 +248,21 @@ void TestStore::searches_data()
     const QString unknownAlbum = QString::fromLatin1(StoreFixture::UnknownAlbum);
     const QString unknownArtist = QString::fromLatin1(StoreFixture::UnknownArtist);
     const QStringList allSongs{ "Come Together", "Dancing Queen", "Money, Money, Money",
-                                "something", "Untitled Demo", "zebra" };
+                                "something",     "Untitled Demo", "zebra" };
     QTest::newRow("400 album title") << 400 << "Ab" << QStringList{ "Abbey Road" };
     QTest::newRow("400 case-sensitive") << 400 << "ab" << QStringList();
-    QTest::newRow("400 empty term: every album") << 400 << ""
-        << QStringList{ "Abbey Road", "Arrival", unknownAlbum, unknownAlbum };
+    QTest::newRow("400 empty term: every album")
+        << 400 << "" << QStringList{ "Abbey Road", "Arrival", unknownAlbum, unknownAlbum };
     QTest::newRow("401 artist name") << 401 << "BB" << QStringList{ "ABBA" };
     QTest::newRow("401 case-sensitive") << 401 << "bb" << QStringList();
-    QTest::newRow("401 empty term: every artist") << 401 << ""
-        << QStringList{ "ABBA", "Beatles", unknownArtist };
-    QTest::newRow("402 decoded file name") << 402 << "y, Money.ogg"
-        << QStringList{ "Money, Money, Money" };
-    QTest::newRow("402 songs and videos by file name") << 402 << "e"
-        << QStringList{ "A.webm", "b.webm", "c.webm", "Come Together", "Dancing Queen",
-                        "Money, Money, Money", "something", "Untitled Demo", "zebra" };
+    QTest::newRow("401 empty term: every artist")
+        << 401 << "" << QStringList{ "ABBA", "Beatles", unknownArtist };
+    QTest::newRow("402 decoded file name")
+        << 402 << "y, Money.ogg" << QStringList{ "Money, Money, Money" };
+    QTest::newRow("402 songs and videos by file name")
+        << 402 << "e" << QStringList{ "A.webm",        "b.webm",        "c.webm",
+                                      "Come Together", "Dancing Queen", "Money, Money, Money",
+                                      "something",     "Untitled Demo", "zebra" };
     QTest::newRow("402 not the folder") << 402 << "fixture" << QStringList();
     QTest::newRow("403 title") << 403 << "Queen" << QStringList{ "Dancing Queen" };
     QTest::newRow("403 case-sensitive") << 403 << "queen" << QStringList();
@@ -266,8 +272,8 @@ void TestStore::searches_data()
     QTest::newRow("404 video title") << 404 << "Card" << QStringList{ "c.webm" };
     QTest::newRow("404 video file name") << 404 << "A." << QStringList{ "A.webm" };
     QTest::newRow("404 case-sensitive") << 404 << "card" << QStringList();
-    QTest::newRow("500 all videos by file name") << 500 << "x"
-        << QStringList{ "A.webm", "b.webm", "c.webm" };
+    QTest::newRow("500 all videos by file name")
+        << 500 << "x" << QStringList{ "A.webm", "b.webm", "c.webm" };
 }
 
 void TestStore::searches()
@@ -293,20 +299,20 @@ void TestStore::rowDiffs_data()
     QTest::newRow("both empty") << QStringList() << QStringList() << "";
     QTest::newRow("from nothing") << QStringList() << abc << "+3";
     QTest::newRow("to nothing") << abc << QStringList() << "-3";
-    QTest::newRow("inserted between") << abc
-        << QStringList{ "1:a=A", "4:d=D", "5:e=E", "2:b=B", "3:c=C" } << "=1 +2 =2";
+    QTest::newRow("inserted between")
+        << abc << QStringList{ "1:a=A", "4:d=D", "5:e=E", "2:b=B", "3:c=C" } << "=1 +2 =2";
     QTest::newRow("removed between") << abc << QStringList{ "1:a=A", "3:c=C" } << "=1 -1 =1";
-    QTest::newRow("changed in place") << abc << QStringList{ "1:a=A", "2:b=X", "3:c=C" }
-        << "=1 ~1 =1";
+    QTest::newRow("changed in place")
+        << abc << QStringList{ "1:a=A", "2:b=X", "3:c=C" } << "=1 ~1 =1";
     QTest::newRow("moved") << abc << QStringList{ "2:b=B", "3:c=C", "1:a=Z" } << "-1 =2 +1";
-    QTest::newRow("same id, other url") << abc << QStringList{ "1:a=A", "2:x=B", "3:c=C" }
-        << "=1 -1 +1 =1";
+    QTest::newRow("same id, other url")
+        << abc << QStringList{ "1:a=A", "2:x=B", "3:c=C" } << "=1 -1 +1 =1";
     QTest::newRow("an item listed twice") << QStringList{ "1:a=A", "2:b=B", "1:a=A" }
-        << QStringList{ "1:a=A", "1:a=A" } << "=1 -1 =1";
-    QTest::newRow("an item listed thrice, once less") << QStringList{ "1:a=A", "1:a=A", "1:a=A" }
-        << QStringList{ "1:a=A", "1:a=A" } << "=2 -1";
-    QTest::newRow("removed and inserted at once") << abc
-        << QStringList{ "0:s=S", "2:b=B", "9:z=Z" } << "-1 +1 =1 -1 +1";
+                                          << QStringList{ "1:a=A", "1:a=A" } << "=1 -1 =1";
+    QTest::newRow("an item listed thrice, once less")
+        << QStringList{ "1:a=A", "1:a=A", "1:a=A" } << QStringList{ "1:a=A", "1:a=A" } << "=2 -1";
+    QTest::newRow("removed and inserted at once")
+        << abc << QStringList{ "0:s=S", "2:b=B", "9:z=Z" } << "-1 +1 =1 -1 +1";
 }
 
 void TestStore::rowDiffs()
@@ -366,11 +372,16 @@ void TestStore::headersFollowTheColumnLayout_data()
     QTest::addColumn<QString>("idHeader");
     QTest::addColumn<QString>("textHeader");
     for (int type : { 0, 1, 3, 4, 5, 6, 7, 8, 9, 14 })
-        QTest::addRow("songs %d", type) << type << "songId" << "title";
-    QTest::newRow("albums") << 100 << "albumId" << "album";
-    QTest::newRow("albums of artist") << 101 << "albumId" << "album";
-    QTest::newRow("artists") << 200 << "artistId" << "artist";
-    QTest::newRow("playlists") << 300 << "playlistId" << "name";
+        QTest::addRow("songs %d", type) << type << "songId"
+                                        << "title";
+    QTest::newRow("albums") << 100 << "albumId"
+                            << "album";
+    QTest::newRow("albums of artist") << 101 << "albumId"
+                                      << "album";
+    QTest::newRow("artists") << 200 << "artistId"
+                             << "artist";
+    QTest::newRow("playlists") << 300 << "playlistId"
+                               << "name";
 }
 
 void TestStore::headersFollowTheColumnLayout()
@@ -506,8 +517,7 @@ void TestStore::newStoreIsPrivate()
     QVERIFY(store.savePublishedPlaylist(playlist));
     const auto mode = [](const QString& file) {
         struct stat info;
-        return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? info.st_mode & 07777
-                                                                      : 01;
+        return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? info.st_mode & 07777 : 01;
     };
     QCOMPARE(mode(dir.filePath(QStringLiteral("made"))), mode_t(0700));
     QCOMPARE(mode(dir.filePath(QStringLiteral("made/for it"))), mode_t(0700));
@@ -602,8 +612,8 @@ void TestStore::unusableFolderFails()
     QVERIFY(!store.isOpen());
     QVERIFY(!store.lastError().isEmpty());
     if (readOnly)
-        QFile::setPermissions(dir.filePath(QStringLiteral("ro")), QFile::WriteOwner
-                              | QFile::ReadOwner | QFile::ExeOwner);
+        QFile::setPermissions(dir.filePath(QStringLiteral("ro")),
+                              QFile::WriteOwner | QFile::ReadOwner | QFile::ExeOwner);
 }
 
 void TestStore::newerSchemaIsRefused()
@@ -677,9 +687,9 @@ void TestStore::canonicalUriIsQUrlsForm_data()
         ascii.append(QChar(c));
     QTest::newRow("plain path") << "/music/Band/01 song.ogg";
     QTest::newRow("every ASCII character") << ascii;
-    QTest::newRow("quotes, percent, hash, question mark")
-        << "/m/it's \"q\" 100% #1?.mp3";
-    QTest::newRow("non-ASCII letters and an emoji") << "/m/\u00c5sa \u00fcn\u00ef/\u4e2d\U0001F3B5.flac";
+    QTest::newRow("quotes, percent, hash, question mark") << "/m/it's \"q\" 100% #1?.mp3";
+    QTest::newRow("non-ASCII letters and an emoji")
+        << "/m/\u00c5sa \u00fcn\u00ef/\u4e2d\U0001F3B5.flac";
     QTest::newRow("dot segments") << "/m/./a/../b.ogg";
     QTest::newRow("lone surrogate") << QStringLiteral("/m/") + QChar(0xD800) + "x.ogg";
     QTest::newRow("UNC-like path") << "//host/share/a.ogg";
@@ -783,12 +793,11 @@ void TestStore::publishedPlaylistEdits_data()
                                   << QStringList{ "x", "y", "a", "b", "c", "d", "e" };
     QTest::newRow("append") << 5 << 0 << QStringList{ "x" }
                             << QStringList{ "a", "b", "c", "d", "e", "x" };
-    QTest::newRow("replace a stretch") << 1 << 3 << QStringList{ "x" }
-                                       << QStringList{ "a", "x", "e" };
+    QTest::newRow("replace a stretch")
+        << 1 << 3 << QStringList{ "x" } << QStringList{ "a", "x", "e" };
     QTest::newRow("replace all") << 0 << 5 << QStringList{ "e", "d", "c", "b", "a" }
                                  << QStringList{ "e", "d", "c", "b", "a" };
-    QTest::newRow("only how it plays") << 0 << 0 << none
-                                       << QStringList{ "a", "b", "c", "d", "e" };
+    QTest::newRow("only how it plays") << 0 << 0 << none << QStringList{ "a", "b", "c", "d", "e" };
     QTest::newRow("past the end") << 4 << 2 << none << none;
 }
 
@@ -815,8 +824,7 @@ void TestStore::publishedPlaylistEdits()
         return UlvoStoredPlaylist::Item{ QStringLiteral("/music/%1.ogg").arg(added.at(at)),
                                          added.at(at), 2, added.at(at) };
     };
-    const bool changed =
-        store.changePublishedPlaylist(playlist, from, removed, added.size(), item);
+    const bool changed = store.changePublishedPlaylist(playlist, from, removed, added.size(), item);
     QCOMPARE(changed, !expected.isEmpty());
     const QStringList titles = storedTitles(store, playlist.publishedId);
     const QStringList unchanged = { "a", "b", "c", "d", "e" };

@@ -38,8 +38,7 @@ QString TestPersistence::probe(const QString& store, const QStringList& args, in
     }
     *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     const QString err = QString::fromLocal8Bit(process.readAllStandardError());
-    return QString::fromLocal8Bit(process.readAllStandardOutput()) + QStringLiteral("\n--\n")
-        + err;
+    return QString::fromLocal8Bit(process.readAllStandardOutput()) + QStringLiteral("\n--\n") + err;
 }
 
 void TestPersistence::publishedPlaylistsComeBackAfterARestart()
@@ -82,8 +81,7 @@ void TestPersistence::unusableStoreLeavesPublishingWorking()
     const QString out = probe(dir.filePath(QStringLiteral("data/media.db")), { "init" }, &code);
     QCOMPARE(code, 0);
     QVERIFY2(out.startsWith(QLatin1String("initTracking false publish true")), qPrintable(out));
-    QVERIFY2(out.contains(QLatin1String("published playlists will not be kept")),
-             qPrintable(out));
+    QVERIFY2(out.contains(QLatin1String("published playlists will not be kept")), qPrintable(out));
 }
 
 ULVO_TEST_MAIN(TestPersistence)

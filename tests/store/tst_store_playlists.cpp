@@ -228,10 +228,32 @@ void TestPlaylists::sort()
 void TestPlaylists::titleSortIsCaseInsensitiveCompare()
 {
     const QStringList tricky = {
-        "b", "", "Ab", "a", "ab", "A", "Straße", "STRASSE", "straße", "Σίσυφος", "σίσυφος",
-        "ΣΊΣΥΦΟΣ", QString::fromUtf8("\xf0\x90\x90\x80x"), QString::fromUtf8("\xf0\x90\x90\xa8x"),
-        QString::fromUtf8("\xf0\x90\x90\x81"), "\u0130stanbul", "istanbul", "\u01c5", "\u01c6",
-        "Zebra", "zebra", "9", "10", "\u00e9clair", "\u00c9CLAIR", "eclair",
+        "b",
+        "",
+        "Ab",
+        "a",
+        "ab",
+        "A",
+        "Straße",
+        "STRASSE",
+        "straße",
+        "Σίσυφος",
+        "σίσυφος",
+        "ΣΊΣΥΦΟΣ",
+        QString::fromUtf8("\xf0\x90\x90\x80x"),
+        QString::fromUtf8("\xf0\x90\x90\xa8x"),
+        QString::fromUtf8("\xf0\x90\x90\x81"),
+        "\u0130stanbul",
+        "istanbul",
+        "\u01c5",
+        "\u01c6",
+        "Zebra",
+        "zebra",
+        "9",
+        "10",
+        "\u00e9clair",
+        "\u00c9CLAIR",
+        "eclair",
     };
     for (int order : { int(UlvoPlaylist::AtoZ), int(UlvoPlaylist::ZtoA) }) {
         Fixture f;
@@ -462,12 +484,11 @@ void TestPlaylists::contentsChangeMerge_data()
     QTest::addColumn<QList<int>>("edits"); // from, removed, added triples
     QTest::addColumn<QList<int>>("merged");
     QTest::newRow("two appends") << QList<int>{ 10, 0, 5, 15, 0, 5 } << QList<int>{ 10, 0, 10 };
-    QTest::newRow("remove then insert before") << QList<int>{ 5, 1, 0, 2, 0, 3 }
-                                               << QList<int>{ 2, 4, 6 };
-    QTest::newRow("insert then remove inside") << QList<int>{ 3, 0, 4, 4, 2, 0 }
-                                               << QList<int>{ 3, 0, 2 };
-    QTest::newRow("clear after insert") << QList<int>{ 0, 0, 3, 0, 8, 0 }
-                                        << QList<int>{ 0, 5, 0 };
+    QTest::newRow("remove then insert before")
+        << QList<int>{ 5, 1, 0, 2, 0, 3 } << QList<int>{ 2, 4, 6 };
+    QTest::newRow("insert then remove inside")
+        << QList<int>{ 3, 0, 4, 4, 2, 0 } << QList<int>{ 3, 0, 2 };
+    QTest::newRow("clear after insert") << QList<int>{ 0, 0, 3, 0, 8, 0 } << QList<int>{ 0, 5, 0 };
 }
 
 void TestPlaylists::contentsChangeMerge()

@@ -129,7 +129,8 @@ void TestQSparql::otherSelectForms()
     QSignalSpy failed(&model, &QSparqlQueryModel::error);
     model.setQuery(QSparqlQuery(query), connection);
     QTRY_VERIFY_WITH_TIMEOUT(finished.count() + failed.count() > 0, Timeout);
-    QVERIFY2(failed.isEmpty(), failed.isEmpty() ? "" : qPrintable(failed.first().first().toString()));
+    QVERIFY2(failed.isEmpty(),
+             failed.isEmpty() ? "" : qPrintable(failed.first().first().toString()));
     QCOMPARE(columnTexts(model, 0), column0);
 }
 

@@ -25,7 +25,7 @@ namespace {
 
 constexpr int Timeout = 30000;
 const QStringList AllTitles = { "Come Together", "Dancing Queen", "Money, Money, Money",
-                                "something", "Untitled Demo", "zebra" };
+                                "something",     "Untitled Demo", "zebra" };
 
 QStringList titles(const QAbstractItemModel& model)
 {
@@ -355,7 +355,8 @@ void TestTrackerModels::refreshFollowsTheIndex()
             QVERIFY(store.putSong(song));
         }
         QVERIFY(store.removeUri(StoreFixture::songUri(QStringLiteral("Come Together"))));
-        QVERIFY(store.database().exec("UPDATE songs SET duration = 1 WHERE title = 'Dancing Queen'"));
+        QVERIFY(
+            store.database().exec("UPDATE songs SET duration = 1 WHERE title = 'Dancing Queen'"));
         QVERIFY(transaction.commit());
     }
     QSignalSpy applied(&model, &UlvoTrackerModel::refreshApplied);
@@ -364,7 +365,7 @@ void TestTrackerModels::refreshFollowsTheIndex()
     QTRY_COMPARE_WITH_TIMEOUT(applied.count(), 1, Timeout);
 
     const QStringList now = { "Always New", "Dancing Queen", "Dark Horse", "Money, Money, Money",
-                              "something", "Untitled Demo", "zebra" };
+                              "something",  "Untitled Demo", "zebra" };
     QCOMPARE(titles(model), firstBlock > 0 ? now.mid(0, shown) : QStringList(now));
     QVERIFY(kept.isValid());
     QCOMPARE(kept.data().toString(), QStringLiteral("Dancing Queen"));

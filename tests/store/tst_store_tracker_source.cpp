@@ -26,10 +26,11 @@ namespace {
 
 constexpr int Timeout = 30000;
 
-const QStringList Keys = { "signIn", "signedIn", "deviceType", "manufacturer",
-                           "manufacturerURL", "modelDescription", "modelName", "modelNumber",
-                           "modelURL", "serialNumber", "presentationURL",
-                           "universalProductCode", "iconURL", "supportQuery" };
+const QStringList Keys = { "signIn",       "signedIn",        "deviceType",
+                           "manufacturer", "manufacturerURL", "modelDescription",
+                           "modelName",    "modelNumber",     "modelURL",
+                           "serialNumber", "presentationURL", "universalProductCode",
+                           "iconURL",      "supportQuery" };
 
 } // namespace
 
@@ -41,7 +42,10 @@ public:
     QList<QPair<QString, QVariant>> answers;
 
 private slots:
-    void sourcePropertyCallback(QString& key, QVariant& value) { answers.append({ key, value }); }
+    void sourcePropertyCallback(QString& key, QVariant& value)
+    {
+        answers.append({ key, value });
+    }
 };
 
 // Receives item details the way the GUI's source controller does.
@@ -135,12 +139,13 @@ bool TestTrackerSource::addPicturedSongs(QString* error)
 {
     MediaFixtures media(m_dir.filePath(QStringLiteral("pictured")));
     if (!media.audio(QStringLiteral("tagged.ogg"), { "Tagged", "Painter", "Canvas", {}, 1 })
-        || !media.audio(QStringLiteral("covered/plain.ogg"), { "Plain", "Painter", "Canvas", {}, 2 })) {
+        || !media.audio(QStringLiteral("covered/plain.ogg"),
+                        { "Plain", "Painter", "Canvas", {}, 2 })) {
         *error = media.lastError();
         return false;
     }
-    if (!MediaPictures::embed(media.path(QStringLiteral("tagged.ogg")),
-                              MediaPictures::png(Qt::red), error)
+    if (!MediaPictures::embed(media.path(QStringLiteral("tagged.ogg")), MediaPictures::png(Qt::red),
+                              error)
         || !MediaPictures::writeFile(media.path(QStringLiteral("covered/cover.png")),
                                      MediaPictures::png(Qt::blue), error))
         return false;
@@ -159,7 +164,8 @@ bool TestTrackerSource::addPicturedSongs(QString* error)
         song.album = QStringLiteral("Canvas");
         song.track = song.title == QLatin1String("Tagged") ? 1 : 2;
         song.artUri = song.title == QLatin1String("Tagged")
-            ? path : media.path(QStringLiteral("covered/cover.png"));
+            ? path
+            : media.path(QStringLiteral("covered/cover.png"));
         song.stamp = { QFileInfo(path).lastModified().toMSecsSinceEpoch(), QFileInfo(path).size() };
         if (!store.putSong(song)) {
             *error = store.lastError();
@@ -217,20 +223,25 @@ void TestTrackerSource::browsesTheIndexTree_data()
     QTest::addColumn<QString>("firstItemId");
 
     QTest::newRow("top") << QStringList()
-        << QStringList{ "..", "Artists", "Albums", "Playlists", "Videos" } << "artists";
+                         << QStringList{ "..", "Artists", "Albums", "Playlists", "Videos" }
+                         << "artists";
     QTest::newRow("artists") << QStringList{ "Artists" }
-        << QStringList{ "..", "ABBA", "Beatles", "Painter", "Unknown artist" } << "artist:";
-    QTest::newRow("an artist's albums") << QStringList{ "Artists", "ABBA" }
-        << QStringList{ "..", "Arrival" } << "album:";
-    QTest::newRow("an album's songs") << QStringList{ "Artists", "ABBA", "Arrival" }
+                             << QStringList{ "..", "ABBA", "Beatles", "Painter", "Unknown artist" }
+                             << "artist:";
+    QTest::newRow("an artist's albums")
+        << QStringList{ "Artists", "ABBA" } << QStringList{ "..", "Arrival" } << "album:";
+    QTest::newRow("an album's songs")
+        << QStringList{ "Artists", "ABBA", "Arrival" }
         << QStringList{ "..", "Money, Money, Money*", "Dancing Queen*" } << "song:";
     QTest::newRow("albums") << QStringList{ "Albums" }
-        << QStringList{ "..", "Abbey Road", "Arrival", "Canvas", "Unknown album",
-                        "Unknown album" } << "album:";
-    QTest::newRow("a playlist's entries") << QStringList{ "Playlists", "Road Trip" }
+                            << QStringList{ "..",     "Abbey Road",    "Arrival",
+                                            "Canvas", "Unknown album", "Unknown album" }
+                            << "album:";
+    QTest::newRow("a playlist's entries")
+        << QStringList{ "Playlists", "Road Trip" }
         << QStringList{ "..", "Come Together*", "Radio*", "Dancing Queen*" } << "song:";
     QTest::newRow("videos") << QStringList{ "Videos" }
-        << QStringList{ "..", "A.webm*", "b.webm*", "c.webm*" } << "video:";
+                            << QStringList{ "..", "A.webm*", "b.webm*", "c.webm*" } << "video:";
 }
 
 void TestTrackerSource::browsesTheIndexTree()
@@ -277,18 +288,20 @@ void TestTrackerSource::itemDetails_data()
 
     QTest::newRow("song") << QStringList{ "Artists", "ABBA", "Arrival" } << 2 << "Dancing Queen"
                           << "ABBA" << 0;
-    QTest::newRow("picture in the tags") << QStringList{ "Artists", "Painter", "Canvas" } << 1
-                                         << "Tagged" << "Painter" << 1;
-    QTest::newRow("picture beside the file") << QStringList{ "Artists", "Painter", "Canvas" } << 2
-                                             << "Plain" << "Painter" << 2;
+    QTest::newRow("picture in the tags")
+        << QStringList{ "Artists", "Painter", "Canvas" } << 1 << "Tagged"
+        << "Painter" << 1;
+    QTest::newRow("picture beside the file")
+        << QStringList{ "Artists", "Painter", "Canvas" } << 2 << "Plain"
+        << "Painter" << 2;
     QTest::newRow("album: its first song's") << QStringList{ "Albums" } << 3 << "Canvas"
-                                              << "Painter" << 1;
+                                             << "Painter" << 1;
     QTest::newRow("artist") << QStringList{ "Artists" } << 3 << "Painter" << QString() << 1;
     QTest::newRow("a fixed container") << QStringList() << 1 << "Artists" << QString() << 0;
     QTest::newRow("the way up") << QStringList() << 0 << ".." << QString() << 0;
     QTest::newRow("video") << QStringList{ "Videos" } << 3 << "Test Card" << QString() << 0;
-    QTest::newRow("stream in a playlist") << QStringList{ "Playlists", "Road Trip" } << 2
-                                          << QString() << QString() << 0;
+    QTest::newRow("stream in a playlist")
+        << QStringList{ "Playlists", "Road Trip" } << 2 << QString() << QString() << 0;
 }
 
 void TestTrackerSource::itemDetails()
@@ -307,8 +320,8 @@ void TestTrackerSource::itemDetails()
     QCOMPARE(answer.value(QStringLiteral("artist")).toString(), artist);
     const QString thumbnail = answer.value(QStringLiteral("thumbnail")).toString();
     const QByteArray expected = picture == 1 ? MediaPictures::png(Qt::red)
-        : picture == 2                      ? MediaPictures::png(Qt::blue)
-                                            : QByteArray();
+        : picture == 2                       ? MediaPictures::png(Qt::blue)
+                                             : QByteArray();
     QCOMPARE(pictureAt(thumbnail), expected);
     if (picture == 1) // taken out of the tags into the private cache
         QVERIFY2(QFileInfo(QUrl(thumbnail).toLocalFile()).absolutePath().endsWith("/ulvo/art"),
@@ -361,9 +374,9 @@ void TestTrackerSource::answersTheKeysThatMakeSense()
         QVERIFY2(value.isValid() && !value.toString().startsWith('<'), qPrintable(key));
         answered << key;
     }
-    QCOMPARE(answered, (QStringList{ "signedIn", "deviceType", "manufacturer",
-                                     "modelDescription", "modelName", "modelNumber",
-                                     "presentationURL", "supportQuery" }));
+    QCOMPARE(answered,
+             (QStringList{ "signedIn", "deviceType", "manufacturer", "modelDescription",
+                           "modelName", "modelNumber", "presentationURL", "supportQuery" }));
     bool accepted = false;
     QCOMPARE(ask(QStringLiteral("supportQuery"), &accepted).toString(), QStringLiteral("true"));
     QVERIFY(ask(QStringLiteral("presentationURL"), &accepted).toString().endsWith("media.db"));

@@ -29,8 +29,7 @@ bool StoreClient::start(int restored)
     m_process.setProcessEnvironment(env);
     m_process.start(m_program, { QString::number(restored) });
     QString line;
-    return m_process.waitForStarted(HangMs) && waitForLine(&line)
-        && line == QLatin1String("ready");
+    return m_process.waitForStarted(HangMs) && waitForLine(&line) && line == QLatin1String("ready");
 }
 
 QString StoreClient::send(const QString& command)
@@ -57,8 +56,7 @@ int StoreClient::songs()
 {
     const QString answer = send(QStringLiteral("query"));
     bool ok = false;
-    const int count = answer.startsWith(QLatin1String("songs "))
-        ? answer.mid(6).toInt(&ok) : -1;
+    const int count = answer.startsWith(QLatin1String("songs ")) ? answer.mid(6).toInt(&ok) : -1;
     return ok ? count : -1;
 }
 

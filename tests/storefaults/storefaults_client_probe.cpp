@@ -49,8 +49,8 @@ public:
             m_queriesOpen = ok;
             checkReady();
         });
-        connect(UlvoRegistry::instance(), &UlvoRegistry::playlistAdded, this,
-                &Client::checkReady, Qt::QueuedConnection);
+        connect(UlvoRegistry::instance(), &UlvoRegistry::playlistAdded, this, &Client::checkReady,
+                Qt::QueuedConnection);
         m_factory.init();
     }
 
@@ -67,8 +67,8 @@ public:
                 delete playlist;
             say((published ? QStringLiteral("published ") : QStringLiteral("refused ")) + id);
         } else if (verb == QLatin1String("append")) {
-            auto* playlist =
-                qobject_cast<UlvoGeneralSourcePlaylist*>(UlvoRegistry::instance()->playlist(id));
+            auto* playlist = qobject_cast<UlvoGeneralSourcePlaylist*>(
+                UlvoRegistry::instance()->playlist(id));
             if (playlist)
                 PlaylistMaker::append(playlist, titles);
             say((playlist ? QStringLiteral("appended ") : QStringLiteral("unknown ")) + id);
@@ -82,8 +82,7 @@ public:
 private:
     void checkReady()
     {
-        if (m_ready || !m_queriesOpen
-            || UlvoRegistry::instance()->playlists().size() != m_expected)
+        if (m_ready || !m_queriesOpen || UlvoRegistry::instance()->playlists().size() != m_expected)
             return;
         m_ready = true;
         say(QStringLiteral("ready"));
@@ -120,8 +119,8 @@ int main(int argc, char** argv)
         std::string line;
         while (std::getline(std::cin, line)) {
             const QString text = QString::fromStdString(line);
-            QMetaObject::invokeMethod(&client, [&client, text] { client.command(text); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &client, [&client, text] { client.command(text); }, Qt::QueuedConnection);
         }
         QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
     });

@@ -56,10 +56,16 @@ public:
         connect(&m_poll, &QTimer::timeout, this, &Editor::poll);
     }
 
-    void start() { QTimer::singleShot(0, this, &Editor::change); }
+    void start()
+    {
+        QTimer::singleShot(0, this, &Editor::change);
+    }
 
 private:
-    int pick(int count) { return int(m_random() % quint32(qMax(1, count))); }
+    int pick(int count)
+    {
+        return int(m_random() % quint32(qMax(1, count)));
+    }
 
     QStringList titles(int count)
     {
@@ -85,8 +91,8 @@ private:
             say(QStringLiteral("change %1 -").arg(id));
             UlvoShared::instance()->unPublishPlaylist(id);
         } else {
-            auto* playlist =
-                static_cast<UlvoGeneralSourcePlaylist*>(playlists.at(pick(playlists.size())));
+            auto* playlist = static_cast<UlvoGeneralSourcePlaylist*>(
+                playlists.at(pick(playlists.size())));
             edit(playlist, choice);
             // The write follows the coalesced contentsChanged, a later turn.
             say(QStringLiteral("change %1 %2").arg(playlist->id(), lineOf(playlist)));
@@ -160,8 +166,8 @@ int main(int argc, char** argv)
         return true;
     };
     if (!begin()) {
-        QObject::connect(registry, &UlvoRegistry::playlistAdded, &app, [&] { begin(); },
-                         Qt::QueuedConnection);
+        QObject::connect(
+            registry, &UlvoRegistry::playlistAdded, &app, [&] { begin(); }, Qt::QueuedConnection);
     }
     return app.exec();
 }

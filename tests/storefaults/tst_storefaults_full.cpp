@@ -106,8 +106,8 @@ void TestStoreFaultsFull::indexRunRollsBackItsBatch()
         filler.publishedId = QStringLiteral("filler");
         filler.name = QStringLiteral("Filler");
         for (int i = 0; i < freePages * 40; ++i)
-            filler.items.append({ QStringLiteral("http://127.0.0.1:1/filler/%1").arg(i), {}, 0,
-                                  {} });
+            filler.items.append(
+                { QStringLiteral("http://127.0.0.1:1/filler/%1").arg(i), {}, 0, {} });
         QVERIFY(store.savePublishedPlaylist(filler));
         QVERIFY(store.removePublishedPlaylist(filler.publishedId));
     }

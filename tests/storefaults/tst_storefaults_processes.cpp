@@ -167,7 +167,7 @@ QString TestStoreFaultsProcesses::newStore()
 }
 
 QString TestStoreFaultsProcesses::observedOnceStored(const QString& store,
-                                                    const Published& published)
+                                                     const Published& published)
 {
     const QString expected = expectedText(published);
     QElapsedTimer clock;
@@ -284,8 +284,7 @@ void TestStoreFaultsProcesses::writeLockHeldPastTheBusyTimeout()
     const int locked = log.indexOf(QLatin1String("database is locked"));
     const int start = log.lastIndexOf(QLatin1Char('\n'), locked) + 1;
     const QString warning = log.mid(start, log.indexOf(QLatin1Char('\n'), locked) - start);
-    QVERIFY2(warning.contains(store) && warning.contains(QLatin1String("P1")),
-             qPrintable(warning));
+    QVERIFY2(warning.contains(store) && warning.contains(QLatin1String("P1")), qPrintable(warning));
 
     sqlite.write("COMMIT;\n.quit\n");
     QVERIFY(sqlite.waitForFinished(ToolMs));
@@ -325,8 +324,9 @@ void TestStoreFaultsProcesses::editsBesideAnIndexerLoop()
             const QString to = library + (runs % 4 == 1 ? "/two.ogg" : "/one.ogg");
             QFile::rename(from, to);
         }
-        indexer.start(IndexTool, count ? QStringList({ "--store", store, "--count" })
-                                       : QStringList({ "--store", store, library }));
+        indexer.start(IndexTool,
+                      count ? QStringList({ "--store", store, "--count" })
+                            : QStringList({ "--store", store, library }));
     });
     connect(&indexer, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &again,
             [&](int code, QProcess::ExitStatus status) {

@@ -1,8 +1,8 @@
 // A store that can be read but not written: the file or its folder without
 // write permission (run as an ordinary user: root writes anyway), or every
-// connection refusing writes (SQLite's query_only, which holds for root too). Queries still work or fail with a clear message, the
-// published playlists are either refused at opening or their writes fail with
-// a message naming the store, and what was stored stays.
+// connection refusing writes (SQLite's query_only, which holds for root too). Queries still work or
+// fail with a clear message, the published playlists are either refused at opening or their writes
+// fail with a message naming the store, and what was stored stays.
 
 #include "ConnectionFault.h"
 #include "PlainUser.h"
@@ -16,8 +16,8 @@
 #include "UlvoGeneralSourcePlaylist.h"
 #include "UlvoMediaStore.h"
 #include "UlvoPlaylistStore_p.h"
-#include "UlvoTransaction_p.h"
 #include "UlvoTrackerModelFactory.h"
+#include "UlvoTransaction_p.h"
 
 #include <QApplication>
 #include <QDateTime>

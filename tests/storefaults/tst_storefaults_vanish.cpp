@@ -202,13 +202,11 @@ void TestStoreFaultsVanish::garbageFoundByTwoConnectionsAtOnce()
         auto openAndWrite = [&](int n) {
             UlvoMediaStore store;
             --waiting;
-            while (waiting.load() > 0) {
-            }
+            while (waiting.load() > 0) { }
             UlvoStoredPlaylist playlist;
             playlist.publishedId = QStringLiteral("id-%1").arg(n);
             playlist.name = playlist.publishedId;
-            if (!store.open(path, UlvoMediaStore::Writer)
-                || !store.savePublishedPlaylist(playlist))
+            if (!store.open(path, UlvoMediaStore::Writer) || !store.savePublishedPlaylist(playlist))
                 errors[n] << store.lastError();
         };
         std::thread first(openAndWrite, 0);

@@ -44,9 +44,9 @@ private:
         if (level & G_LOG_LEVEL_CRITICAL) {
             QMutexLocker lock(&mutex());
             if (current()) {
-                current()->m_criticals.append(QStringLiteral("%1-CRITICAL: %2")
-                                                  .arg(QString::fromUtf8(domain ? domain : ""),
-                                                       QString::fromUtf8(message)));
+                current()->m_criticals.append(
+                    QStringLiteral("%1-CRITICAL: %2")
+                        .arg(QString::fromUtf8(domain ? domain : ""), QString::fromUtf8(message)));
             }
         }
         g_log_default_handler(domain, level, message, data);
@@ -67,5 +67,5 @@ private:
 };
 
 // Fails the current test when GLib logged a critical.
-#define ULVO_VERIFY_NO_GLIB_CRITICALS(log) \
+#define ULVO_VERIFY_NO_GLIB_CRITICALS(log)                                                         \
     QVERIFY2((log).criticals().isEmpty(), qPrintable((log).criticals().join(QLatin1Char('\n'))))

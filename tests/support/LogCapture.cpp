@@ -38,7 +38,7 @@ void LogCapture::record(QtMsgType type, const QString& text)
     // Messages may come from worker threads; only the lists need the lock.
     QMutexLocker lock(&g_mutex);
     for (LogCapture* capture = g_current; capture; capture = capture->m_outer)
-        capture->m_lines.append({type, text});
+        capture->m_lines.append({ type, text });
 }
 
 QList<LogCapture::Line> LogCapture::lines() const

@@ -15,7 +15,8 @@
 class LogCapture
 {
 public:
-    struct Line {
+    struct Line
+    {
         QtMsgType type;
         QString text;
     };
@@ -51,6 +52,6 @@ private:
 };
 
 // Fails the current test (QVERIFY) when a connect or invoke warning was seen.
-#define ULVO_VERIFY_NO_CONNECT_WARNINGS(capture) \
-    QVERIFY2((capture).connectWarnings().isEmpty(), \
+#define ULVO_VERIFY_NO_CONNECT_WARNINGS(capture)                                                   \
+    QVERIFY2((capture).connectWarnings().isEmpty(),                                                \
              qPrintable((capture).connectWarnings().join(QLatin1Char('\n'))))

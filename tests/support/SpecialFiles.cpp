@@ -15,7 +15,8 @@ constexpr qint64 TenGigabytes = 10LL * 1024 * 1024 * 1024;
 
 bool failed(QString* error, const char* what)
 {
-    *error = QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno)));
+    *error = QStringLiteral("%1: %2").arg(QLatin1String(what),
+                                          QString::fromLocal8Bit(std::strerror(errno)));
     return false;
 }
 

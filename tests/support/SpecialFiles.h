@@ -12,7 +12,10 @@ class SpecialFiles
 public:
     enum Kind { Fifo, LinkToDevZero, Sparse10GB };
 
-    static QList<Kind> all() { return { Fifo, LinkToDevZero, Sparse10GB }; }
+    static QList<Kind> all()
+    {
+        return { Fifo, LinkToDevZero, Sparse10GB };
+    }
     // A test's data: an int column "kind" and a row for each kind.
     static void addRows();
     // For row names: "FIFO", "link to /dev/zero", "sparse 10 GB file".

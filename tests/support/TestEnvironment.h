@@ -16,18 +16,18 @@ constexpr int ExposeMs = 30000;
 // The tests run with the connect-warning guard (ConnectWarningGuard.h) in
 // place, which also watches the test object's and the application's
 // destruction.
-#define ULVO_TEST_MAIN(TestClass) \
-    int main(int argc, char** argv) \
-    { \
-        ulvoPrepareTestEnvironment(); \
-        int result = 0; \
-        { \
-            QApplication app(argc, argv); \
-            app.setAttribute(Qt::AA_Use96Dpi, true); \
-            TestClass tc; \
-            QTEST_SET_MAIN_SOURCE_PATH \
-            result = ConnectWarningGuard::exec(&tc, argc, argv); \
-            ConnectWarningGuard::watchUntilExit(); \
-        } \
-        return ConnectWarningGuard::resultAtExit(result); \
+#define ULVO_TEST_MAIN(TestClass)                                                                  \
+    int main(int argc, char** argv)                                                                \
+    {                                                                                              \
+        ulvoPrepareTestEnvironment();                                                              \
+        int result = 0;                                                                            \
+        {                                                                                          \
+            QApplication app(argc, argv);                                                          \
+            app.setAttribute(Qt::AA_Use96Dpi, true);                                               \
+            TestClass tc;                                                                          \
+            QTEST_SET_MAIN_SOURCE_PATH                                                             \
+            result = ConnectWarningGuard::exec(&tc, argc, argv);                                   \
+            ConnectWarningGuard::watchUntilExit();                                                 \
+        }                                                                                          \
+        return ConnectWarningGuard::resultAtExit(result);                                          \
     }

@@ -78,11 +78,11 @@ void printSummary(const UlvoIndexReport& report, const QString& storePath)
         err << "ulvo-index: cannot write the media index: " << report.writeError << '\n';
     const double seconds = report.elapsedMs / 1000.0;
     out << "Indexed " << report.folders.size() << " folder(s) into " << storePath << " in "
-        << QString::number(seconds, 'f', 1) << " s: " << report.found << " files, "
-        << report.added << " added, " << report.updated << " updated, " << report.unchanged
-        << " unchanged, " << report.removed << " removed, " << report.unreadable.size()
-        << " unreadable (" << report.songs << " songs, " << report.videos << " videos, "
-        << report.playlists << " playlists read)\n";
+        << QString::number(seconds, 'f', 1) << " s: " << report.found << " files, " << report.added
+        << " added, " << report.updated << " updated, " << report.unchanged << " unchanged, "
+        << report.removed << " removed, " << report.unreadable.size() << " unreadable ("
+        << report.songs << " songs, " << report.videos << " videos, " << report.playlists
+        << " playlists read)\n";
 }
 
 // What --help adds below the options: what a command-line user looks for
@@ -107,10 +107,11 @@ int usageError(const QString& message)
     return 2;
 }
 
-struct Options {
+struct Options
+{
     QString storePath;
     bool count = false;
-    int threads = 0;   // one per core
+    int threads = 0; // one per core
     QStringList folders;
 };
 
@@ -120,25 +121,29 @@ struct Options {
 bool parseCommandLine(const QStringList& arguments, Options* options, int* status)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Indexes music, videos and playlist files for the ULVO media framework.\n"
-        "Without DIR, the XDG music and videos folders."));
+    parser.setApplicationDescription(
+        QStringLiteral("Indexes music, videos and playlist files for the ULVO media framework.\n"
+                       "Without DIR, the XDG music and videos folders."));
     // Not addHelpOption(): its --help-all offers Qt's options, which mean
     // nothing to this tool.
     const QCommandLineOption helpOption(QStringList{ QStringLiteral("h"), QStringLiteral("help") },
-        QStringLiteral("Print this help and exit."));
-    const QCommandLineOption versionOption(QStringList{ QStringLiteral("v"),
-                                                        QStringLiteral("version") },
+                                        QStringLiteral("Print this help and exit."));
+    const QCommandLineOption versionOption(
+        QStringList{ QStringLiteral("v"), QStringLiteral("version") },
         QStringLiteral("Print the version and exit."));
     parser.addOption(helpOption);
     parser.addOption(versionOption);
-    const QCommandLineOption storeOption(QStringLiteral("store"),
+    const QCommandLineOption storeOption(
+        QStringLiteral("store"),
         QStringLiteral("The media index (default: $ULVO_STORE, else ulvo/media.db in the "
-                       "user's data folder)."), QStringLiteral("PATH"));
-    const QCommandLineOption countOption(QStringLiteral("count"),
+                       "user's data folder)."),
+        QStringLiteral("PATH"));
+    const QCommandLineOption countOption(
+        QStringLiteral("count"),
         QStringLiteral("Print the number of songs and videos in the index and exit."));
-    const QCommandLineOption threadsOption(QStringLiteral("threads"),
-        QStringLiteral("Reader threads (default: one per core)."), QStringLiteral("N"));
+    const QCommandLineOption threadsOption(
+        QStringLiteral("threads"), QStringLiteral("Reader threads (default: one per core)."),
+        QStringLiteral("N"));
     parser.addOption(storeOption);
     parser.addOption(countOption);
     parser.addOption(threadsOption);
@@ -203,8 +208,9 @@ int main(int argc, char** argv)
     progress.finish();
     printSummary(report, storePath);
     if (report.cancelled) {
-        std::fprintf(stderr, "ulvo-index: interrupted: what was stored so far is kept; files "
-                             "that vanished are dropped by the next run that finishes\n");
+        std::fprintf(stderr,
+                     "ulvo-index: interrupted: what was stored so far is kept; files "
+                     "that vanished are dropped by the next run that finishes\n");
         return InterruptedStatus;
     }
     return report.anythingDone() ? 0 : 1;

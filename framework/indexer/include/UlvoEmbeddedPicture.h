@@ -18,7 +18,10 @@ public:
     QByteArray data;
     QString mimeType; // as the tags give it; may be empty
 
-    bool isNull() const { return data.isEmpty(); }
+    bool isNull() const
+    {
+        return data.isEmpty();
+    }
 
     // Whether the parsed file holds a picture; nothing is copied.
     static bool exists(TagLib::File* file);

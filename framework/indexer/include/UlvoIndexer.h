@@ -32,7 +32,7 @@ public:
 
     void setStorePath(const QString& path);
     void setFolders(const QStringList& folders);
-    void setThreadCount(int threads);  // 0: one per core
+    void setThreadCount(int threads); // 0: one per core
     void setBatchSize(int files);
     void setProgress(Progress progress);
     // Checked between files; a cancelled run stores what it has read.

@@ -122,8 +122,7 @@ void classInit(gpointer klass, gpointer)
     G_OBJECT_CLASS(klass)->finalize = finalize;
     GST_ELEMENT_CLASS(klass)->change_state = changeState;
     gst_element_class_set_static_metadata(GST_ELEMENT_CLASS(klass), "Deferred sink", "Sink",
-                                          "Builds its sink when the stream needs one",
-                                          "ULVO");
+                                          "Builds its sink when the stream needs one", "ULVO");
 }
 
 void instanceInit(GTypeInstance* instance, gpointer)

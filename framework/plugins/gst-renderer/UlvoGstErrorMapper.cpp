@@ -5,7 +5,8 @@ UlvoError UlvoGstErrorMapper::map(const GError* error, Origin origin, const QUrl
     const QString text = error ? withoutPassword(QString::fromUtf8(error->message), uri)
                                : QString();
     const QString message = uri.isEmpty()
-        ? text : QStringLiteral("%1 (%2)").arg(text, uri.toDisplayString());
+        ? text
+        : QStringLiteral("%1 (%2)").arg(text, uri.toDisplayString());
     if (origin == FromVideoSink)
         return UlvoError(UlvoError::NoVideoOutput, message);
     if (origin == FromAudioSink)
@@ -13,8 +14,8 @@ UlvoError UlvoGstErrorMapper::map(const GError* error, Origin origin, const QUrl
     if (!error)
         return UlvoError(UlvoError::UnknownError, message);
 
-    const bool notFound =
-        error->domain == GST_RESOURCE_ERROR && error->code == GST_RESOURCE_ERROR_NOT_FOUND;
+    const bool notFound = error->domain == GST_RESOURCE_ERROR
+        && error->code == GST_RESOURCE_ERROR_NOT_FOUND;
     if (origin == FromSource && isNetworkUri(uri) && !notFound)
         return UlvoError(UlvoError::NetworkError, message);
 

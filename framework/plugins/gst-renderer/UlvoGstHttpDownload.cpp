@@ -45,8 +45,7 @@ QByteArray requestFor(const QUrl& url, bool withCredentials)
 
 QString timeText(int ms)
 {
-    return ms % 1000 == 0 ? QStringLiteral("%1 s").arg(ms / 1000)
-                          : QStringLiteral("%1 ms").arg(ms);
+    return ms % 1000 == 0 ? QStringLiteral("%1 s").arg(ms / 1000) : QStringLiteral("%1 ms").arg(ms);
 }
 
 } // namespace
@@ -162,9 +161,8 @@ void UlvoGstHttpDownload::answered()
     if (status == 401 && retryWithCredentials())
         return;
     if (status < 200 || status >= 300) {
-        fail(ServerRefused, QStringLiteral("the server answered %1 %2")
-                                .arg(status)
-                                .arg(m_response->reason()));
+        fail(ServerRefused,
+             QStringLiteral("the server answered %1 %2").arg(status).arg(m_response->reason()));
         return;
     }
     const QByteArray body = m_response->body();

@@ -21,14 +21,32 @@ public:
     // The connection was closed: a body without a length ends there.
     State finish();
 
-    State state() const { return m_state; }
-    Problem problem() const { return m_problem; }
+    State state() const
+    {
+        return m_state;
+    }
+    Problem problem() const
+    {
+        return m_problem;
+    }
     QString problemText() const;
-    int status() const { return m_status; }
-    QString reason() const { return m_reason; }
+    int status() const
+    {
+        return m_status;
+    }
+    QString reason() const
+    {
+        return m_reason;
+    }
     // The value of a header, by its name in lower case; empty when missing.
-    QByteArray header(const QByteArray& name) const { return m_headers.value(name); }
-    QByteArray body() const { return m_body; }
+    QByteArray header(const QByteArray& name) const
+    {
+        return m_headers.value(name);
+    }
+    QByteArray body() const
+    {
+        return m_body;
+    }
 
 private:
     enum Phase { Head, LengthBody, BodyToClose, ChunkSize, ChunkData, ChunkEnd, Trailer, Done };

@@ -23,7 +23,7 @@
 namespace {
 const qint64 NoSeek = -1;
 const double NoRate = 0.0;
-}
+} // namespace
 
 // The sync handler's and the state thread's way to their pipeline. Cut on
 // the GUI thread before the playbin is let go; whoever posts holds the mutex,
@@ -151,15 +151,14 @@ void UlvoGstPipeline::attachPlaybin()
     m_stateChangesQueued = 0;
     m_playbin = GST_ELEMENT(gst_object_ref_sink(gst_element_factory_make("playbin", nullptr)));
     if (m_sinkFactories.audio) {
-        m_audioSink = GST_ELEMENT(gst_object_ref_sink(
-            UlvoGstDeferredSink::create("ulvo-audio-sink", "audio/x-raw(ANY)",
-                                        m_sinkFactories.audio)));
+        m_audioSink = GST_ELEMENT(gst_object_ref_sink(UlvoGstDeferredSink::create(
+            "ulvo-audio-sink", "audio/x-raw(ANY)", m_sinkFactories.audio)));
         g_object_set(m_playbin, "audio-sink", m_audioSink, nullptr);
         UlvoGstFirstSampleStamp::watch(m_audioSink);
     }
     if (m_sinkFactories.video) {
-        g_object_set(m_playbin, "video-sink",
-                     m_video.installDeferredSink(m_sinkFactories.video), nullptr);
+        g_object_set(m_playbin, "video-sink", m_video.installDeferredSink(m_sinkFactories.video),
+                     nullptr);
     } else {
         m_video.replaceSink(nullptr);
     }
@@ -309,7 +308,7 @@ void UlvoGstPipeline::setTargetState(GstState state)
         effective = GST_STATE_PAUSED;
     requestState(effective);
     const bool watch = state >= GST_STATE_PAUSED && !m_prerolledOnce && !m_live
-                       && !UlvoGstErrorMapper::isNetworkUri(m_uri);
+        && !UlvoGstErrorMapper::isNetworkUri(m_uri);
     if (!watch)
         m_prerollWatchdog->stop();
     else if (!m_prerollWatchdog->isActive())
@@ -330,8 +329,8 @@ bool UlvoGstPipeline::isSettled() const
     GstState current = GST_STATE_VOID_PENDING;
     GstState pending = GST_STATE_VOID_PENDING;
     gst_element_get_state(m_playbin, &current, &pending, 0);
-    return current == m_target && pending == GST_STATE_VOID_PENDING && !isBuffering()
-           && !m_seeking && m_pendingSeek == NoSeek && m_pendingRate == NoRate;
+    return current == m_target && pending == GST_STATE_VOID_PENDING && !isBuffering() && !m_seeking
+        && m_pendingSeek == NoSeek && m_pendingRate == NoRate;
 }
 
 bool UlvoGstPipeline::isSeeking() const
@@ -547,8 +546,9 @@ void UlvoGstPipeline::handleError(GstMessage* message)
     UlvoGstErrorMapper::Origin origin = UlvoGstErrorMapper::FromStream;
     if (m_video.contains(source))
         origin = UlvoGstErrorMapper::FromVideoSink;
-    else if (m_audioSink && (source == GST_OBJECT(m_audioSink)
-                             || gst_object_has_as_ancestor(source, GST_OBJECT(m_audioSink))))
+    else if (m_audioSink
+             && (source == GST_OBJECT(m_audioSink)
+                 || gst_object_has_as_ancestor(source, GST_OBJECT(m_audioSink))))
         origin = UlvoGstErrorMapper::FromAudioSink;
     else if (GST_IS_ELEMENT(source) && GST_OBJECT_FLAG_IS_SET(source, GST_ELEMENT_FLAG_SOURCE))
         origin = UlvoGstErrorMapper::FromSource;

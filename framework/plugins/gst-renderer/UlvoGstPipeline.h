@@ -87,8 +87,8 @@ public:
     bool isSeeking() const;
     bool isBuffering() const;
 
-    qint64 position() const;   // nanoseconds; -1 when unknown
-    qint64 duration() const;   // nanoseconds; -1 when unknown
+    qint64 position() const; // nanoseconds; -1 when unknown
+    qint64 duration() const; // nanoseconds; -1 when unknown
     bool seek(qint64 position);
     // A rate seek from the current position. Returns false when the stream
     // refused the rate (one that cannot seek: a radio stream, a pipe); the

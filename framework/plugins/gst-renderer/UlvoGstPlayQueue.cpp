@@ -25,10 +25,9 @@ bool UlvoGstPlayQueue::setPlaylist(UlvoPlaylist* playlist, bool activate)
     m_playlistItem = UlvoContent();
     m_playlistMode = playlist != nullptr && (activate || m_playlistMode);
     if (playlist) {
-        connect(playlist, &UlvoPlaylist::contentsChanged,
-                this, &UlvoGstPlayQueue::playlistContentsChanged);
-        connect(playlist, &UlvoPlaylist::playModeChanged,
-                this, &UlvoGstPlayQueue::playModeChanged);
+        connect(playlist, &UlvoPlaylist::contentsChanged, this,
+                &UlvoGstPlayQueue::playlistContentsChanged);
+        connect(playlist, &UlvoPlaylist::playModeChanged, this, &UlvoGstPlayQueue::playModeChanged);
         connect(playlist, &QObject::destroyed, this, &UlvoGstPlayQueue::forgetPlaylist);
     }
     return true;

@@ -85,9 +85,9 @@ private:
     QPointer<UlvoPlaylist> m_playlist;
     bool m_playlistMode;
     Place m_place;
-    int m_playlistIndex;   // Place::Item
-    int m_itemPosition;    // Place::Item: its play position when last seen
-    int m_gapPosition;     // Place::Gap
+    int m_playlistIndex; // Place::Item
+    int m_itemPosition; // Place::Item: its play position when last seen
+    int m_gapPosition; // Place::Gap
     UlvoContent m_playlistItem;
     QList<UlvoContent> m_uris;
     int m_uriIndex;

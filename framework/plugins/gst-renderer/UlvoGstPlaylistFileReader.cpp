@@ -44,8 +44,10 @@ UlvoGstPlaylistFileReader::UlvoGstPlaylistFileReader(QObject* parent)
     // More than one: a read held up by its file system must not hold up the next.
     m_workers->setMaxThreadCount(WorkerThreads);
     m_mailbox->reader = this;
-    connect(m_download, &UlvoGstHttpDownload::finished, this, &UlvoGstPlaylistFileReader::downloaded);
-    connect(m_download, &UlvoGstHttpDownload::failed, this, &UlvoGstPlaylistFileReader::downloadFailed);
+    connect(m_download, &UlvoGstHttpDownload::finished, this,
+            &UlvoGstPlaylistFileReader::downloaded);
+    connect(m_download, &UlvoGstHttpDownload::failed, this,
+            &UlvoGstPlaylistFileReader::downloadFailed);
 }
 
 UlvoGstPlaylistFileReader::~UlvoGstPlaylistFileReader()
@@ -81,8 +83,7 @@ void UlvoGstPlaylistFileReader::read(const QUrl& url)
                                              "and http or https addresses are read")
                                   .arg(url.toDisplayString()));
         QMetaObject::invokeMethod(
-            this, [this, request, error]() { deliver(request, {}, error); },
-            Qt::QueuedConnection);
+            this, [this, request, error]() { deliver(request, {}, error); }, Qt::QueuedConnection);
         return;
     }
     parseLater(url, QByteArray(), QUrl(), QString());
@@ -108,9 +109,10 @@ void UlvoGstPlaylistFileReader::setDownloadTimeout(int ms)
 bool UlvoGstPlaylistFileReader::isPlaylistType(const QString& contentType)
 {
     static const char* const types[] = {
-        "audio/x-scpls", "audio/scpls", "audio/x-mpegurl", "audio/mpegurl",
-        "application/x-mpegurl", "application/vnd.apple.mpegurl", "application/xspf+xml",
-        "audio/x-ms-asx", "video/x-ms-asf-plugin", "application/x-wpl",
+        "audio/x-scpls",        "audio/scpls",           "audio/x-mpegurl",
+        "audio/mpegurl",        "application/x-mpegurl", "application/vnd.apple.mpegurl",
+        "application/xspf+xml", "audio/x-ms-asx",        "video/x-ms-asf-plugin",
+        "application/x-wpl",
     };
     const QString type = contentType.trimmed().toLower();
     for (const char* known : types) {
@@ -129,12 +131,12 @@ void UlvoGstPlaylistFileReader::downloaded(const QByteArray& body, const QUrl& s
 void UlvoGstPlaylistFileReader::downloadFailed(int failure, const QString& reason)
 {
     const QString name = m_downloading.toDisplayString();
-    const UlvoError error =
-        failure == UlvoGstHttpDownload::TooLarge
+    const UlvoError error = failure == UlvoGstHttpDownload::TooLarge
         ? UlvoError(UlvoError::PlaylistFileUnreadable,
                     QStringLiteral("The playlist file %1 is %2").arg(name, reason))
-        : UlvoError(failure == UlvoGstHttpDownload::NetworkFailure ? UlvoError::NetworkError
-                                                                   : UlvoError::PlaylistFileUnreadable,
+        : UlvoError(failure == UlvoGstHttpDownload::NetworkFailure
+                        ? UlvoError::NetworkError
+                        : UlvoError::PlaylistFileUnreadable,
                     QStringLiteral("Cannot download the playlist file %1: %2").arg(name, reason));
     deliver(m_request, {}, error);
 }
@@ -148,18 +150,16 @@ void UlvoGstPlaylistFileReader::parseLater(const QUrl& shownAs, const QByteArray
     const std::shared_ptr<Mailbox> mailbox = m_mailbox;
     m_workers->start([mailbox, request, shownAs, body, source, contentType]() {
         const UlvoGstPlaylistParser::Result result = source.isEmpty()
-            ? UlvoGstPlaylistParser::parseFile(shownAs.isLocalFile() ? shownAs.toLocalFile()
-                                                                     : shownAs.path(),
-                                               shownAs)
+            ? UlvoGstPlaylistParser::parseFile(
+                shownAs.isLocalFile() ? shownAs.toLocalFile() : shownAs.path(), shownAs)
             : UlvoGstPlaylistParser::parseDownload(body, source, contentType, shownAs);
         QMutexLocker lock(&mailbox->mutex);
         UlvoGstPlaylistFileReader* reader = mailbox->reader;
         if (!reader)
             return;
         QMetaObject::invokeMethod(
-            reader, [reader, request, result]() {
-                reader->deliver(request, result.entries, result.error);
-            },
+            reader,
+            [reader, request, result]() { reader->deliver(request, result.entries, result.error); },
             Qt::QueuedConnection);
     });
 }

@@ -20,8 +20,9 @@ UlvoGstPlaylistParser::Result converted(const UlvoPlaylistFile::Result& file, co
     const QString name = shownAs.toDisplayString();
     switch (file.outcome) {
     case UlvoPlaylistFile::Unreadable:
-        return failure(UlvoError::PlaylistFileUnreadable,
-                       QStringLiteral("Cannot read the playlist file %1: %2").arg(name, file.problem));
+        return failure(
+            UlvoError::PlaylistFileUnreadable,
+            QStringLiteral("Cannot read the playlist file %1: %2").arg(name, file.problem));
     case UlvoPlaylistFile::NotAPlaylist:
         return failure(UlvoError::PlaylistFileUnreadable,
                        QStringLiteral("Not a playlist file: %1").arg(name));
@@ -60,8 +61,8 @@ UlvoGstPlaylistParser::Result UlvoGstPlaylistParser::parseDownload(const QByteAr
 {
     const QUrl folder = source.adjusted(QUrl::RemoveFilename | QUrl::RemoveQuery
                                         | QUrl::RemoveFragment);
-    UlvoPlaylistFile::Result file =
-        UlvoPlaylistFile::parse(bytes, folder, source.path(), contentType);
+    UlvoPlaylistFile::Result file = UlvoPlaylistFile::parse(bytes, folder, source.path(),
+                                                            contentType);
     const QString name = shownAs.toDisplayString();
     const int listed = file.entries.size();
     QVector<UlvoPlaylistFile::Entry> kept;
@@ -85,11 +86,9 @@ UlvoGstPlaylistParser::Result UlvoGstPlaylistParser::parseDownload(const QByteAr
 bool UlvoGstPlaylistParser::isNetworkScheme(const QString& scheme)
 {
     static const QSet<QString> schemes = {
-        "http", "https", "icy", "icyx",
-        "rtsp", "rtspu", "rtspt", "rtsph", "rtsps", "rtspsu", "rtspst", "rtspsh",
-        "mms", "mmsh", "mmst", "mmsu",
-        "rtmp", "rtmpt", "rtmps", "rtmpe", "rtmfp", "rtmpte", "rtmpts",
-        "rtp", "srtp", "srt", "udp",
+        "http",   "https",  "icy",    "icyx",   "rtsp",   "rtspu", "rtspt", "rtsph", "rtsps",
+        "rtspsu", "rtspst", "rtspsh", "mms",    "mmsh",   "mmst",  "mmsu",  "rtmp",  "rtmpt",
+        "rtmps",  "rtmpe",  "rtmfp",  "rtmpte", "rtmpts", "rtp",   "srtp",  "srt",   "udp",
     };
     return schemes.contains(scheme.toLower());
 }

@@ -15,7 +15,8 @@
 class UlvoGstPlaylistParser
 {
 public:
-    struct Result {
+    struct Result
+    {
         QList<UlvoContent> entries;
         UlvoError error;
     };

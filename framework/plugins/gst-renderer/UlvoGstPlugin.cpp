@@ -27,8 +27,7 @@ bool UlvoGstPlugin::load(UlvoRegistry* registry)
     qDebug() << "UlvoGstPlugin::load";
     GError* error = nullptr;
     if (!gst_is_initialized() && !gst_init_check(nullptr, nullptr, &error)) {
-        qWarning() << "UlvoGstPlugin: GStreamer does not start:"
-                   << (error ? error->message : "");
+        qWarning() << "UlvoGstPlugin: GStreamer does not start:" << (error ? error->message : "");
         g_clear_error(&error);
         return false;
     }

@@ -17,14 +17,14 @@ const QString Autopaint = QStringLiteral("autopaint");
 const QString RenderRectangle = QStringLiteral("render-rectangle");
 const QString PlaybackSpeed = QStringLiteral("playback-speed");
 const QString AutoAdvance = QString::fromLatin1(UlvoRenderer::ULVO_RENDERER_PROPERTY_AUTO_ADVANCE);
-const QString PolicyOverride =
-    QString::fromLatin1(UlvoRenderer::ULVO_RENDERER_PROPERTY_POLICY_OVERRIDE);
+const QString PolicyOverride = QString::fromLatin1(
+    UlvoRenderer::ULVO_RENDERER_PROPERTY_POLICY_OVERRIDE);
 
 // Property names of the sinks that carry the matching renderer properties.
 const char* const SinkColorKey = "colorkey";
 const char* const SinkAutopaint = "autopaint-colorkey";
 const char* const SinkPrerollFrame = "show-preroll-frame";
-}
+} // namespace
 
 UlvoGstProperties::UlvoGstProperties(UlvoGstPipeline* pipeline)
     : m_pipeline(pipeline)
@@ -117,8 +117,7 @@ UlvoGstProperties::Result UlvoGstProperties::setVolume(const QVariant& value, QV
     return Applied;
 }
 
-UlvoGstProperties::Result UlvoGstProperties::setPauseFrame(const QVariant& value,
-                                                           QVariant* applied)
+UlvoGstProperties::Result UlvoGstProperties::setPauseFrame(const QVariant& value, QVariant* applied)
 {
     const Result result = setFlag(&m_pauseFrame, value, applied);
     if (result == Applied)
@@ -148,8 +147,7 @@ UlvoGstProperties::Result UlvoGstProperties::setWindow(const QVariant& value, QV
     return Applied;
 }
 
-UlvoGstProperties::Result UlvoGstProperties::setAutopaint(const QVariant& value,
-                                                          QVariant* applied)
+UlvoGstProperties::Result UlvoGstProperties::setAutopaint(const QVariant& value, QVariant* applied)
 {
     const Result result = setFlag(&m_autopaint, value, applied);
     if (result == Applied)
@@ -157,8 +155,7 @@ UlvoGstProperties::Result UlvoGstProperties::setAutopaint(const QVariant& value,
     return result;
 }
 
-UlvoGstProperties::Result UlvoGstProperties::setRectangle(const QVariant& value,
-                                                          QVariant* applied)
+UlvoGstProperties::Result UlvoGstProperties::setRectangle(const QVariant& value, QVariant* applied)
 {
     QRect rectangle;
     if (!UlvoGstPropertyValue::toRectangle(value, &rectangle))

@@ -38,7 +38,8 @@ bool UlvoGstPropertyValue::toInt(const QVariant& value, int* result)
     if (!isNumber(value) && value.userType() != QMetaType::QString)
         return false;
     const qlonglong number = value.userType() == QMetaType::QString
-        ? value.toString().trimmed().toLongLong(&ok) : value.toLongLong(&ok);
+        ? value.toString().trimmed().toLongLong(&ok)
+        : value.toLongLong(&ok);
     ok = ok && number >= INT_MIN && number <= INT_MAX;
     if (ok)
         *result = int(number);
@@ -51,7 +52,8 @@ bool UlvoGstPropertyValue::toDouble(const QVariant& value, double* result)
         return false;
     bool ok = false;
     const double number = value.userType() == QMetaType::QString
-        ? value.toString().trimmed().toDouble(&ok) : value.toDouble(&ok);
+        ? value.toString().trimmed().toDouble(&ok)
+        : value.toDouble(&ok);
     ok = ok && std::isfinite(number);
     if (ok)
         *result = number;
@@ -64,7 +66,8 @@ bool UlvoGstPropertyValue::toWindowId(const QVariant& value, quintptr* result)
         return false;
     bool ok = false;
     const qulonglong id = value.userType() == QMetaType::QString
-        ? value.toString().trimmed().toULongLong(&ok, 0) : value.toULongLong(&ok);
+        ? value.toString().trimmed().toULongLong(&ok, 0)
+        : value.toULongLong(&ok);
     const bool negative = isNumber(value) && value.toLongLong() < 0;
     ok = ok && !negative;
     if (ok)
@@ -107,8 +110,11 @@ QString UlvoGstPropertyValue::rectangleText(const QRect& rectangle)
 {
     if (rectangle.isNull())
         return QString();
-    return QStringLiteral("%1,%2,%3,%4").arg(rectangle.x()).arg(rectangle.y())
-        .arg(rectangle.width()).arg(rectangle.height());
+    return QStringLiteral("%1,%2,%3,%4")
+        .arg(rectangle.x())
+        .arg(rectangle.y())
+        .arg(rectangle.width())
+        .arg(rectangle.height());
 }
 
 bool UlvoGstPropertyValue::isNumber(const QVariant& value)

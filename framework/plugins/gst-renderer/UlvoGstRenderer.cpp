@@ -8,11 +8,11 @@
 
 #include <QFileInfo>
 
-#include <memory>
 #include <QPointer>
 #include <QTimer>
 #include <QUuid>
 #include <QtDebug>
+#include <memory>
 
 const char* const UlvoGstRenderer::DefaultUuid = "UlvoGstRenderer-0";
 const char* const UlvoGstRenderer::DefaultName = "UlvoGstRenderer";
@@ -35,10 +35,12 @@ UlvoGstPipeline* createPipeline(QObject* parent)
         gst_init(nullptr, nullptr);
     const auto chooser = std::make_shared<UlvoGstSinkChooser>();
     const UlvoGstPipeline::SinkFactories sinks{ [chooser]() { return chooser->makeAudioSink(); },
-                                                [chooser]() { return chooser->makeVideoSink(); } };
+                                                [chooser]() {
+                                                    return chooser->makeVideoSink();
+                                                } };
     return new UlvoGstPipeline(sinks, UlvoGstSinkChooser::windowIdsAreReal(), parent);
 }
-}
+} // namespace
 
 UlvoGstRenderer::UlvoGstRenderer(QObject* parent)
     : UlvoGstRenderer(QString::fromLatin1(DefaultUuid), QString::fromLatin1(DefaultName), parent)
@@ -66,19 +68,18 @@ UlvoGstRenderer::UlvoGstRenderer(const QString& uuid, const QString& name, QObje
     connect(m_pipeline, &UlvoGstPipeline::endOfStream, this, &UlvoGstRenderer::itemEnded);
     connect(m_pipeline, &UlvoGstPipeline::errorOccurred, this, &UlvoGstRenderer::itemFailed);
     connect(m_pipeline, &UlvoGstPipeline::tagsReceived, this, &UlvoGstRenderer::tagsReceived);
-    connect(m_pipeline, &UlvoGstPipeline::durationChanged,
-            this, &UlvoGstRenderer::reportDuration);
-    connect(m_pipeline, &UlvoGstPipeline::bufferingChanged,
-            this, &UlvoGstRenderer::reportBuffering);
+    connect(m_pipeline, &UlvoGstPipeline::durationChanged, this, &UlvoGstRenderer::reportDuration);
+    connect(m_pipeline, &UlvoGstPipeline::bufferingChanged, this,
+            &UlvoGstRenderer::reportBuffering);
     connect(m_pipeline, &UlvoGstPipeline::rateRefused, this, &UlvoGstRenderer::speedRefused);
-    connect(m_reader, &UlvoGstPlaylistFileReader::finished,
-            this, &UlvoGstRenderer::playlistFileRead);
-    connect(m_reader, &UlvoGstPlaylistFileReader::failed,
-            this, &UlvoGstRenderer::playlistFileFailed);
-    connect(&m_queue, &UlvoGstPlayQueue::currentIndexMoved,
-            this, &UlvoGstRenderer::currentIndexMoved);
-    connect(&m_queue, &UlvoGstPlayQueue::playlistDestroyed,
-            this, &UlvoGstRenderer::playlistDestroyed);
+    connect(m_reader, &UlvoGstPlaylistFileReader::finished, this,
+            &UlvoGstRenderer::playlistFileRead);
+    connect(m_reader, &UlvoGstPlaylistFileReader::failed, this,
+            &UlvoGstRenderer::playlistFileFailed);
+    connect(&m_queue, &UlvoGstPlayQueue::currentIndexMoved, this,
+            &UlvoGstRenderer::currentIndexMoved);
+    connect(&m_queue, &UlvoGstPlayQueue::playlistDestroyed, this,
+            &UlvoGstRenderer::playlistDestroyed);
 }
 
 UlvoGstRenderer::~UlvoGstRenderer()
@@ -114,8 +115,7 @@ bool UlvoGstRenderer::play()
     if (m_intent == IntentPlaying)
         return true;
     if (!m_queue.usePlaylist() && !m_queue.hasUris()) {
-        failLater(UlvoError(UlvoError::NoPlaylistAssigned,
-                            QStringLiteral("No playlist assigned")));
+        failLater(UlvoError(UlvoError::NoPlaylistAssigned, QStringLiteral("No playlist assigned")));
         return false;
     }
     if (m_queue.size() == 0) {
@@ -138,8 +138,8 @@ bool UlvoGstRenderer::playUri(const QUrl& uri, int flags)
                             QStringLiteral("Not a valid URI: %1").arg(uri.toString())));
         return false;
     }
-    m_queue.setUris({ UlvoContent(QUuid::createUuid().toString(QUuid::WithoutBraces), playable,
-                                  QString()) });
+    m_queue.setUris(
+        { UlvoContent(QUuid::createUuid().toString(QUuid::WithoutBraces), playable, QString()) });
     startItem(0, IntentPlaying);
     return true;
 }
@@ -273,8 +273,7 @@ bool UlvoGstRenderer::assignPlaylist(UlvoPlaylist* playlist)
     // current playlist whenever it takes the renderer into use, which must not
     // cut short a playback asked for separately (a URL on the command line).
     // The playlist plays on the next play().
-    const bool playsUris = m_reader->isReading()
-        || (!m_queue.playsPlaylist() && m_queue.hasUris());
+    const bool playsUris = m_reader->isReading() || (!m_queue.playsPlaylist() && m_queue.hasUris());
     if (playsUris && m_intent != IntentStopped) {
         m_queue.setPlaylist(playlist, false);
         emit playlistChanged(playlist);

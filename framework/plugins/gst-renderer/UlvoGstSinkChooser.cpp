@@ -3,7 +3,6 @@
 #include <QGuiApplication>
 #include <QtDebug>
 
-
 namespace {
 std::once_flag deviceProbed;
 }
@@ -100,7 +99,7 @@ UlvoGstSinkChooser::Maker UlvoGstSinkChooser::chooseVideo(const QByteArray& desc
 }
 
 UlvoGstSinkChooser::Maker UlvoGstSinkChooser::fromDescription(const char* variable,
-                                                               const QByteArray& description)
+                                                              const QByteArray& description)
 {
     if (description.isEmpty())
         return Maker();
@@ -143,8 +142,7 @@ UlvoGstSinkChooser::Maker UlvoGstSinkChooser::fakeSinkMaker(const char* name)
 // Leaves the element back in NULL, with its floating reference intact.
 bool UlvoGstSinkChooser::reachesReady(GstElement* element)
 {
-    const bool ready = gst_element_set_state(element, GST_STATE_READY)
-        != GST_STATE_CHANGE_FAILURE;
+    const bool ready = gst_element_set_state(element, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
     gst_element_set_state(element, GST_STATE_NULL);
     return ready;
 }

@@ -42,7 +42,8 @@ public:
 private:
     using Maker = std::function<GstElement*()>;
 
-    static GstElement* make(std::once_flag& once, Maker& maker, const std::function<Maker()>& choose);
+    static GstElement* make(std::once_flag& once, Maker& maker,
+                            const std::function<Maker()>& choose);
     static Maker chooseAudio(const QByteArray& description);
     static Maker deviceAudio();
     static Maker probeDeviceAudio();

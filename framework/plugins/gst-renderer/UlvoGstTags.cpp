@@ -2,7 +2,8 @@
 
 QMap<QString, QList<QVariant>> UlvoGstTags::toMetadata(const GstTagList* tags)
 {
-    static const struct {
+    static const struct
+    {
         const char* key;
         const char* tag;
     } names[] = {

@@ -276,8 +276,7 @@ bool UlvoGstVideoOutput::setSinkProperty(const char* name, const QVariant& value
     return applied;
 }
 
-bool UlvoGstVideoOutput::applySinkProperty(GObject* owner, const char* name,
-                                           const QVariant& value)
+bool UlvoGstVideoOutput::applySinkProperty(GObject* owner, const char* name, const QVariant& value)
 {
     GParamSpec* property = g_object_class_find_property(G_OBJECT_GET_CLASS(owner), name);
     if (property->value_type == G_TYPE_BOOLEAN)
@@ -302,8 +301,8 @@ void UlvoGstVideoOutput::applyRenderRectangle(GstElement* overlay)
         gst_video_overlay_set_render_rectangle(GST_VIDEO_OVERLAY(overlay), -1, -1, -1, -1);
         return;
     }
-    gst_video_overlay_set_render_rectangle(GST_VIDEO_OVERLAY(overlay), rectangle.x(),
-                                           rectangle.y(), rectangle.width(), rectangle.height());
+    gst_video_overlay_set_render_rectangle(GST_VIDEO_OVERLAY(overlay), rectangle.x(), rectangle.y(),
+                                           rectangle.width(), rectangle.height());
 }
 
 GstElement* UlvoGstVideoOutput::overlay() const

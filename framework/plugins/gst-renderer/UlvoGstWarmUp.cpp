@@ -13,8 +13,8 @@ namespace {
 // mapped now, they would hold the window's own loading up. A name this
 // machine lacks is passed over.
 const char* const PlaybackPlugins[] = {
-    "coreelements", "playback", "typefindfunctions", "audioconvert", "audioresample",
-    "volume",       "ogg",      "vorbis",            "audioparsers", "wavparse",
+    "coreelements", "playback", "typefindfunctions", "audioconvert", "audioresample", "volume",
+    "ogg",          "vorbis",   "audioparsers",      "wavparse",
 };
 
 } // namespace

@@ -7,8 +7,8 @@
 #include <QDateTime>
 #include <QtDebug>
 
-#define ULVO_SONG_DETAILS \
-    "s.title, s.artist_name, s.album_title, s.duration, s.uri, s.play_count, s.last_played," \
+#define ULVO_SONG_DETAILS                                                                          \
+    "s.title, s.artist_name, s.album_title, s.duration, s.uri, s.play_count, s.last_played,"       \
     " s.art_uri, s.file_mtime, s.file_size"
 #define ULVO_VIDEO_DETAILS "title, file_name, duration, uri"
 
@@ -27,9 +27,8 @@ const char* const PlaylistSql =
     "SELECT p.name, '', COUNT(pi.position), COALESCE(SUM(pi.duration), 0) FROM playlists p"
     " LEFT JOIN playlist_items pi ON pi.playlist_id = p.id WHERE p.id = ?1 GROUP BY p.id";
 // The picture of a container: its first song's that has one.
-const char* const AlbumArtSql =
-    "SELECT art_uri, uri, file_mtime, file_size FROM songs"
-    " WHERE album_id = ?1 AND art_uri <> '' ORDER BY track, id LIMIT 1";
+const char* const AlbumArtSql = "SELECT art_uri, uri, file_mtime, file_size FROM songs"
+                                " WHERE album_id = ?1 AND art_uri <> '' ORDER BY track, id LIMIT 1";
 const char* const ArtistArtSql =
     "SELECT art_uri, uri, file_mtime, file_size FROM songs"
     " WHERE artist_id = ?1 AND art_uri <> '' ORDER BY album_id, track, id LIMIT 1";
@@ -84,8 +83,8 @@ void UlvoTrackerItemDetails::bindKey(UlvoStatement& statement, Key by, const QSt
         statement.bind(1, UlvoMediaStore::canonicalUri(key));
 }
 
-QVariantMap UlvoTrackerItemDetails::song(UlvoMediaStore& store, const UlvoArtCache& cache,
-                                         Key by, const QString& key)
+QVariantMap UlvoTrackerItemDetails::song(UlvoMediaStore& store, const UlvoArtCache& cache, Key by,
+                                         const QString& key)
 {
     UlvoStatement statement = store.database().prepare(
         by == ById ? "SELECT " ULVO_SONG_DETAILS " FROM songs s WHERE s.id = ?1"
@@ -104,8 +103,9 @@ QVariantMap UlvoTrackerItemDetails::song(UlvoMediaStore& store, const UlvoArtCac
         details.insert(QString::fromLatin1("lastPlayed"),
                        QDateTime::fromSecsSinceEpoch(statement.int64(6)).toString(Qt::ISODate));
     }
-    putText(&details, "thumbnail", thumbnail(cache, statement.text(7), statement.text(4),
-                                             statement.int64(8), statement.int64(9)));
+    putText(&details, "thumbnail",
+            thumbnail(cache, statement.text(7), statement.text(4), statement.int64(8),
+                      statement.int64(9)));
     return details;
 }
 
@@ -118,8 +118,7 @@ QVariantMap UlvoTrackerItemDetails::video(UlvoMediaStore& store, Key by, const Q
     QVariantMap details;
     if (statement.step() != UlvoStatement::Row)
         return details;
-    putText(&details, "title",
-            statement.text(0).isEmpty() ? statement.text(1) : statement.text(0));
+    putText(&details, "title", statement.text(0).isEmpty() ? statement.text(1) : statement.text(0));
     if (!statement.isNull(2))
         details.insert(QString::fromLatin1("duration"), statement.integer(2));
     details.insert(QString::fromLatin1("uri"), statement.text(3));

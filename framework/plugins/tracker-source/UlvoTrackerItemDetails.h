@@ -17,8 +17,8 @@ class UlvoStatement;
 class UlvoTrackerItemDetails
 {
 public:
-    static QVariantMap read(UlvoMediaStore& store, const UlvoArtCache& cache,
-                            const QString& itemId, const QString& containerTitle);
+    static QVariantMap read(UlvoMediaStore& store, const UlvoArtCache& cache, const QString& itemId,
+                            const QString& containerTitle);
 
 private:
     enum Key { ById, ByUri };
@@ -27,8 +27,8 @@ private:
     static QVariantMap song(UlvoMediaStore& store, const UlvoArtCache& cache, Key by,
                             const QString& key);
     static QVariantMap video(UlvoMediaStore& store, Key by, const QString& key);
-    static QVariantMap container(UlvoMediaStore& store, const UlvoArtCache& cache,
-                                 const char* sql, const char* artSql, qint64 id);
+    static QVariantMap container(UlvoMediaStore& store, const UlvoArtCache& cache, const char* sql,
+                                 const char* artSql, qint64 id);
     static QString thumbnail(const UlvoArtCache& cache, const QString& artUri,
                              const QString& songUri, qint64 mtime, qint64 size);
 };

@@ -34,12 +34,10 @@ public:
     ~UlvoTrackerSource() override;
 
     bool setSourceProperty(const QString& key, const QVariant& value) override;
-    bool requestSourceProperty(const QString& key, QObject* receiver,
-                               const char* member) override;
+    bool requestSourceProperty(const QString& key, QObject* receiver, const char* member) override;
 
     UlvoBrowseModel* browse(const QString& containerId) override;
-    bool requestItemDetails(const QString& itemId, QObject* receiver,
-                            const char* member) override;
+    bool requestItemDetails(const QString& itemId, QObject* receiver, const char* member) override;
 
 private:
     struct DetailsRequest
@@ -50,8 +48,7 @@ private:
     };
 
     QVariant property(const QString& key) const;
-    UlvoBrowseModel* queryLevel(int queryType, qint64 id, const QString& idPrefix,
-                                bool containers);
+    UlvoBrowseModel* queryLevel(int queryType, qint64 id, const QString& idPrefix, bool containers);
     QString containerTitle(const QString& containerId) const;
     void answerDetails(quint64 ticket, const QVariantMap& details);
 

@@ -46,7 +46,7 @@ public:
         ArtistsWithName = 401,
         MediaWithFileName = 402, // songs and videos, in song columns
         SongsWithTitle = 403,
-        VideosWithName = 404,    // title or file name
+        VideosWithName = 404, // title or file name
         AllVideos = 500
     };
     Q_ENUM(QueryType)
@@ -74,7 +74,8 @@ public:
     void cancel();
     bool isRefreshing() const;
 
-    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex index(int row, int column,
+                      const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex& child) const override;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

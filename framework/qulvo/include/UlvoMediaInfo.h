@@ -18,7 +18,7 @@ public:
     QString uuid() const;
     QUrl uri() const;
     QString title() const;
-    int duration() const;   // whole seconds, 0 when not known
+    int duration() const; // whole seconds, 0 when not known
 
 private:
     QString m_uuid;

@@ -39,8 +39,7 @@ public:
     // "lastPlayed" (local ISO date and time), "songs" (a container's), and
     // "thumbnail", the address (file: or http:) of the item's picture. False,
     // and no answer, when it has nothing to tell (this implementation).
-    virtual bool requestItemDetails(const QString& itemId, QObject* receiver,
-                                    const char* member);
+    virtual bool requestItemDetails(const QString& itemId, QObject* receiver, const char* member);
 
 private:
     QString m_uuid;

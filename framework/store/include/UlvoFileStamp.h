@@ -14,5 +14,8 @@ struct ULVO_STORE_EXPORT UlvoFileStamp
     {
         return mtime == other.mtime && size == other.size;
     }
-    bool operator!=(const UlvoFileStamp& other) const { return !(*this == other); }
+    bool operator!=(const UlvoFileStamp& other) const
+    {
+        return !(*this == other);
+    }
 };

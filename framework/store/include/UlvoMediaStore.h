@@ -85,8 +85,7 @@ public:
     // The same with the items read one at a time (0 to count - 1), so that a
     // long playlist is never copied whole first; `playlist.items` is unused.
     using ItemAt = std::function<UlvoStoredPlaylist::Item(int position)>;
-    bool savePublishedPlaylist(const UlvoStoredPlaylist& playlist, int count,
-                               const ItemAt& itemAt);
+    bool savePublishedPlaylist(const UlvoStoredPlaylist& playlist, int count, const ItemAt& itemAt);
     // One edit of a stored published playlist, in one transaction: its name
     // and how it plays, and from `from` on `removed` items replaced by
     // `count` items read from `itemAt`; the items after them keep their
@@ -100,8 +99,7 @@ public:
     // --- the indexer's side; call inside a transaction ---
     // Every song, video and imported playlist file: its URI (UTF-8, valid
     // during the call only) and stamp. False, with lastError(), on failure.
-    using StampVisitor =
-        std::function<void(const char* uri, int size, const UlvoFileStamp& stamp)>;
+    using StampVisitor = std::function<void(const char* uri, int size, const UlvoFileStamp& stamp)>;
     bool visitFileStamps(const StampVisitor& visit);
     bool putSong(const UlvoSongRecord& song);
     // The same, encoded off the writer's thread. `known`: the index may hold

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "UlvoRowBlock.h"
 #include "UlvoQueryRequest.h"
+#include "UlvoRowBlock.h"
 #include "ulvo_store_export.h"
 
 #include <QStringList>

@@ -18,8 +18,8 @@ class ULVO_STORE_EXPORT UlvoRowBlock
 public:
     enum Kind : char {
         Integer, // shown as a number
-        Text,    // UTF-8 text
-        Time     // seconds since the epoch, shown as local ISO date and time
+        Text, // UTF-8 text
+        Time // seconds since the epoch, shown as local ISO date and time
     };
 
     UlvoRowBlock();

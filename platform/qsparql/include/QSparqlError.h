@@ -8,8 +8,14 @@
 class ULVO_QSPARQL_EXPORT QSparqlError
 {
 public:
-    enum ErrorType { NoError = 0, ConnectionError, StatementError, TransactionError,
-                     BackendError, UnknownError };
+    enum ErrorType {
+        NoError = 0,
+        ConnectionError,
+        StatementError,
+        TransactionError,
+        BackendError,
+        UnknownError
+    };
 
     QSparqlError(const QString& message = QString(), ErrorType type = NoError);
 

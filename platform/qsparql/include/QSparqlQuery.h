@@ -8,11 +8,15 @@
 class ULVO_QSPARQL_EXPORT QSparqlQuery
 {
 public:
-    enum StatementType { SelectStatement = 0, AskStatement, ConstructStatement,
-                         InsertStatement, DeleteStatement };
+    enum StatementType {
+        SelectStatement = 0,
+        AskStatement,
+        ConstructStatement,
+        InsertStatement,
+        DeleteStatement
+    };
 
-    explicit QSparqlQuery(const QString& query = QString(),
-                          StatementType type = SelectStatement);
+    explicit QSparqlQuery(const QString& query = QString(), StatementType type = SelectStatement);
 
     QString query() const;
     void setQuery(const QString& query);

@@ -12,8 +12,7 @@ QString songUri(const QString& title)
     return QStringLiteral("file:///fixture/music/%1.ogg").arg(file);
 }
 
-UlvoSongRecord song(const QString& title, const QString& artist, const QString& album,
-                    int track)
+UlvoSongRecord song(const QString& title, const QString& artist, const QString& album, int track)
 {
     UlvoSongRecord record;
     record.uri = songUri(title);
@@ -51,12 +50,12 @@ QList<UlvoSongRecord> songs()
 
 QStringList ContentStore::mixTitles()
 {
-    return {QStringLiteral("Ilta 2"), QStringLiteral("Blues 1"), QStringLiteral("Aamu 1")};
+    return { QStringLiteral("Ilta 2"), QStringLiteral("Blues 1"), QStringLiteral("Aamu 1") };
 }
 
 QStringList ContentStore::videoFileNames()
 {
-    return {QStringLiteral("clip-a.webm"), QStringLiteral("clip-b.webm")};
+    return { QStringLiteral("clip-a.webm"), QStringLiteral("clip-b.webm") };
 }
 
 bool ContentStore::build(const QString& path, QString* error)
@@ -89,7 +88,7 @@ bool ContentStore::build(const QString& path, QString* error)
     mix.fileUri = QStringLiteral("file:///fixture/music/mix.m3u");
     mix.name = QStringLiteral("Mix");
     for (const QString& title : mixTitles())
-        mix.items.append({songUri(title), title, 0, QString()});
+        mix.items.append({ songUri(title), title, 0, QString() });
     UlvoFileStamp stamp;
     stamp.mtime = 1000;
     stamp.size = 100;

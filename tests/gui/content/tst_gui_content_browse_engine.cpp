@@ -62,22 +62,22 @@ void TestBrowseEngine::sourceModelListsNamesInColumnOne()
     LogCapture log;
 
     // The engine keeps the model it built.
-    QAbstractItemModel* model = m_engine->browseSources({&x, &y, &z});
+    QAbstractItemModel* model = m_engine->browseSources({ &x, &y, &z });
 
     QVERIFY(model);
     QCOMPARE(model->rowCount(), 3);
     QCOMPARE(model->columnCount(), 2);
-    const QStringList names{QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")};
+    const QStringList names{ QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z") };
     for (int row = 0; row < names.size(); ++row) {
         QCOMPARE(model->data(model->index(row, 1), Qt::DisplayRole).toString(), names.at(row));
         QCOMPARE(model->data(model->index(row, 1), Qt::EditRole).toString(), names.at(row));
         QVERIFY(!model->data(model->index(row, 0), Qt::DisplayRole).isValid());
     }
     QVERIFY(log.containsInOrder(
-        {QStringLiteral("QAbstractItemModel* UlvoBrowseController::browseSources"
-                        "(QList<UlvoSource*>)"),
-         QStringLiteral("QStandardItemModel* UlvoBrowseController::generateSourceModel"
-                        "(QList<UlvoSource*>)")}));
+        { QStringLiteral("QAbstractItemModel* UlvoBrowseController::browseSources"
+                         "(QList<UlvoSource*>)"),
+          QStringLiteral("QStandardItemModel* UlvoBrowseController::generateSourceModel"
+                         "(QList<UlvoSource*>)") }));
 }
 
 void TestBrowseEngine::emptySourceListGivesNoResults()
@@ -120,10 +120,11 @@ UlvoBrowseLevel::Item playable(const char* id, const char* text)
 void TestBrowseEngine::descendsIntoContainersAndClimbsBack()
 {
     FakeSource x(QStringLiteral("uuid-x"), QStringLiteral("X"));
-    x.setLevel(QString(), { UlvoBrowseLevel::parentItem(), container("music", "Music"),
-                            playable("song:1", "Loose Song") });
-    x.setLevel(QStringLiteral("music"), { UlvoBrowseLevel::parentItem(),
-                                          playable("song:2", "Deep Song") });
+    x.setLevel(QString(),
+               { UlvoBrowseLevel::parentItem(), container("music", "Music"),
+                 playable("song:1", "Loose Song") });
+    x.setLevel(QStringLiteral("music"),
+               { UlvoBrowseLevel::parentItem(), playable("song:2", "Deep Song") });
     LogCapture log;
     QCOMPARE(texts(m_engine->browseSources({ &x })), QStringList{ "X" });
     QVERIFY(m_engine->showsSources());
@@ -176,8 +177,9 @@ void TestBrowseEngine::cancelStopsTheLevel()
     QVERIFY(!m_engine->isOngoing());
     QCOMPARE(browseButton()->text(), QStringLiteral("Browse"));
     QCOMPARE(texts(level), (QStringList{ "..", "One" }));
-    QVERIFY(log.containsInOrder({ QStringLiteral("UlvoBrowseController::cancelOngoingBrowse"),
-                                  QStringLiteral("void UlvoBrowseController::modelUpdatedSlot()") }));
+    QVERIFY(
+        log.containsInOrder({ QStringLiteral("UlvoBrowseController::cancelOngoingBrowse"),
+                              QStringLiteral("void UlvoBrowseController::modelUpdatedSlot()") }));
     // Clear while ongoing cancels as well, and lets the level go.
     m_engine->browseRootNodeFromSource({ &x }, 0);
     QPointer<FakeBrowseLevel> second = x.lastLevel();

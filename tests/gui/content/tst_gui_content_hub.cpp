@@ -1,9 +1,9 @@
 #include "ContentStore.h"
 #include "GuiProgram.h"
 #include "GuiTestSupport.h"
-#include "ProgramLaunch.h"
 #include "LogCapture.h"
 #include "ModalDialogCloser.h"
+#include "ProgramLaunch.h"
 #include "TestEnvironment.h"
 #include "UlvoGUIMain.h"
 #include "UlvoMainWindow.h"
@@ -51,7 +51,7 @@ private slots:
     void closingTheWindowWhileAQueryStreams();
 
 private:
-    template<typename T> T* widget(const char* name) const
+    template <typename T> T* widget(const char* name) const
     {
         return formChild<T>(m_window, name);
     }
@@ -79,8 +79,7 @@ void TestContentHub::init()
 {
     m_hub = ProgramLaunch::start(nullptr, &m_window);
     QVERIFY(m_window);
-    QTRY_VERIFY_WITH_TIMEOUT(widget<QAbstractButton>("m_query_executeButton")->isEnabled(),
-                             kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(widget<QAbstractButton>("m_query_executeButton")->isEnabled(), kWait);
 }
 
 void TestContentHub::cleanup()
@@ -119,15 +118,13 @@ void TestContentHub::setBlockSizes(int first, int streaming)
     formChild<QSpinBox>(dialog, "m_firstBlockSizeSpinBox")->setValue(first);
     formChild<QSpinBox>(dialog, "m_streamBlockSizeSpinBox")->setValue(streaming);
     formChild<QDialogButtonBox>(dialog, "m_buttonBox")->button(QDialogButtonBox::Ok)->click();
-    QTRY_VERIFY_WITH_TIMEOUT(widget<QAbstractButton>("m_query_executeButton")->isEnabled(),
-                             kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(widget<QAbstractButton>("m_query_executeButton")->isEnabled(), kWait);
 }
 
 UlvoPlaylist* TestContentHub::createCurrentEmptyPlaylist()
 {
-    ModalDialogCloser closer([](QWidget* dialog) {
-        formChild<QAbstractButton>(dialog, "m_okButton")->click();
-    });
+    ModalDialogCloser closer(
+        [](QWidget* dialog) { formChild<QAbstractButton>(dialog, "m_okButton")->click(); });
     widget<QAction>("m_actionCreateNew")->trigger();
     auto* combo = widget<QComboBox>("m_query_playlistCombo");
     if (!QTest::qWaitFor([combo] { return combo->count() > 0; }, kWait))
@@ -216,9 +213,9 @@ void TestContentHub::closingTheWindowWhileAQueryStreams()
     // ended with the hub, and what it queued before is delivered here.
     GuiProgram::drainEvents();
 
-    QVERIFY(log.containsInOrder({QStringLiteral("UlvoGUIMain::~UlvoGUIMain"),
-                                 QStringLiteral("UlvoSourceController::~UlvoSourceController"),
-                                 QStringLiteral("UlvoQueryController::~UlvoQueryController")}));
+    QVERIFY(log.containsInOrder({ QStringLiteral("UlvoGUIMain::~UlvoGUIMain"),
+                                  QStringLiteral("UlvoSourceController::~UlvoSourceController"),
+                                  QStringLiteral("UlvoQueryController::~UlvoQueryController") }));
     QCOMPARE(log.texts(QtWarningMsg), QStringList());
     QCOMPARE(log.texts(QtCriticalMsg), QStringList());
 }

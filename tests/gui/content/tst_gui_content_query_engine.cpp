@@ -191,8 +191,8 @@ bool TestQueryEngine::runQuery(int index)
 bool TestQueryEngine::select(const QString& text)
 {
     QAbstractItemModel* model = view()->model();
-    const QModelIndexList found =
-        model->match(model->index(0, 1), Qt::DisplayRole, text, 1, Qt::MatchExactly);
+    const QModelIndexList found = model->match(model->index(0, 1), Qt::DisplayRole, text, 1,
+                                               Qt::MatchExactly);
     if (found.isEmpty())
         return false;
     view()->setCurrentIndex(found.first());
@@ -213,8 +213,7 @@ void TestQueryEngine::queryIndexSelectsTheQueryType_data()
 
     QTest::newRow("0 All songs") << 0 << int(UlvoTrackerModel::AllSongs) << true;
     QTest::newRow("1 Recently added") << 1 << int(UlvoTrackerModel::RecentlyAddedSongs) << true;
-    QTest::newRow("2 Recently played") << 2 << int(UlvoTrackerModel::RecentlyPlayedSongs)
-                                       << true;
+    QTest::newRow("2 Recently played") << 2 << int(UlvoTrackerModel::RecentlyPlayedSongs) << true;
     QTest::newRow("3 Most played") << 3 << int(UlvoTrackerModel::MostPlayedSongs) << true;
     QTest::newRow("4 All albums") << 4 << int(UlvoTrackerModel::AllAlbums) << false;
     QTest::newRow("5 All artists") << 5 << int(UlvoTrackerModel::AllArtists) << false;
@@ -253,10 +252,10 @@ void TestQueryEngine::queryIndexSelectsTheQueryType()
     }
     QCOMPARE(m_controller->playableItemsInQueryModel(), playable);
     QVERIFY(extendButton()->isEnabled());
-    QVERIFY(log.containsInOrder({QStringLiteral("UlvoSourceController::executeQuery"),
-                                 QStringLiteral("UlvoQueryController::query %1").arg(index),
-                                 QStringLiteral("UlvoMainWindow::showQueryResults"),
-                                 QStringLiteral("UlvoQueryController::modelUpdatedSlot")}));
+    QVERIFY(log.containsInOrder({ QStringLiteral("UlvoSourceController::executeQuery"),
+                                  QStringLiteral("UlvoQueryController::query %1").arg(index),
+                                  QStringLiteral("UlvoMainWindow::showQueryResults"),
+                                  QStringLiteral("UlvoQueryController::modelUpdatedSlot") }));
     ULVO_VERIFY_NO_CONNECT_WARNINGS(log);
 }
 
@@ -324,11 +323,11 @@ void TestQueryEngine::executeCancelFetchRestExecute()
     QCOMPARE(model->rowCount(), ContentStore::SongCount);
     QCOMPARE(resultsLabel(), QStringLiteral("30 results"));
     QVERIFY(extendButton()->isEnabled());
-    QVERIFY(log.containsInOrder({QStringLiteral("UlvoQueryController::query 0"),
-                                 QStringLiteral("UlvoQueryController::cancelOngoingQuery"),
-                                 QStringLiteral("void UlvoQueryController::handleFirstResults()"),
-                                 QStringLiteral("void UlvoQueryController::fetchRest()"),
-                                 QStringLiteral("UlvoQueryController::modelUpdatedSlot")}));
+    QVERIFY(log.containsInOrder({ QStringLiteral("UlvoQueryController::query 0"),
+                                  QStringLiteral("UlvoQueryController::cancelOngoingQuery"),
+                                  QStringLiteral("void UlvoQueryController::handleFirstResults()"),
+                                  QStringLiteral("void UlvoQueryController::fetchRest()"),
+                                  QStringLiteral("UlvoQueryController::modelUpdatedSlot") }));
     QCOMPARE(log.count(QStringLiteral("void UlvoQueryController::handleFirstResults()")), 1);
     ULVO_VERIFY_NO_CONNECT_WARNINGS(log);
 }
@@ -338,8 +337,8 @@ void TestQueryEngine::firstBlockHoldingEverythingCompletes()
     LogCapture log;
     QVERIFY(runQuery(AllSongs));
     QCOMPARE(view()->model()->rowCount(), ContentStore::SongCount);
-    QVERIFY(log.containsInOrder({QStringLiteral("void UlvoQueryController::handleFirstResults()"),
-                                 QStringLiteral("UlvoQueryController::modelUpdatedSlot")}));
+    QVERIFY(log.containsInOrder({ QStringLiteral("void UlvoQueryController::handleFirstResults()"),
+                                  QStringLiteral("UlvoQueryController::modelUpdatedSlot") }));
     QVERIFY(!log.contains(QStringLiteral("void UlvoQueryController::fetchRest()")));
 }
 
@@ -365,7 +364,7 @@ void TestQueryEngine::extendArtistToAlbumsToSongs()
     auto* albums = qobject_cast<UlvoTrackerModel*>(view()->model());
     QVERIFY(albums);
     QCOMPARE(albums->queryType(), UlvoTrackerModel::AlbumsOfArtist);
-    QCOMPARE(columnTexts(albums), (QStringList{QStringLiteral("Aamu"), QStringLiteral("Ilta")}));
+    QCOMPARE(columnTexts(albums), (QStringList{ QStringLiteral("Aamu"), QStringLiteral("Ilta") }));
     QVERIFY(!m_controller->playableItemsInQueryModel());
     QTRY_VERIFY_WITH_TIMEOUT(artists.isNull(), kWait);
 
@@ -376,7 +375,7 @@ void TestQueryEngine::extendArtistToAlbumsToSongs()
     QVERIFY(songs);
     QCOMPARE(songs->queryType(), UlvoTrackerModel::SongsOfAlbum);
     QCOMPARE(columnTexts(songs),
-             (QStringList{QStringLiteral("Ilta 1"), QStringLiteral("Ilta 2")}));
+             (QStringList{ QStringLiteral("Ilta 1"), QStringLiteral("Ilta 2") }));
     QCOMPARE(songs->headerData(0, Qt::Horizontal).toString(), QStringLiteral("songId"));
     QVERIFY(m_controller->playableItemsInQueryModel());
 
@@ -388,13 +387,13 @@ void TestQueryEngine::extendArtistToAlbumsToSongs()
     auto* song = qobject_cast<UlvoTrackerModel*>(view()->model());
     QVERIFY(song);
     QCOMPARE(song->queryType(), UlvoTrackerModel::SongById);
-    QCOMPARE(columnTexts(song), QStringList{QStringLiteral("Ilta 2")});
+    QCOMPARE(columnTexts(song), QStringList{ QStringLiteral("Ilta 2") });
     QCOMPARE(song->data(song->index(0, 0)).toInt(), songId);
 
-    QVERIFY(log.containsInOrder({QStringLiteral("UlvoSourceController::extendQuery"),
-                                 QStringLiteral("UlvoQueryController::extendQuery 0"),
-                                 QStringLiteral("UlvoQueryController::extendQuery 1"),
-                                 QStringLiteral("UlvoQueryController::extendQuery 1")}));
+    QVERIFY(log.containsInOrder({ QStringLiteral("UlvoSourceController::extendQuery"),
+                                  QStringLiteral("UlvoQueryController::extendQuery 0"),
+                                  QStringLiteral("UlvoQueryController::extendQuery 1"),
+                                  QStringLiteral("UlvoQueryController::extendQuery 1") }));
     ULVO_VERIFY_NO_CONNECT_WARNINGS(log);
 }
 
@@ -418,9 +417,9 @@ void TestQueryEngine::nonExtendableSelection_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("messageType");
 
-    QTest::newRow("nothing selected") << int(AllArtists) << QString()
-                                      << QStringLiteral("Please select item to extend!")
-                                      << int(QtWarningMsg);
+    QTest::newRow("nothing selected")
+        << int(AllArtists) << QString() << QStringLiteral("Please select item to extend!")
+        << int(QtWarningMsg);
     QTest::newRow("video selected") << int(AllVideos) << QStringLiteral("clip-a.webm")
                                     << QStringLiteral("Not extendable item!") << int(QtDebugMsg);
 }
@@ -449,7 +448,7 @@ void TestQueryEngine::nonExtendableSelection()
 
 void TestQueryEngine::replacedResultsAreReleased()
 {
-    const QList<int> indexes{AllSongs, AllAlbums, AllArtists, AllPlaylists, AllVideos};
+    const QList<int> indexes{ AllSongs, AllAlbums, AllArtists, AllPlaylists, AllVideos };
     QList<QPointer<QAbstractItemModel>> results;
     for (int run = 0; run < 20; ++run) {
         QVERIFY(runQuery(indexes.at(run % indexes.size())));
@@ -511,8 +510,8 @@ void TestQueryEngine::blockSizes()
 
     const QString values = QStringLiteral("%1 %2").arg(first).arg(streaming);
     QVERIFY(log.containsInOrder(
-        {QStringLiteral("void UlvoSourceController::setNewQueryProperties(int, int) ") + values,
-         QStringLiteral("void UlvoQueryController::setNewQueryProperties(int, int) ") + values}));
+        { QStringLiteral("void UlvoSourceController::setNewQueryProperties(int, int) ") + values,
+          QStringLiteral("void UlvoQueryController::setNewQueryProperties(int, int) ") + values }));
     // A rebuilt factory disables the buttons until it reports readiness.
     QCOMPARE(executeButton()->isEnabled(), !rebuilt);
     QCOMPARE(extendButton()->isEnabled(), !rebuilt);
@@ -592,8 +591,8 @@ void TestQueryEngine::failingQueryShowsItsError()
 
     queryCombo()->setCurrentIndex(AllSongs);
     executeButton()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !formChild<QLabel>(m_window, "m_query_errorLabel")->text().isEmpty(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!formChild<QLabel>(m_window, "m_query_errorLabel")->text().isEmpty(),
+                             kWait);
     QCOMPARE(executeButton()->text(), kExecuteFace);
     QVERIFY(extendButton()->isEnabled());
     QVERIFY(log.contains(QStringLiteral("UlvoMainWindow::updateQueryErrorLabel")));
@@ -631,7 +630,8 @@ void TestQueryEngine::fetchRestOfAVideoResultIsRefused()
 QString TestQueryEngine::restartOnACopy()
 {
     cleanup();
-    const QString copy = m_dir.filePath(QStringLiteral("copy-%1.db").arg(QTest::currentTestFunction()));
+    const QString copy = m_dir.filePath(
+        QStringLiteral("copy-%1.db").arg(QTest::currentTestFunction()));
     QFile::remove(copy);
     if (!QFile::copy(m_storePath, copy))
         return QString();
@@ -650,8 +650,8 @@ QString TestQueryEngine::restartOnACopy()
 
 QString TestQueryEngine::topRowText() const
 {
-    const QModelIndex top = view()->indexAt(QPoint(view()->viewport()->width() / 2,
-                                                   view()->spacing() + 1));
+    const QModelIndex top = view()->indexAt(
+        QPoint(view()->viewport()->width() / 2, view()->spacing() + 1));
     return top.data().toString();
 }
 

@@ -63,7 +63,6 @@ QString expectedLine(const QString& key, const QString& name)
     return QStringLiteral("%1: %1 of %2").arg(key, name);
 }
 
-
 } // namespace
 
 // The source controller over a real window and the registry with fake
@@ -120,7 +119,7 @@ private:
     // playable "Song A" (with details), browsed to from the sources.
     FakeSource* browseToSongs(bool holdLevels = false);
     QStringList browseTexts() const;
-    template<typename T> T* widget(const char* name) const;
+    template <typename T> T* widget(const char* name) const;
 
     QTemporaryDir m_storeDir;
     QPointer<UlvoMainWindow> m_window;
@@ -159,7 +158,7 @@ void TestSourceController::cleanup()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-template<typename T> T* TestSourceController::widget(const char* name) const
+template <typename T> T* TestSourceController::widget(const char* name) const
 {
     return m_window->findChild<T*>(QLatin1String(name));
 }
@@ -226,9 +225,9 @@ void TestSourceController::constructionWiresTheWindow()
     LogCapture log;
     m_window = new UlvoMainWindow(nullptr);
     m_controller = new UlvoSourceController(nullptr, m_window);
-    QVERIFY(log.containsInOrder({QStringLiteral("UlvoSourceController::UlvoSourceController"),
-                                 QStringLiteral("UlvoQueryController::UlvoQueryController"),
-                                 QStringLiteral("UlvoMainWindow::connectSourceSignals")}));
+    QVERIFY(log.containsInOrder({ QStringLiteral("UlvoSourceController::UlvoSourceController"),
+                                  QStringLiteral("UlvoQueryController::UlvoQueryController"),
+                                  QStringLiteral("UlvoMainWindow::connectSourceSignals") }));
     // The factory answers from the event loop; until then nothing can run.
     QVERIFY(!widget<QAbstractButton>("m_query_executeButton")->isEnabled());
     QVERIFY(!widget<QAbstractButton>("m_query_extendButton")->isEnabled());
@@ -251,25 +250,25 @@ void TestSourceController::selectionFlagsFollowRegistryOrder_data()
     QTest::addColumn<QString>("change");
     QTest::addColumn<QList<bool>>("expected");
 
-    const QStringList xz{QStringLiteral("X"), QStringLiteral("Z")};
-    QTest::newRow("X and Z kept") << xz << QString() << QList<bool>{true, false, true};
-    QTest::newRow("cancel resets") << xz << QStringLiteral("cancel")
-                                   << QList<bool>{false, false, false};
-    QTest::newRow("done with none checked") << QStringList() << QString()
-                                            << QList<bool>{false, false, false};
-    QTest::newRow("unchosen source withdrawn") << xz << QStringLiteral("-Y")
-                                               << QList<bool>{true, true};
-    QTest::newRow("first chosen withdrawn") << xz << QStringLiteral("-X")
-                                            << QList<bool>{false, false};
-    QTest::newRow("last chosen withdrawn") << xz << QStringLiteral("-Z")
-                                           << QList<bool>{true, false};
-    QTest::newRow("source added later") << xz << QStringLiteral("+W")
-                                        << QList<bool>{true, false, true, false};
+    const QStringList xz{ QStringLiteral("X"), QStringLiteral("Z") };
+    QTest::newRow("X and Z kept") << xz << QString() << QList<bool>{ true, false, true };
+    QTest::newRow("cancel resets")
+        << xz << QStringLiteral("cancel") << QList<bool>{ false, false, false };
+    QTest::newRow("done with none checked")
+        << QStringList() << QString() << QList<bool>{ false, false, false };
+    QTest::newRow("unchosen source withdrawn")
+        << xz << QStringLiteral("-Y") << QList<bool>{ true, true };
+    QTest::newRow("first chosen withdrawn")
+        << xz << QStringLiteral("-X") << QList<bool>{ false, false };
+    QTest::newRow("last chosen withdrawn")
+        << xz << QStringLiteral("-Z") << QList<bool>{ true, false };
+    QTest::newRow("source added later")
+        << xz << QStringLiteral("+W") << QList<bool>{ true, false, true, false };
     // The Y announced again is another object, at the end of the registry:
     // the entry of the old Y is never met again.
     QTest::newRow("chosen source announced again")
-        << QStringList{QStringLiteral("X"), QStringLiteral("Y")} << QStringLiteral("~Y")
-        << QList<bool>{true, false, false};
+        << QStringList{ QStringLiteral("X"), QStringLiteral("Y") } << QStringLiteral("~Y")
+        << QList<bool>{ true, false, false };
 }
 
 void TestSourceController::selectionFlagsFollowRegistryOrder()
@@ -282,10 +281,10 @@ void TestSourceController::selectionFlagsFollowRegistryOrder()
     QVERIFY(addSource(QStringLiteral("Z")));
     LogCapture log;
 
-    QCOMPARE(runSelection(chosen, true), (QList<bool>{false, false, false}));
+    QCOMPARE(runSelection(chosen, true), (QList<bool>{ false, false, false }));
     const QString name = change.mid(1);
     if (change == QLatin1String("cancel")) {
-        QCOMPARE(runSelection(chosen, false), (QList<bool>{true, false, true}));
+        QCOMPARE(runSelection(chosen, false), (QList<bool>{ true, false, true }));
     } else if (change.startsWith(QLatin1Char('-'))) {
         withdraw(name);
     } else if (change.startsWith(QLatin1Char('+'))) {
@@ -309,9 +308,9 @@ void TestSourceController::propertyWalkAsksEachKeyInTurn_data()
     QTest::addColumn<QStringList>("refused");
 
     QTest::newRow("all answered") << QStringList();
-    QTest::newRow("deviceType refused") << QStringList{QStringLiteral("deviceType")};
+    QTest::newRow("deviceType refused") << QStringList{ QStringLiteral("deviceType") };
     QTest::newRow("first and last refused")
-        << QStringList{QStringLiteral("signIn"), QStringLiteral("supportQuery")};
+        << QStringList{ QStringLiteral("signIn"), QStringLiteral("supportQuery") };
     QTest::newRow("all refused") << kPropertyKeys;
 }
 
@@ -387,12 +386,13 @@ void TestSourceController::withdrawnSourceMidWalkIsNotTouched_data()
 
     // Withdrawn while the first answer is being shown: nothing more is asked.
     QTest::newRow("withdrawn as an answer is shown")
-        << false << QStringList{QStringLiteral("requestSourceProperty(signIn)")};
+        << false << QStringList{ QStringLiteral("requestSourceProperty(signIn)") };
     // Withdrawn after the second request was accepted: that answer still
     // arrives and is shown, and the walk ends there.
     QTest::newRow("withdrawn while an answer is on its way")
-        << true << QStringList{QStringLiteral("requestSourceProperty(signIn)"),
-                               QStringLiteral("requestSourceProperty(signedIn)")};
+        << true
+        << QStringList{ QStringLiteral("requestSourceProperty(signIn)"),
+                        QStringLiteral("requestSourceProperty(signedIn)") };
 }
 
 void TestSourceController::withdrawnSourceMidWalkIsNotTouched()
@@ -405,13 +405,16 @@ void TestSourceController::withdrawnSourceMidWalkIsNotTouched()
     QPointer<FakeSource> guard(source);
     QStringList askedBeforeWithdrawal;
     bool withdrawn = false;
-    connect(propertiesField(), &QTextEdit::textChanged, this, [&] {
-        if (withdrawn || propertyLines().isEmpty())
-            return;
-        withdrawn = true;
-        askedBeforeWithdrawal = source->calls();
-        UlvoRegistry::instance()->removeSource(source->uuid());
-    }, answerOnItsWay ? Qt::QueuedConnection : Qt::DirectConnection);
+    connect(
+        propertiesField(), &QTextEdit::textChanged, this,
+        [&] {
+            if (withdrawn || propertyLines().isEmpty())
+                return;
+            withdrawn = true;
+            askedBeforeWithdrawal = source->calls();
+            UlvoRegistry::instance()->removeSource(source->uuid());
+        },
+        answerOnItsWay ? Qt::QueuedConnection : Qt::DirectConnection);
     LogCapture log;
 
     openSourceProperties();
@@ -472,12 +475,12 @@ void TestSourceController::signInAndOutUseTheSignInKey()
     beta->clearCalls();
 
     m_window->findChild<QAbstractButton*>(button)->click();
-    QCOMPARE(beta->calls(), QStringList{call});
+    QCOMPARE(beta->calls(), QStringList{ call });
     QVERIFY(alpha->calls().isEmpty());
     QCOMPARE(log.count(logLine), 1);
     // Nothing is re-read afterwards.
     QCoreApplication::processEvents();
-    QCOMPARE(beta->calls(), QStringList{call});
+    QCOMPARE(beta->calls(), QStringList{ call });
     ULVO_VERIFY_NO_CONNECT_WARNINGS(log);
 }
 
@@ -568,15 +571,18 @@ QStringList TestSourceController::browseTexts() const
 FakeSource* TestSourceController::browseToSongs(bool holdLevels)
 {
     FakeSource* source = addSource(QStringLiteral("Alpha"));
-    source->setLevel(QString(), { UlvoBrowseLevel::parentItem(), item("music", "Music", true),
-                                  item("song:1", "Song A", false),
-                                  item("song:2", "Song B", false) });
+    source->setLevel(QString(),
+                     { UlvoBrowseLevel::parentItem(), item("music", "Music", true),
+                       item("song:1", "Song A", false), item("song:2", "Song B", false) });
     source->setDetails(QStringLiteral("song:1"),
-                       { { "title", "Song A" }, { "artist", "Ada" }, { "duration", 185 },
+                       { { "title", "Song A" },
+                         { "artist", "Ada" },
+                         { "duration", 185 },
                          { "thumbnail", m_server.url(QStringLiteral("/a.png")) } });
     source->setDetails(QStringLiteral("song:2"), { { "title", "Song B" } });
     source->setHoldLevels(holdLevels);
-    m_server.serve(QStringLiteral("/a.png"), MediaFixtures::png(QSize(16, 16), Qt::blue), "image/png");
+    m_server.serve(QStringLiteral("/a.png"), MediaFixtures::png(QSize(16, 16), Qt::blue),
+                   "image/png");
     auto* browse = widget<QAbstractButton>("m_browse_executeButton");
     auto* view = widget<QListView>("m_browse_resultsView");
     browse->click();
@@ -592,14 +598,13 @@ void TestSourceController::browseWithEmptyView()
     auto* browse = widget<QAbstractButton>("m_browse_executeButton");
     auto* clear = widget<QAbstractButton>("m_browse_clearButton");
     QList<bool> enabledWhileShowing;
-    connect(m_window, &UlvoMainWindow::browseResultsAvailable, this, [&] {
-        enabledWhileShowing << browse->isEnabled() << clear->isEnabled();
-    });
+    connect(m_window, &UlvoMainWindow::browseResultsAvailable, this,
+            [&] { enabledWhileShowing << browse->isEnabled() << clear->isEnabled(); });
     LogCapture log;
 
     browse->click();
 
-    QCOMPARE(enabledWhileShowing, (QList<bool>{false, false}));
+    QCOMPARE(enabledWhileShowing, (QList<bool>{ false, false }));
     QVERIFY(browse->isEnabled());
     QVERIFY(clear->isEnabled());
     QCOMPARE(browseTexts(), (QStringList{ "Alpha", "Beta" }));
@@ -673,9 +678,9 @@ void TestSourceController::clearEmptiesTheBrowseTab()
     QCOMPARE(widget<QLabel>("m_browse_resultsLabel")->text(), QStringLiteral("0 results"));
     QVERIFY(widget<QTextEdit>("m_browse_metadataField")->toPlainText().isEmpty());
     QVERIFY(widget<QLabel>("m_browse_pictureField")->text().isEmpty());
-    QVERIFY(log.containsInOrder({QStringLiteral("void UlvoSourceController::clearBrowseResults()"),
-                                 QStringLiteral("void UlvoBrowseController::clearBrowseResults()"),
-                                 QStringLiteral("UlvoMainWindow::clearBrowseResults")}));
+    QVERIFY(log.containsInOrder({ QStringLiteral("void UlvoSourceController::clearBrowseResults()"),
+                                  QStringLiteral("void UlvoBrowseController::clearBrowseResults()"),
+                                  QStringLiteral("UlvoMainWindow::clearBrowseResults") }));
     QVERIFY(!log.contains(QStringLiteral("UlvoBrowseController::cancelOngoingBrowse")));
     // The next browse starts from the sources again.
     widget<QAbstractButton>("m_browse_executeButton")->click();
@@ -688,8 +693,8 @@ void TestSourceController::activationShowsWhatTheSourceTells_data()
     QTest::addColumn<QString>("lines");
     QTest::addColumn<bool>("picture");
 
-    QTest::newRow("details with a picture") << 2 << "title: Song A\nartist: Ada\nduration: 3:05"
-                                            << true;
+    QTest::newRow("details with a picture")
+        << 2 << "title: Song A\nartist: Ada\nduration: 3:05" << true;
     QTest::newRow("details without a picture") << 3 << "title: Song B" << false;
     QTest::newRow("a source that tells nothing") << 1 << "title: Music" << false;
 }
@@ -713,8 +718,7 @@ void TestSourceController::activationShowsWhatTheSourceTells()
         QTRY_VERIFY_WITH_TIMEOUT(!field->pixmap(Qt::ReturnByValue).isNull(), kWait);
         QVERIFY(log.contains(QStringLiteral("LOADING SUCCESS WAS true")));
     } else {
-        QTRY_COMPARE_WITH_TIMEOUT(field->text(), QStringLiteral("error showing thumbnail"),
-                                  kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(field->text(), QStringLiteral("error showing thumbnail"), kWait);
     }
     QVERIFY(!log.contains(QStringLiteral("browseResultItemActivated loop")));
     ULVO_VERIFY_NO_CONNECT_WARNINGS(log);
@@ -743,8 +747,8 @@ void TestSourceController::activationsWaitForThePicture()
     alpha->setHoldDetails(false);
     emit view->clicked(view->model()->index(3, 1));
     QTRY_COMPARE_WITH_TIMEOUT(metadata->toPlainText(), QStringLiteral("title: Song B"), kWait);
-    QCOMPARE(alpha->calls(), (QStringList{ "requestItemDetails(song:1)",
-                                           "requestItemDetails(song:2)" }));
+    QCOMPARE(alpha->calls(),
+             (QStringList{ "requestItemDetails(song:1)", "requestItemDetails(song:2)" }));
 }
 
 void TestSourceController::thumbnailReachesThePictureField_data()
@@ -763,7 +767,8 @@ void TestSourceController::thumbnailReachesThePictureField()
     QFETCH(int, status);
     QFETCH(QByteArray, body);
     QFETCH(bool, picture);
-    const QString path = QStringLiteral("/thumb-%1").arg(QTest::currentDataTag())
+    const QString path = QStringLiteral("/thumb-%1")
+                             .arg(QTest::currentDataTag())
                              .replace(QLatin1Char(' '), QLatin1Char('-'));
     m_server.answerStatus(path, status, body);
     auto* downloader = m_controller->findChild<UlvoThumbnailDownloader*>();

@@ -1,6 +1,6 @@
+#include "LogCapture.h"
 #include "LoopbackHttpServer.h"
 #include "MediaFixtures.h"
-#include "LogCapture.h"
 #include "TestEnvironment.h"
 #include "UlvoThumbnailDownloader.h"
 

@@ -33,11 +33,14 @@ void TestErrorLogDialog::lineFormat_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("line");
 
-    QTest::newRow("named code") << 2 << "Resource not found" << "Code 2, Resource not found";
-    QTest::newRow("empty text") << 77 << "" << "Code 77, ";
-    QTest::newRow("negative code") << -3 << "x" << "Code -3, x";
-    QTest::newRow("markup and placeholders stay text")
-        << 0 << "<b>bad</b> &amp; %1 %2" << "Code 0, <b>bad</b> &amp; %1 %2";
+    QTest::newRow("named code") << 2 << "Resource not found"
+                                << "Code 2, Resource not found";
+    QTest::newRow("empty text") << 77 << ""
+                                << "Code 77, ";
+    QTest::newRow("negative code") << -3 << "x"
+                                   << "Code -3, x";
+    QTest::newRow("markup and placeholders stay text") << 0 << "<b>bad</b> &amp; %1 %2"
+                                                       << "Code 0, <b>bad</b> &amp; %1 %2";
 }
 
 void TestErrorLogDialog::lineFormat()
@@ -48,7 +51,7 @@ void TestErrorLogDialog::lineFormat()
     UlvoRendererErrorLogDialog dialog(nullptr);
 
     dialog.addError(code, text);
-    QCOMPARE(paragraphs(dialog), QStringList({line}));
+    QCOMPARE(paragraphs(dialog), QStringList({ line }));
 }
 
 void TestErrorLogDialog::linesAccumulateUntilCleared()
@@ -58,7 +61,7 @@ void TestErrorLogDialog::linesAccumulateUntilCleared()
     dialog.addError(4, QStringLiteral("Decode error"));
     dialog.addError(6, QStringLiteral("Playlist file unreadable"));
     QCOMPARE(paragraphs(dialog),
-             QStringList({"Code 4, Decode error", "Code 6, Playlist file unreadable"}));
+             QStringList({ "Code 4, Decode error", "Code 6, Playlist file unreadable" }));
 
     dialog.show();
     QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("m_clearButton")),
@@ -67,7 +70,7 @@ void TestErrorLogDialog::linesAccumulateUntilCleared()
     QVERIFY(dialog.isVisible());
 
     dialog.addError(1, QStringLiteral("Unknown error"));
-    QCOMPARE(paragraphs(dialog), QStringList({"Code 1, Unknown error"}));
+    QCOMPARE(paragraphs(dialog), QStringList({ "Code 1, Unknown error" }));
     QVERIFY(log.texts().filter(QStringLiteral("UlvoRendererErrorLogDialog")).isEmpty());
     ULVO_VERIFY_NO_CONNECT_WARNINGS(log);
 }
@@ -79,13 +82,12 @@ void TestErrorLogDialog::okHidesAndKeepsTheLog()
     dialog.show();
     QSignalSpy accepted(&dialog, &QDialog::accepted);
 
-    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("m_okButton")),
-                      Qt::LeftButton);
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("m_okButton")), Qt::LeftButton);
     QCOMPARE(accepted.count(), 1);
     QVERIFY(!dialog.isVisible());
     dialog.addError(3, QStringLiteral("Unsupported type"));
     QCOMPARE(paragraphs(dialog),
-             QStringList({"Code 2, Resource not found", "Code 3, Unsupported type"}));
+             QStringList({ "Code 2, Resource not found", "Code 3, Unsupported type" }));
 }
 
 ULVO_TEST_MAIN(TestErrorLogDialog)

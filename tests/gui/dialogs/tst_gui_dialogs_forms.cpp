@@ -44,8 +44,7 @@ QSpacerItem* spacerAt(QGridLayout* grid, const QRect& cell)
     return nullptr;
 }
 
-template <typename T>
-T* child(QDialog* dialog, const char* name)
+template <typename T> T* child(QDialog* dialog, const char* name)
 {
     return dialog->findChild<T*>(QLatin1String(name));
 }
@@ -77,21 +76,24 @@ void TestDialogForms::windowProperties_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("modal");
 
-    QTest::newRow("volume") << "VolumeDialog" << "Adjust volume" << QSize(581, 300) << true;
-    QTest::newRow("error log")
-        << "RendererErrorLogDialog" << "Renderer error log" << QSize(628, 300) << true;
-    QTest::newRow("search") << "SearchDialog" << "Search" << QSize(532, 376) << false;
-    QTest::newRow("query properties")
-        << "QueryPropertiesDialog" << "Dialog" << QSize(699, 331) << false;
-    QTest::newRow("source selection")
-        << "SelectSourcesDialog" << "Dialog" << QSize(400, 300) << false;
-    QTest::newRow("source properties")
-        << "SourcePropertiesDialog" << "Source properties" << QSize(632, 338) << true;
-    QTest::newRow("create playlist")
-        << "CreatePlaylistDialog" << "Create new playlist" << QSize(400, 300) << false;
-    QTest::newRow("play uri") << "PlayUriDialog" << "Play uri" << QSize(477, 436) << false;
-    QTest::newRow("select items")
-        << "LoadPluginsDialog" << "Load plugins" << QSize(644, 318) << false;
+    QTest::newRow("volume") << "VolumeDialog"
+                            << "Adjust volume" << QSize(581, 300) << true;
+    QTest::newRow("error log") << "RendererErrorLogDialog"
+                               << "Renderer error log" << QSize(628, 300) << true;
+    QTest::newRow("search") << "SearchDialog"
+                            << "Search" << QSize(532, 376) << false;
+    QTest::newRow("query properties") << "QueryPropertiesDialog"
+                                      << "Dialog" << QSize(699, 331) << false;
+    QTest::newRow("source selection") << "SelectSourcesDialog"
+                                      << "Dialog" << QSize(400, 300) << false;
+    QTest::newRow("source properties") << "SourcePropertiesDialog"
+                                       << "Source properties" << QSize(632, 338) << true;
+    QTest::newRow("create playlist") << "CreatePlaylistDialog"
+                                     << "Create new playlist" << QSize(400, 300) << false;
+    QTest::newRow("play uri") << "PlayUriDialog"
+                              << "Play uri" << QSize(477, 436) << false;
+    QTest::newRow("select items") << "LoadPluginsDialog"
+                                  << "Load plugins" << QSize(644, 318) << false;
 }
 
 void TestDialogForms::windowProperties()
@@ -126,65 +128,63 @@ void TestDialogForms::gridCells_data()
 
     auto row = [](const char* form, const char* widget, const char* className, QRect cell,
                   const char* text, int pointSize, QSize minimumSize = QSize(0, 0)) {
-        QTest::addRow("%s %s", form, widget)
-            << form << widget << className << cell << QString::fromUtf8(text) << pointSize
-            << minimumSize;
+        QTest::addRow("%s %s", form, widget) << form << widget << className << cell
+                                             << QString::fromUtf8(text) << pointSize << minimumSize;
     };
     const QSize button(80, 80);
 
-    row("VolumeDialog", "m_upButton", "QPushButton", {0, 0, 1, 1}, "^", 26, button);
-    row("VolumeDialog", "m_volumeSlider", "QSlider", {1, 0, 1, 4}, "", 20, {250, 250});
-    row("VolumeDialog", "label", "QLabel", {0, 1, 1, 1}, "Current value", 14);
-    row("VolumeDialog", "m_doneButton", "QPushButton", {2, 1, 1, 3}, "Close", 18, button);
-    row("VolumeDialog", "m_volumeField", "QLabel", {0, 2, 1, 1}, "", 18);
-    row("VolumeDialog", "m_downButton", "QPushButton", {0, 3, 1, 1}, "v", 20, button);
+    row("VolumeDialog", "m_upButton", "QPushButton", { 0, 0, 1, 1 }, "^", 26, button);
+    row("VolumeDialog", "m_volumeSlider", "QSlider", { 1, 0, 1, 4 }, "", 20, { 250, 250 });
+    row("VolumeDialog", "label", "QLabel", { 0, 1, 1, 1 }, "Current value", 14);
+    row("VolumeDialog", "m_doneButton", "QPushButton", { 2, 1, 1, 3 }, "Close", 18, button);
+    row("VolumeDialog", "m_volumeField", "QLabel", { 0, 2, 1, 1 }, "", 18);
+    row("VolumeDialog", "m_downButton", "QPushButton", { 0, 3, 1, 1 }, "v", 20, button);
 
-    row("RendererErrorLogDialog", "label", "QLabel", {0, 0, 1, 1}, "Renderer errors:", 14);
-    row("RendererErrorLogDialog", "m_errorLogField", "QTextEdit", {0, 1, 2, 2}, "", 14,
-        {500, 200});
-    row("RendererErrorLogDialog", "m_clearButton", "QPushButton", {2, 1, 1, 1}, "Clear", 16,
+    row("RendererErrorLogDialog", "label", "QLabel", { 0, 0, 1, 1 }, "Renderer errors:", 14);
+    row("RendererErrorLogDialog", "m_errorLogField", "QTextEdit", { 0, 1, 2, 2 }, "", 14,
+        { 500, 200 });
+    row("RendererErrorLogDialog", "m_clearButton", "QPushButton", { 2, 1, 1, 1 }, "Clear", 16,
         button);
-    row("RendererErrorLogDialog", "m_okButton", "QPushButton", {2, 2, 1, 1}, "Ok", 16, button);
+    row("RendererErrorLogDialog", "m_okButton", "QPushButton", { 2, 2, 1, 1 }, "Ok", 16, button);
 
-    row("SearchDialog", "label", "QLabel", {0, 0, 1, 1}, "Search for:", 16);
-    row("SearchDialog", "m_searchTermEdit", "QLineEdit", {1, 0, 2, 2}, "", 18, {200, 100});
-    row("SearchDialog", "label_2", "QLabel", {0, 1, 1, 1}, "(case-sensitive)", 14);
-    row("SearchDialog", "m_searchChoiseCombo", "QComboBox", {0, 2, 3, 1}, "", 20, button);
-    row("SearchDialog", "m_executeButton", "QPushButton", {0, 3, 1, 1}, "Execute", 16, button);
-    row("SearchDialog", "m_cancelButton", "QPushButton", {2, 3, 1, 1}, "Cancel", 16, button);
+    row("SearchDialog", "label", "QLabel", { 0, 0, 1, 1 }, "Search for:", 16);
+    row("SearchDialog", "m_searchTermEdit", "QLineEdit", { 1, 0, 2, 2 }, "", 18, { 200, 100 });
+    row("SearchDialog", "label_2", "QLabel", { 0, 1, 1, 1 }, "(case-sensitive)", 14);
+    row("SearchDialog", "m_searchChoiseCombo", "QComboBox", { 0, 2, 3, 1 }, "", 20, button);
+    row("SearchDialog", "m_executeButton", "QPushButton", { 0, 3, 1, 1 }, "Execute", 16, button);
+    row("SearchDialog", "m_cancelButton", "QPushButton", { 2, 3, 1, 1 }, "Cancel", 16, button);
 
-    row("SelectSourcesDialog", "m_groupBox", "QGroupBox", {0, 0, 4, 1},
+    row("SelectSourcesDialog", "m_groupBox", "QGroupBox", { 0, 0, 4, 1 },
         "Select sources for query", 16);
-    row("SelectSourcesDialog", "m_doneButton", "QPushButton", {0, 1, 1, 1}, "Done", 16, button);
-    row("SelectSourcesDialog", "label", "QLabel", {2, 1, 1, 1},
+    row("SelectSourcesDialog", "m_doneButton", "QPushButton", { 0, 1, 1, 1 }, "Done", 16, button);
+    row("SelectSourcesDialog", "label", "QLabel", { 2, 1, 1, 1 },
         "Note that Cancel \ncloses the dialog and \nresets the selection", 12);
-    row("SelectSourcesDialog", "m_cancelButton", "QPushButton", {3, 1, 1, 1}, "Cancel", 16,
+    row("SelectSourcesDialog", "m_cancelButton", "QPushButton", { 3, 1, 1, 1 }, "Cancel", 16,
         button);
 
-    row("CreatePlaylistDialog", "label", "QLabel", {0, 0, 3, 1}, "Name of the empty playlist:",
-        16);
-    row("CreatePlaylistDialog", "m_nameEdit", "QLineEdit", {0, 1, 3, 1}, "", 18, {200, 80});
-    row("CreatePlaylistDialog", "m_okButton", "QPushButton", {0, 3, 1, 1}, "OK", 16, button);
-    row("CreatePlaylistDialog", "m_cancelButton", "QPushButton", {2, 3, 1, 1}, "Cancel", 16,
+    row("CreatePlaylistDialog", "label", "QLabel", { 0, 0, 3, 1 },
+        "Name of the empty playlist:", 16);
+    row("CreatePlaylistDialog", "m_nameEdit", "QLineEdit", { 0, 1, 3, 1 }, "", 18, { 200, 80 });
+    row("CreatePlaylistDialog", "m_okButton", "QPushButton", { 0, 3, 1, 1 }, "OK", 16, button);
+    row("CreatePlaylistDialog", "m_cancelButton", "QPushButton", { 2, 3, 1, 1 }, "Cancel", 16,
         button);
 
-    row("PlayUriDialog", "label", "QLabel", {0, 0, 1, 1}, "Select object to play:", 14);
-    row("PlayUriDialog", "m_playlistView", "QListWidget", {0, 1, 1, 4}, "", 20, {300, 287});
-    row("PlayUriDialog", "m_playButton", "QPushButton", {1, 1, 1, 1}, "Play uri", 16, button);
-    row("PlayUriDialog", "m_isPlaylistCheckBox", "QCheckBox", {1, 2, 1, 1}, "Is Playlist", 16,
-        {0, 45});
-    row("PlayUriDialog", "m_cancelButton", "QPushButton", {1, 4, 1, 1}, "Cancel", 16, button);
-    row("PlayUriDialog", "m_selectUriComboBox", "QComboBox", {0, 5, 1, 2}, "", 20);
-    row("PlayUriDialog", "m_enterUriButton", "QPushButton", {1, 5, 1, 2}, "Add uri", 16, button);
+    row("PlayUriDialog", "label", "QLabel", { 0, 0, 1, 1 }, "Select object to play:", 14);
+    row("PlayUriDialog", "m_playlistView", "QListWidget", { 0, 1, 1, 4 }, "", 20, { 300, 287 });
+    row("PlayUriDialog", "m_playButton", "QPushButton", { 1, 1, 1, 1 }, "Play uri", 16, button);
+    row("PlayUriDialog", "m_isPlaylistCheckBox", "QCheckBox", { 1, 2, 1, 1 }, "Is Playlist", 16,
+        { 0, 45 });
+    row("PlayUriDialog", "m_cancelButton", "QPushButton", { 1, 4, 1, 1 }, "Cancel", 16, button);
+    row("PlayUriDialog", "m_selectUriComboBox", "QComboBox", { 0, 5, 1, 2 }, "", 20);
+    row("PlayUriDialog", "m_enterUriButton", "QPushButton", { 1, 5, 1, 2 }, "Add uri", 16, button);
 
-    row("LoadPluginsDialog", "m_availableItemsList", "QListWidget", {0, 0, 1, 4}, "", 20,
-        {250, 300});
-    row("LoadPluginsDialog", "m_loadButton", "QPushButton", {1, 0, 1, 1}, "Load", 16, button);
-    row("LoadPluginsDialog", "m_selectedItemsList", "QListWidget", {2, 0, 1, 4}, "", 20,
-        {250, 300});
-    row("LoadPluginsDialog", "m_unloadButton", "QPushButton", {1, 1, 1, 1}, "Unload", 16,
-        button);
-    row("LoadPluginsDialog", "m_doneButton", "QPushButton", {1, 3, 1, 1}, "Done", 16, button);
+    row("LoadPluginsDialog", "m_availableItemsList", "QListWidget", { 0, 0, 1, 4 }, "", 20,
+        { 250, 300 });
+    row("LoadPluginsDialog", "m_loadButton", "QPushButton", { 1, 0, 1, 1 }, "Load", 16, button);
+    row("LoadPluginsDialog", "m_selectedItemsList", "QListWidget", { 2, 0, 1, 4 }, "", 20,
+        { 250, 300 });
+    row("LoadPluginsDialog", "m_unloadButton", "QPushButton", { 1, 1, 1, 1 }, "Unload", 16, button);
+    row("LoadPluginsDialog", "m_doneButton", "QPushButton", { 1, 3, 1, 1 }, "Done", 16, button);
 }
 
 void TestDialogForms::gridCells()
@@ -227,8 +227,8 @@ void TestDialogForms::gridSpacers_data()
     QTest::newRow("create playlist, button row")
         << "CreatePlaylistDialog" << QRect(1, 3, 1, 1) << QSize(207, 77) << true;
     QTest::newRow("play uri") << "PlayUriDialog" << QRect(1, 3, 1, 1) << QSize(20, 213) << false;
-    QTest::newRow("select items")
-        << "LoadPluginsDialog" << QRect(1, 2, 1, 1) << QSize(20, 21) << false;
+    QTest::newRow("select items") << "LoadPluginsDialog" << QRect(1, 2, 1, 1) << QSize(20, 21)
+                                  << false;
 }
 
 void TestDialogForms::gridSpacers()
@@ -258,8 +258,8 @@ void TestDialogForms::boxLayouts_data()
 
     auto row = [](const char* form, const char* widget, const char* layout, int index,
                   const char* text, int pointSize) {
-        QTest::addRow("%s %s", form, widget) << form << widget << layout << index << text
-                                             << pointSize;
+        QTest::addRow("%s %s", form, widget)
+            << form << widget << layout << index << text << pointSize;
     };
     row("QueryPropertiesDialog", "label", "horizontalLayout", 0, "First block size", 28);
     row("QueryPropertiesDialog", "m_firstBlockSizeSpinBox", "horizontalLayout", 2, "", 56);
@@ -317,15 +317,16 @@ void TestDialogForms::widgetSettings()
     QStringList items;
     for (int i = 0; i < kinds->count(); ++i)
         items << kinds->itemText(i);
-    QCOMPARE(items, QStringList({"Album", "Artist", "Filename", "Music piece", "Video",
-                                 "Free text search (YouTube)"}));
+    QCOMPARE(items,
+             QStringList({ "Album", "Artist", "Filename", "Music piece", "Video",
+                           "Free text search (YouTube)" }));
     QCOMPARE(kinds->currentIndex(), 0);
 
     QScopedPointer<QDialog> query(makeDialog(QStringLiteral("QueryPropertiesDialog")));
     QCOMPARE(query->layout(), nullptr);
     QCOMPARE(child<QWidget>(query.data(), "layoutWidget")->geometry(), QRect(10, 10, 680, 313));
     QCOMPARE(child<QLayout>(query.data(), "verticalLayout")->contentsMargins(), QMargins());
-    for (const char* name : {"m_firstBlockSizeSpinBox", "m_streamBlockSizeSpinBox"}) {
+    for (const char* name : { "m_firstBlockSizeSpinBox", "m_streamBlockSizeSpinBox" }) {
         auto* spin = child<QSpinBox>(query.data(), name);
         QCOMPARE(spin->minimum(), 0);
         QCOMPARE(spin->maximum(), 99999);

@@ -1,11 +1,11 @@
 // The main window's operations that host its dialogs, as the controllers
 // call them, and the dialogs the window builds.
 
-#include "ProgramLaunch.h"
 #include "FakeRenderer.h"
 #include "FakeSource.h"
 #include "LogCapture.h"
 #include "ModalDialogCloser.h"
+#include "ProgramLaunch.h"
 #include "TestEnvironment.h"
 #include "TestInputContext.h"
 #include "UlvoGUIMain.h"
@@ -45,8 +45,7 @@
 namespace {
 
 // Widgets are reached by object name, as a tester finds them on screen.
-template <class T>
-T* the(const QObject* parent, const char* name)
+template <class T> T* the(const QObject* parent, const char* name)
 {
     T* child = parent->findChild<T*>(QLatin1String(name));
     if (!child)
@@ -87,8 +86,7 @@ QList<QListWidgetItem*> items(const QStringList& fullStrings)
 
 // Runs `run` while a closer applies `action` to the modal dialog it opens. A
 // closer takes each dialog once, so every modal run gets a closer of its own.
-template <class Run>
-auto whileClosing(const ModalDialogCloser::Action& action, Run run)
+template <class Run> auto whileClosing(const ModalDialogCloser::Action& action, Run run)
 {
     ModalDialogCloser closer(action);
     return run();
@@ -158,10 +156,11 @@ void TestDialogHosting::dialogsAreBuiltInOrderAsChildren()
         if (qobject_cast<QDialog*>(child))
             classes << QString::fromLatin1(child->metaObject()->className());
     }
-    QCOMPARE(classes, QStringList({"UlvoHelpDialog", "UlvoPlaylistDialog", "UlvoPlayUriDialog",
-                                   "UlvoRendererErrorLogDialog", "UlvoSearchDialog",
-                                   "UlvoSourceDialog", "UlvoSourcePropertiesDialog",
-                                   "UlvoVolumeDialog", "UlvoSelectItemsDialog"}));
+    QCOMPARE(
+        classes,
+        QStringList({ "UlvoHelpDialog", "UlvoPlaylistDialog", "UlvoPlayUriDialog",
+                      "UlvoRendererErrorLogDialog", "UlvoSearchDialog", "UlvoSourceDialog",
+                      "UlvoSourcePropertiesDialog", "UlvoVolumeDialog", "UlvoSelectItemsDialog" }));
     QCOMPARE(m_window->findChild<UlvoSelectItemsDialog*>()->windowTitle(),
              QStringLiteral("Load plugins"));
     QVERIFY(m_window->findChildren<QDialog*>().size() == 9);
@@ -198,12 +197,12 @@ void TestDialogHosting::volumeDialogRunsModallyWithTheRenderer()
 
     QCOMPARE(result, int(QDialog::Accepted));
     QCOMPARE(shownValue, QStringLiteral("99"));
-    QCOMPARE(renderer.calls(), QStringList({"setRendererProperty(volume,99)"}));
+    QCOMPARE(renderer.calls(), QStringList({ "setRendererProperty(volume,99)" }));
     QVERIFY(m_log->contains(QStringLiteral("UlvoMainWindow::showAdjustVolumeDialog")));
 
-    const int escaped =
-        whileClosing([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); },
-                     [this] { return m_window->showAdjustVolumeDialog(99, nullptr); });
+    const int escaped = whileClosing(
+        [](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); },
+        [this] { return m_window->showAdjustVolumeDialog(99, nullptr); });
     QCOMPARE(escaped, int(QDialog::Rejected));
 }
 
@@ -259,7 +258,9 @@ void TestDialogHosting::searchStartsFromDefaultsEveryTime()
             click(modal, button);
         };
     };
-    auto run = [this] { return m_window->showSearchDialog(); };
+    auto run = [this] {
+        return m_window->showSearchDialog();
+    };
 
     QCOMPARE(whileClosing(enterAndPress("m_executeButton"), run), int(QDialog::Accepted));
     QString term;
@@ -269,10 +270,10 @@ void TestDialogHosting::searchStartsFromDefaultsEveryTime()
     QCOMPARE(type, 1);
 
     QCOMPARE(whileClosing(enterAndPress("m_cancelButton"), run), int(QDialog::Rejected));
-    QCOMPARE(openedWith, QStringList({"Nightwish/2", "Nightwish/2"}));
-    QVERIFY(m_log->containsInOrder({"UlvoMainWindow::showSearchDialog",
-                                    "UlvoMainWindow::getSearchConditions",
-                                    "UlvoMainWindow::showSearchDialog"}));
+    QCOMPARE(openedWith, QStringList({ "Nightwish/2", "Nightwish/2" }));
+    QVERIFY(m_log->containsInOrder({ "UlvoMainWindow::showSearchDialog",
+                                     "UlvoMainWindow::getSearchConditions",
+                                     "UlvoMainWindow::showSearchDialog" }));
 }
 
 void TestDialogHosting::sourceSelectionIsReadBackEitherWay()
@@ -280,7 +281,7 @@ void TestDialogHosting::sourceSelectionIsReadBackEitherWay()
     FakeSource x(QStringLiteral("ux"), QStringLiteral("X"));
     FakeSource y(QStringLiteral("uy"), QStringLiteral("Y"));
     FakeSource z(QStringLiteral("uz"), QStringLiteral("Z"));
-    const QList<UlvoSource*> sources{&x, &y, &z};
+    const QList<UlvoSource*> sources{ &x, &y, &z };
     QList<QList<bool>> openedWith;
     const char* finish = "m_cancelButton";
     const auto toggleSecondAndFinish = [&](QWidget* modal) {
@@ -293,17 +294,19 @@ void TestDialogHosting::sourceSelectionIsReadBackEitherWay()
         boxes.at(1)->click();
         click(modal, finish);
     };
-    QList<bool> selection{true, false, true};
-    auto run = [&] { return m_window->showSelectSourcesDialog(sources, selection); };
+    QList<bool> selection{ true, false, true };
+    auto run = [&] {
+        return m_window->showSelectSourcesDialog(sources, selection);
+    };
 
     QVERIFY(!whileClosing(toggleSecondAndFinish, run));
-    QCOMPARE(selection, QList<bool>({true, true, true}));
+    QCOMPARE(selection, QList<bool>({ true, true, true }));
 
     finish = "m_doneButton";
-    selection = {false, false, false};
+    selection = { false, false, false };
     QVERIFY(whileClosing(toggleSecondAndFinish, run));
-    QCOMPARE(selection, QList<bool>({false, true, false}));
-    QCOMPARE(openedWith, QList<QList<bool>>({{true, false, true}, {false, false, false}}));
+    QCOMPARE(selection, QList<bool>({ false, true, false }));
+    QCOMPARE(openedWith, QList<QList<bool>>({ { true, false, true }, { false, false, false } }));
 }
 
 void TestDialogHosting::sourcePropertiesConnectionsExistOnce()
@@ -313,12 +316,13 @@ void TestDialogHosting::sourcePropertiesConnectionsExistOnce()
     FakeSource second(QStringLiteral("u2"), QStringLiteral("Second"));
     auto* dialog = m_window->findChild<UlvoSourcePropertiesDialog*>();
 
-    m_window->showSourcePropertiesDialog(&controller, {&first, &second});
+    m_window->showSourcePropertiesDialog(&controller, { &first, &second });
     QVERIFY(dialog->isVisible());
     QVERIFY(dialog->isModal());
-    QCOMPARE(m_log->count(QStringLiteral("UlvoSourceController::invokeGetProperties \"First\"")), 1);
+    QCOMPARE(m_log->count(QStringLiteral("UlvoSourceController::invokeGetProperties \"First\"")),
+             1);
     dialog->accept();
-    m_window->showSourcePropertiesDialog(&controller, {&first, &second});
+    m_window->showSourcePropertiesDialog(&controller, { &first, &second });
     m_window->showSourceProperty(QStringLiteral("signIn"), QStringLiteral("true"));
     m_log->clear();
 
@@ -326,7 +330,8 @@ void TestDialogHosting::sourcePropertiesConnectionsExistOnce()
     click(dialog, "m_signInButton");
     click(dialog, "m_signOutButton");
     QCOMPARE(m_log->count(QStringLiteral("UlvoSourceController::invokeGetProperties")), 1);
-    QVERIFY(m_log->contains(QStringLiteral("UlvoSourceController::invokeGetProperties \"Second\"")));
+    QVERIFY(
+        m_log->contains(QStringLiteral("UlvoSourceController::invokeGetProperties \"Second\"")));
     QCOMPARE(m_log->count(QStringLiteral("void UlvoSourceController::invokeSignIn()")), 1);
     QCOMPARE(m_log->count(QStringLiteral("void UlvoSourceController::invokeSignOut()")), 1);
 
@@ -347,7 +352,9 @@ void TestDialogHosting::createPlaylistCopiesTheNameBack()
         click(modal, finish);
     };
     QString name = QStringLiteral("pl3");
-    auto run = [&] { return m_window->showCreatePlaylistDialog(name); };
+    auto run = [&] {
+        return m_window->showCreatePlaylistDialog(name);
+    };
 
     QVERIFY(whileClosing(typeAndFinish, run));
     QCOMPARE(selectedWhenOpened, QStringLiteral("pl3"));
@@ -406,9 +413,9 @@ void TestDialogHosting::playUri()
     QCOMPARE(played.first().at(1).toString(), contentType);
     if (url.isLocalFile())
         QCOMPARE(QUrl::fromLocalFile(url.toLocalFile()), url);
-    QVERIFY(m_log->containsInOrder({"UlvoMainWindow::showPlayUriDialog",
-                                    "UlvoPlayUriDialog::checkIfItemSelected ",
-                                    "UlvoMainWindow::playUriDialogAccepted"}));
+    QVERIFY(m_log->containsInOrder({ "UlvoMainWindow::showPlayUriDialog",
+                                     "UlvoPlayUriDialog::checkIfItemSelected ",
+                                     "UlvoMainWindow::playUriDialogAccepted" }));
 }
 
 void TestDialogHosting::playUriListIsEmptiedOnEachOpening()
@@ -433,7 +440,7 @@ void TestDialogHosting::playUriListIsEmptiedOnEachOpening()
 
 void TestDialogHosting::loadPluginsDialog()
 {
-    const QList<QListWidgetItem*> selected = items({"/p/libloaded.so"});
+    const QList<QListWidgetItem*> selected = items({ "/p/libloaded.so" });
     int offered = -1;
     ModalDialogCloser done([&](QWidget* modal) {
         auto* available = the<QListWidget>(modal, "m_availableItemsList");
@@ -443,7 +450,7 @@ void TestDialogHosting::loadPluginsDialog()
         click(modal, "m_doneButton");
     });
     const QList<QListWidgetItem*> chosen = m_window->showLoadPluginsDialog(
-        items({"/p/liba.so", "/p/libloaded.so", "/p/libb.so"}), selected);
+        items({ "/p/liba.so", "/p/libloaded.so", "/p/libb.so" }), selected);
     QCOMPARE(offered, 2);
     QCOMPARE(chosen.size(), 2);
     QCOMPARE(chosen.at(0), selected.at(0));
@@ -454,7 +461,7 @@ void TestDialogHosting::loadPluginsDialog()
 void TestDialogHosting::closingTheWindowDuringAModalRun_data()
 {
     QTest::addColumn<QString>("operation");
-    for (const char* operation : {"volume", "search", "sources", "playlist", "plugins"})
+    for (const char* operation : { "volume", "search", "sources", "playlist", "plugins" })
         QTest::newRow(operation) << operation;
 }
 
@@ -466,7 +473,7 @@ void TestDialogHosting::closingTheWindowDuringAModalRun()
     QPointer<UlvoMainWindow> window = m_window.take();
     window->show();
     FakeSource source(QStringLiteral("u1"), QStringLiteral("Only"));
-    QList<bool> selection{true};
+    QList<bool> selection{ true };
     QString name = QStringLiteral("pl1");
 
     ModalDialogCloser closer([window](QWidget*) { window->close(); });
@@ -475,15 +482,15 @@ void TestDialogHosting::closingTheWindowDuringAModalRun()
     } else if (operation == QLatin1String("search")) {
         QCOMPARE(window->showSearchDialog(), int(QDialog::Rejected));
     } else if (operation == QLatin1String("sources")) {
-        QVERIFY(!window->showSelectSourcesDialog({&source}, selection));
-        QCOMPARE(selection, QList<bool>({true}));
+        QVERIFY(!window->showSelectSourcesDialog({ &source }, selection));
+        QCOMPARE(selection, QList<bool>({ true }));
     } else if (operation == QLatin1String("playlist")) {
         QVERIFY(!window->showCreatePlaylistDialog(name));
         QCOMPARE(name, QStringLiteral("pl1"));
     } else {
         // The dialog takes the items; they go with it and the window.
-        const QList<QListWidgetItem*> selected = items({"/p/libloaded.so"});
-        QCOMPARE(window->showLoadPluginsDialog(items({"/p/liba.so"}), selected), selected);
+        const QList<QListWidgetItem*> selected = items({ "/p/libloaded.so" });
+        QCOMPARE(window->showLoadPluginsDialog(items({ "/p/liba.so" }), selected), selected);
     }
     QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 10000);
 }
@@ -523,8 +530,8 @@ void TestDialogHosting::queryPropertiesReachTheSourceController()
     action->trigger();
     action->trigger();
     auto* dialog = window->findChild<UlvoQueryPropertiesDialog*>();
-    QTest::mouseClick(the<QDialogButtonBox>(dialog, "m_buttonBox")
-                          ->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    QTest::mouseClick(the<QDialogButtonBox>(dialog, "m_buttonBox")->button(QDialogButtonBox::Ok),
+                      Qt::LeftButton);
     QCOMPARE(log.count(QStringLiteral("void UlvoSourceController::setNewQueryProperties")), 1);
     ULVO_VERIFY_NO_CONNECT_WARNINGS(log);
     window->close();

@@ -43,7 +43,7 @@ private:
 
 namespace {
 
-template<typename T> T* child(QObject* dialog, const char* name)
+template <typename T> T* child(QObject* dialog, const char* name)
 {
     return dialog->findChild<T*>(QLatin1String(name));
 }
@@ -91,12 +91,12 @@ void TestLazyDialogs::firstCallFindsTheWidgets()
         volume.setVolume(30, &renderer);
         QCOMPARE(volume.volume(), 30);
         QCOMPARE(child<QLabel>(&volume, "m_volumeField")->text(), QStringLiteral("30"));
-        QCOMPARE(renderer.calls(), QStringList({"setRendererProperty(volume,30)"}));
+        QCOMPARE(renderer.calls(), QStringList({ "setRendererProperty(volume,30)" }));
     } else if (dialog == QLatin1String("error log")) {
         UlvoRendererErrorLogDialog log(nullptr);
         log.addError(2, QStringLiteral("Resource not found"));
         QCOMPARE(paragraphs(child<QTextEdit>(&log, "m_errorLogField")),
-                 QStringList({"Code 2, Resource not found"}));
+                 QStringList({ "Code 2, Resource not found" }));
     } else if (dialog == QLatin1String("search")) {
         UlvoSearchDialog search(nullptr, nullptr);
         search.clear();
@@ -107,15 +107,15 @@ void TestLazyDialogs::firstCallFindsTheWidgets()
         FakeSource second(QStringLiteral("u2"), QStringLiteral("Second"));
         UlvoSourceDialog sources(nullptr);
         QCOMPARE(sources.selectedSources(), QList<bool>());
-        sources.setSources({&first, &second}, {false, true});
-        QCOMPARE(sources.selectedSources(), QList<bool>({false, true}));
+        sources.setSources({ &first, &second }, { false, true });
+        QCOMPARE(sources.selectedSources(), QList<bool>({ false, true }));
     } else if (dialog.startsWith(QLatin1String("source properties"))) {
         FakeSource first(QStringLiteral("u1"), QStringLiteral("First"));
         UlvoSourcePropertiesDialog properties(nullptr);
         if (dialog.endsWith(QLatin1String("a line first")))
             properties.showProperty(QStringLiteral("signedIn"), QStringLiteral("false"));
         else
-            properties.setSources({&first});
+            properties.setSources({ &first });
         QVERIFY(properties.isFormBuilt());
         QVERIFY(child<QComboBox>(&properties, "m_sourceCombo"));
     } else if (dialog == QLatin1String("create playlist")) {
@@ -134,8 +134,8 @@ void TestLazyDialogs::firstCallFindsTheWidgets()
         UlvoSelectItemsDialog plugins(QStringLiteral("Load plugins"), nullptr);
         QCOMPARE(plugins.windowTitle(), QStringLiteral("Load plugins"));
         auto* item = new QListWidgetItem(QStringLiteral("/p/libfoo.so"));
-        plugins.setSelectedItems({item}, true);
-        QCOMPARE(plugins.selectedItems(), QList<QListWidgetItem*>({item}));
+        plugins.setSelectedItems({ item }, true);
+        QCOMPARE(plugins.selectedItems(), QList<QListWidgetItem*>({ item }));
         QCOMPARE(item->text(), QStringLiteral("libfoo"));
         // The form's own title gives way to the one the dialog was made with.
         QCOMPARE(plugins.windowTitle(), QStringLiteral("Load plugins"));

@@ -109,10 +109,11 @@ void TestPlayUriDialog::readsHomeUriFileAtConstruction()
     UlvoPlayUriDialog dialog(nullptr);
     dialog.ensureForm();
     QCOMPARE(comboEntries(dialog),
-             QStringList({QString::fromUtf8("file:///home/u/Musiikki/Äänet.ogg"),
-                          QStringLiteral("http://127.0.0.1/list.pls")}));
-    QVERIFY(log.containsInOrder({QStringLiteral("UlvoPlayUriDialog::UlvoPlayUriDialog"),
-                                 QStringLiteral("bool UlvoPlayUriDialog::loadFile(const QString&)")}));
+             QStringList({ QString::fromUtf8("file:///home/u/Musiikki/Äänet.ogg"),
+                           QStringLiteral("http://127.0.0.1/list.pls") }));
+    QVERIFY(log.containsInOrder(
+        { QStringLiteral("UlvoPlayUriDialog::UlvoPlayUriDialog"),
+          QStringLiteral("bool UlvoPlayUriDialog::loadFile(const QString&)") }));
     ULVO_VERIFY_NO_CONNECT_WARNINGS(log);
 }
 
@@ -122,23 +123,24 @@ void TestPlayUriDialog::loadFile_data()
     QTest::addColumn<QStringList>("entries");
 
     QTest::newRow("empty line kept, last line without newline")
-        << QByteArray("a\n\nb") << QStringList({"a", "", "b"});
-    QTest::newRow("CRLF endings") << QByteArray("a\r\nb\r\n") << QStringList({"a", "b"});
+        << QByteArray("a\n\nb") << QStringList({ "a", "", "b" });
+    QTest::newRow("CRLF endings") << QByteArray("a\r\nb\r\n") << QStringList({ "a", "b" });
     QTest::newRow("ASCII URIs as written")
         << QByteArray("file:///tmp/a%20b.ogg\n http://127.0.0.1/x.pls \n")
-        << QStringList({"file:///tmp/a%20b.ogg", " http://127.0.0.1/x.pls "});
+        << QStringList({ "file:///tmp/a%20b.ogg", " http://127.0.0.1/x.pls " });
     QTest::newRow("UTF-8 file name")
         << QByteArray("file:///home/u/Musiikki/\xc3\x84\xc3\xa4net.ogg\n")
-        << QStringList({QString::fromUtf8("file:///home/u/Musiikki/Äänet.ogg")});
-    QTest::newRow("UTF-8 byte order mark dropped")
-        << QByteArray("\xef\xbb\xbf" "a\n") << QStringList({"a"});
+        << QStringList({ QString::fromUtf8("file:///home/u/Musiikki/Äänet.ogg") });
+    QTest::newRow("UTF-8 byte order mark dropped") << QByteArray("\xef\xbb\xbf"
+                                                                 "a\n")
+                                                   << QStringList({ "a" });
     QTest::newRow("invalid UTF-8 replaced, line kept")
-        << QByteArray("a\xff" "b\nc\n")
-        << QStringList({QStringLiteral("a") + QChar(QChar::ReplacementCharacter) + "b", "c"});
-    QTest::newRow("markup stays text")
-        << QByteArray("<b>x</b>\n") << QStringList({"<b>x</b>"});
+        << QByteArray("a\xff"
+                      "b\nc\n")
+        << QStringList({ QStringLiteral("a") + QChar(QChar::ReplacementCharacter) + "b", "c" });
+    QTest::newRow("markup stays text") << QByteArray("<b>x</b>\n") << QStringList({ "<b>x</b>" });
     QTest::newRow("empty file") << QByteArray() << QStringList();
-    QTest::newRow("one empty line") << QByteArray("\n") << QStringList({""});
+    QTest::newRow("one empty line") << QByteArray("\n") << QStringList({ "" });
 }
 
 void TestPlayUriDialog::loadFile()
@@ -162,10 +164,10 @@ void TestPlayUriDialog::loadFileAppendsAndMissingFileKeepsEntries()
     QCOMPARE(fromHome.size(), 2);
 
     QVERIFY(dialog.loadFile(writeFixture("extra\n")));
-    QCOMPARE(comboEntries(dialog), fromHome + QStringList({"extra"}));
+    QCOMPARE(comboEntries(dialog), fromHome + QStringList({ "extra" }));
 
     QVERIFY(!dialog.loadFile(m_home.filePath(QStringLiteral("no-such-file.txt"))));
-    QCOMPARE(comboEntries(dialog), fromHome + QStringList({"extra"}));
+    QCOMPARE(comboEntries(dialog), fromHome + QStringList({ "extra" }));
     QCOMPARE(combo->maximumSize(), QSize(700, 30));
 
     dialog.loadUriFile();
@@ -276,7 +278,7 @@ void TestPlayUriDialog::addUriButtonSkipsEmptyAndRepeats()
     click(add);
     click(add);
     dialog.addUri(QStringLiteral("from-controller"));
-    QCOMPARE(listEntries(dialog), QStringList({"a", "a", "from-controller"}));
+    QCOMPARE(listEntries(dialog), QStringList({ "a", "a", "from-controller" }));
 
     dialog.clearUriList();
     QVERIFY(listEntries(dialog).isEmpty());
@@ -329,8 +331,8 @@ void TestPlayUriDialog::logLineHidesPassword()
     clickEntry(dialog, 0);
 
     click(dialog.findChild<QPushButton*>(QStringLiteral("m_playButton")));
-    QVERIFY(log.contains(QStringLiteral(
-        "UlvoPlayUriDialog::checkIfItemSelected http://user@127.0.0.1/list.pls")));
+    QVERIFY(log.contains(
+        QStringLiteral("UlvoPlayUriDialog::checkIfItemSelected http://user@127.0.0.1/list.pls")));
     QVERIFY(!log.contains(QStringLiteral("secret")));
     QCOMPARE(dialog.selectedUri(), QStringLiteral("http://user:secret@127.0.0.1/list.pls"));
 }

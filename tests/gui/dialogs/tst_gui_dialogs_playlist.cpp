@@ -32,8 +32,8 @@ void TestPlaylistDialog::typingReplacesTheProposedName()
 
     dialog.setText(QStringLiteral("pl4"));
     QCOMPARE(dialog.text(), QStringLiteral("pl4"));
-    QVERIFY(log.containsInOrder({"UlvoPlaylistDialog::UlvoPlaylistDialog",
-                                 "UlvoPlaylistDialog::setText", "UlvoPlaylistDialog::text"}));
+    QVERIFY(log.containsInOrder({ "UlvoPlaylistDialog::UlvoPlaylistDialog",
+                                  "UlvoPlaylistDialog::setText", "UlvoPlaylistDialog::text" }));
     ULVO_VERIFY_NO_CONNECT_WARNINGS(log);
 }
 

@@ -42,8 +42,8 @@ void TestQueryPropertiesDialog::okSendsTheEnteredSizesOncePerPress_data()
     QTest::addColumn<QString>("logLine");
 
     QTest::newRow("untouched") << 0 << 0 << "virtual void UlvoQueryPropertiesDialog::accept() 0 0";
-    QTest::newRow("500 and 2000")
-        << 500 << 2000 << "virtual void UlvoQueryPropertiesDialog::accept() 500 2000";
+    QTest::newRow("500 and 2000") << 500 << 2000
+                                  << "virtual void UlvoQueryPropertiesDialog::accept() 500 2000";
 }
 
 void TestQueryPropertiesDialog::okSendsTheEnteredSizesOncePerPress()
@@ -53,8 +53,8 @@ void TestQueryPropertiesDialog::okSendsTheEnteredSizesOncePerPress()
     QFETCH(QString, logLine);
     LogCapture log;
     UlvoQueryPropertiesDialog dialog(nullptr);
-    QVERIFY(log.contains(QStringLiteral(
-        "UlvoQueryPropertiesDialog::UlvoQueryPropertiesDialog(QWidget*)")));
+    QVERIFY(log.contains(
+        QStringLiteral("UlvoQueryPropertiesDialog::UlvoQueryPropertiesDialog(QWidget*)")));
     QSignalSpy changed(&dialog, &UlvoQueryPropertiesDialog::queryPropertiesChanged);
     QSignalSpy finished(&dialog, &QDialog::finished);
     dialog.show();
@@ -63,7 +63,7 @@ void TestQueryPropertiesDialog::okSendsTheEnteredSizesOncePerPress()
 
     press(dialog, QDialogButtonBox::Ok);
     QCOMPARE(changed.count(), 1);
-    QCOMPARE(changed.first(), QVariantList({first, stream}));
+    QCOMPARE(changed.first(), QVariantList({ first, stream }));
     QVERIFY(!dialog.isVisible());
     QCOMPARE(finished.count(), 0);
     QVERIFY(log.contains(logLine));

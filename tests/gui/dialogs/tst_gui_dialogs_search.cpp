@@ -80,9 +80,9 @@ void TestSearchDialog::lifecycleLogLines()
         dialog.searchTerm();
         dialog.searchItem();
     }
-    QVERIFY(log.containsInOrder({"UlvoSearchDialog::UlvoSearchDialog", "UlvoSearchDialog::clear",
-                                 "UlvoSearchDialog::searchTerm", "UlvoSearchDialog::searchItem",
-                                 "UlvoSearchDialog::~UlvoSearchDialog"}));
+    QVERIFY(log.containsInOrder({ "UlvoSearchDialog::UlvoSearchDialog", "UlvoSearchDialog::clear",
+                                  "UlvoSearchDialog::searchTerm", "UlvoSearchDialog::searchItem",
+                                  "UlvoSearchDialog::~UlvoSearchDialog" }));
     ULVO_VERIFY_NO_CONNECT_WARNINGS(log);
 }
 

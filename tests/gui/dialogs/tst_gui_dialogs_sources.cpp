@@ -78,11 +78,11 @@ void TestSourceDialogs::boxesFillTwoPerRow_data()
     QTest::addColumn<QList<bool>>("flags");
 
     QTest::newRow("none") << QStringList() << QList<bool>();
-    QTest::newRow("one") << QStringList({"A"}) << QList<bool>({true});
-    QTest::newRow("five") << QStringList({"A", "B", "C", "D", "E"})
-                          << QList<bool>({true, false, false, true, true});
-    QTest::newRow("fewer flags than sources") << QStringList({"A", "B", "C"})
-                                              << QList<bool>({true});
+    QTest::newRow("one") << QStringList({ "A" }) << QList<bool>({ true });
+    QTest::newRow("five") << QStringList({ "A", "B", "C", "D", "E" })
+                          << QList<bool>({ true, false, false, true, true });
+    QTest::newRow("fewer flags than sources")
+        << QStringList({ "A", "B", "C" }) << QList<bool>({ true });
 }
 
 void TestSourceDialogs::boxesFillTwoPerRow()
@@ -107,32 +107,35 @@ void TestSourceDialogs::boxesFillTwoPerRow()
         expected << flags.value(i, false);
     }
     QCOMPARE(dialog.selectedSources(), expected);
-    QVERIFY(log.containsInOrder({"UlvoSourceDialog::setSources",
-                                 "UlvoSourceDialog::selectedSources"}));
+    QVERIFY(log.containsInOrder(
+        { "UlvoSourceDialog::setSources", "UlvoSourceDialog::selectedSources" }));
 }
 
 void TestSourceDialogs::refillLeavesOnlyTheNewBoxes()
 {
-    Sources five({"A", "B", "C", "D", "E"});
-    Sources two({"X", "Y"});
+    Sources five({ "A", "B", "C", "D", "E" });
+    Sources two({ "X", "Y" });
     UlvoSourceDialog dialog(nullptr);
-    dialog.setSources(five.list(), {true, true, true, true, true});
+    dialog.setSources(five.list(), { true, true, true, true, true });
 
-    dialog.setSources(two.list(), {false, true});
+    dialog.setSources(two.list(), { false, true });
     QCOMPARE(boxesIn(dialog).size(), 2);
     QCOMPARE(dialog.findChildren<QCheckBox*>().size(), 2);
-    QCOMPARE(dialog.selectedSources(), QList<bool>({false, true}));
+    QCOMPARE(dialog.selectedSources(), QList<bool>({ false, true }));
     QCOMPARE(qobject_cast<QGridLayout*>(
                  dialog.findChild<QGroupBox*>(QStringLiteral("m_groupBox"))->layout())
-                 ->itemAtPosition(0, 0)->widget()->property("text").toString(),
+                 ->itemAtPosition(0, 0)
+                 ->widget()
+                 ->property("text")
+                 .toString(),
              QStringLiteral("X"));
 }
 
 void TestSourceDialogs::namesAreShownLiterally()
 {
-    Sources sources({"Rock &Roll"});
+    Sources sources({ "Rock &Roll" });
     UlvoSourceDialog dialog(nullptr);
-    dialog.setSources(sources.list(), {false});
+    dialog.setSources(sources.list(), { false });
 
     QCheckBox* box = boxesIn(dialog).first();
     QCOMPARE(box->text(), QStringLiteral("Rock &&Roll"));
@@ -146,9 +149,9 @@ void TestSourceDialogs::namesAreShownLiterally()
 
 void TestSourceDialogs::selectionIsReadBackAfterCancel()
 {
-    Sources sources({"X", "Y", "Z"});
+    Sources sources({ "X", "Y", "Z" });
     UlvoSourceDialog dialog(nullptr);
-    dialog.setSources(sources.list(), {true, false, true});
+    dialog.setSources(sources.list(), { true, false, true });
 
     ModalDialogCloser closer([](QWidget* modal) {
         modal->findChild<QGroupBox*>()->findChildren<QCheckBox*>().at(1)->click();
@@ -156,13 +159,13 @@ void TestSourceDialogs::selectionIsReadBackAfterCancel()
                           Qt::LeftButton);
     });
     QCOMPARE(dialog.exec(), int(QDialog::Rejected));
-    QCOMPARE(dialog.selectedSources(), QList<bool>({true, true, true}));
+    QCOMPARE(dialog.selectedSources(), QList<bool>({ true, true, true }));
 }
 
 void TestSourceDialogs::fillingSelectsTheFirstSourceAfterClearingTheField()
 {
     LogCapture log;
-    Sources sources({"Tracker", "Other"});
+    Sources sources({ "Tracker", "Other" });
     UlvoSourcePropertiesDialog dialog(nullptr);
     dialog.ensureForm();
     auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("m_sourceCombo"));
@@ -189,17 +192,16 @@ void TestSourceDialogs::fillingSelectsTheFirstSourceAfterClearingTheField()
 
 void TestSourceDialogs::pickingAnotherSourceClearsBeforeAsking()
 {
-    Sources sources({"Tracker", "Other"});
+    Sources sources({ "Tracker", "Other" });
     UlvoSourcePropertiesDialog dialog(nullptr);
     dialog.setSources(sources.list());
     dialog.showProperty(QStringLiteral("signIn"), QStringLiteral("false"));
     QStringList linesWhenAsked;
     QString askedFor;
-    connect(&dialog, &UlvoSourcePropertiesDialog::getProperties, this,
-            [&](const QString& source) {
-                askedFor = source;
-                linesWhenAsked = propertyLines(dialog);
-            });
+    connect(&dialog, &UlvoSourcePropertiesDialog::getProperties, this, [&](const QString& source) {
+        askedFor = source;
+        linesWhenAsked = propertyLines(dialog);
+    });
 
     dialog.findChild<QComboBox*>(QStringLiteral("m_sourceCombo"))->setCurrentIndex(1);
     QCOMPARE(askedFor, QStringLiteral("Other"));
@@ -214,12 +216,12 @@ void TestSourceDialogs::linesAccumulateInArrivalOrder()
     dialog.showProperty(QStringLiteral("modelURL"), QStringLiteral("<a href=x>%1</a>"));
 
     QCOMPARE(propertyLines(dialog),
-             QStringList({"signIn: true", "deviceType: ", "modelURL: <a href=x>%1</a>"}));
+             QStringList({ "signIn: true", "deviceType: ", "modelURL: <a href=x>%1</a>" }));
 }
 
 void TestSourceDialogs::signButtonsOnlyEmit()
 {
-    Sources sources({"Tracker"});
+    Sources sources({ "Tracker" });
     UlvoSourcePropertiesDialog dialog(nullptr);
     dialog.setSources(sources.list());
     dialog.showProperty(QStringLiteral("signedIn"), QStringLiteral("false"));
@@ -235,7 +237,7 @@ void TestSourceDialogs::signButtonsOnlyEmit()
     QCOMPARE(signIn.count(), 1);
     QCOMPARE(signOut.count(), 1);
     QCOMPARE(asked.count(), 0);
-    QCOMPARE(propertyLines(dialog), QStringList({"signedIn: false"}));
+    QCOMPARE(propertyLines(dialog), QStringList({ "signedIn: false" }));
 }
 
 void TestSourceDialogs::doneHidesTheDialog()
@@ -249,8 +251,8 @@ void TestSourceDialogs::doneHidesTheDialog()
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
     }
-    QVERIFY(log.containsInOrder({"UlvoSourcePropertiesDialog::UlvoSourcePropertiesDialog",
-                                 "UlvoSourcePropertiesDialog::~UlvoSourcePropertiesDialog"}));
+    QVERIFY(log.containsInOrder({ "UlvoSourcePropertiesDialog::UlvoSourcePropertiesDialog",
+                                  "UlvoSourcePropertiesDialog::~UlvoSourcePropertiesDialog" }));
 }
 
 ULVO_TEST_MAIN(TestSourceDialogs)

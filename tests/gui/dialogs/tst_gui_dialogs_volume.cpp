@@ -54,18 +54,18 @@ void TestVolumeDialog::changesAreClampedAndSentOnce_data()
                              << "UlvoVolumeDialog::increase 99";
     QTest::newRow("v at 0") << 0 << "down" << 0 << 0 << QStringList()
                             << "UlvoVolumeDialog::decrease 0";
-    QTest::newRow("^ at 40") << 40 << "up" << 0 << 41 << QStringList({"41"})
+    QTest::newRow("^ at 40") << 40 << "up" << 0 << 41 << QStringList({ "41" })
                              << "UlvoVolumeDialog::updateVolumeField 41";
-    QTest::newRow("v at 40") << 40 << "down" << 0 << 39 << QStringList({"39"})
+    QTest::newRow("v at 40") << 40 << "down" << 0 << 39 << QStringList({ "39" })
                              << "UlvoVolumeDialog::decrease 40";
-    QTest::newRow("opened with 100") << 40 << "open" << 100 << 99 << QStringList({"99"})
-                                     << "UlvoVolumeDialog::setVolume";
-    QTest::newRow("opened with 100 at 99") << 99 << "open" << 100 << 99 << QStringList()
-                                           << "UlvoVolumeDialog::setVolume";
-    QTest::newRow("opened with the slider's value") << 40 << "open" << 40 << 40 << QStringList()
-                                                    << "UlvoVolumeDialog::setVolume";
-    QTest::newRow("opened with -5") << 40 << "open" << -5 << 0 << QStringList({"0"})
-                                    << "UlvoVolumeDialog::setVolume";
+    QTest::newRow("opened with 100")
+        << 40 << "open" << 100 << 99 << QStringList({ "99" }) << "UlvoVolumeDialog::setVolume";
+    QTest::newRow("opened with 100 at 99")
+        << 99 << "open" << 100 << 99 << QStringList() << "UlvoVolumeDialog::setVolume";
+    QTest::newRow("opened with the slider's value")
+        << 40 << "open" << 40 << 40 << QStringList() << "UlvoVolumeDialog::setVolume";
+    QTest::newRow("opened with -5")
+        << 40 << "open" << -5 << 0 << QStringList({ "0" }) << "UlvoVolumeDialog::setVolume";
 }
 
 void TestVolumeDialog::changesAreClampedAndSentOnce()
@@ -109,7 +109,7 @@ void TestVolumeDialog::valueIsSentAsInt()
     UlvoVolumeDialog dialog(nullptr);
     dialog.setVolume(12, &renderer);
 
-    QCOMPARE(renderer.calls(), QStringList({"setRendererProperty(volume,12)"}));
+    QCOMPARE(renderer.calls(), QStringList({ "setRendererProperty(volume,12)" }));
     QCOMPARE(renderer.rendererProperty(QStringLiteral("volume")).userType(), int(QMetaType::Int));
 }
 
@@ -123,7 +123,7 @@ void TestVolumeDialog::newRendererReceivesTheMoveItCauses()
 
     dialog.setVolume(20, &second);
     QVERIFY(first.calls().isEmpty());
-    QCOMPARE(sentVolumes(second), QStringList({"20"}));
+    QCOMPARE(sentVolumes(second), QStringList({ "20" }));
 }
 
 void TestVolumeDialog::noRendererSendsNothing()
@@ -155,12 +155,11 @@ void TestVolumeDialog::closeAcceptsAndKeepsWhatWasSent()
     dialog.show();
     QSignalSpy accepted(&dialog, &QDialog::accepted);
 
-    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("m_upButton")),
-                      Qt::LeftButton);
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("m_upButton")), Qt::LeftButton);
     QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("m_doneButton")),
                       Qt::LeftButton);
     QCOMPARE(accepted.count(), 1);
-    QCOMPARE(sentVolumes(renderer), QStringList({"50", "51"}));
+    QCOMPARE(sentVolumes(renderer), QStringList({ "50", "51" }));
     QCOMPARE(dialog.volume(), 51);
 }
 
@@ -173,11 +172,10 @@ void TestVolumeDialog::lifecycleLogLines()
         dialog.setVolume(20, nullptr);
         QCOMPARE(dialog.volume(), 10);
     }
-    QVERIFY(log.containsInOrder({"UlvoVolumeDialog::UlvoVolumeDialog",
-                                 "UlvoVolumeDialog::setRange", "UlvoVolumeDialog::setVolume",
-                                 "UlvoVolumeDialog::updateVolumeField 10",
-                                 "UlvoVolumeDialog::volume",
-                                 "UlvoVolumeDialog::~UlvoVolumeDialog"}));
+    QVERIFY(log.containsInOrder(
+        { "UlvoVolumeDialog::UlvoVolumeDialog", "UlvoVolumeDialog::setRange",
+          "UlvoVolumeDialog::setVolume", "UlvoVolumeDialog::updateVolumeField 10",
+          "UlvoVolumeDialog::volume", "UlvoVolumeDialog::~UlvoVolumeDialog" }));
     ULVO_VERIFY_NO_CONNECT_WARNINGS(log);
 }
 

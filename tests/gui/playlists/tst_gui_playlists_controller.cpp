@@ -43,7 +43,10 @@ class RefusingShufflePlaylist : public FakePlaylist
 {
 public:
     using FakePlaylist::FakePlaylist;
-    bool shuffle() override { return false; }
+    bool shuffle() override
+    {
+        return false;
+    }
 };
 
 FakePlaylist* announce(const QString& id, const QString& name, int items = 0)
@@ -205,8 +208,8 @@ void TestPlaylistController::startupMirrorsRegistry_data()
 {
     QTest::addColumn<QStringList>("names");
     QTest::newRow("none") << QStringList();
-    QTest::newRow("three") << QStringList{QStringLiteral("Rock"), QStringLiteral("Jazz"),
-                                          QStringLiteral("Folk")};
+    QTest::newRow("three") << QStringList{ QStringLiteral("Rock"), QStringLiteral("Jazz"),
+                                           QStringLiteral("Folk") };
 }
 
 void TestPlaylistController::startupMirrorsRegistry()
@@ -221,7 +224,7 @@ void TestPlaylistController::startupMirrorsRegistry()
     FakeRenderer* renderer = announceRenderer();
     start();
 
-    for (const char* name : {kMusicCombo, kBrowseCombo, kQueryCombo}) {
+    for (const char* name : { kMusicCombo, kBrowseCombo, kQueryCombo }) {
         QCOMPARE(comboTexts(m_program->combo(name)), names);
         QCOMPARE(comboData(m_program->combo(name)), ids);
     }
@@ -244,19 +247,19 @@ void TestPlaylistController::laterAnnouncementsFillCombos()
     FakePlaylist* first = announce(QStringLiteral("a"), QStringLiteral("First"), 1);
     announce(QStringLiteral("b"), QStringLiteral("Second"));
 
-    for (const char* name : {kMusicCombo, kBrowseCombo, kQueryCombo}) {
+    for (const char* name : { kMusicCombo, kBrowseCombo, kQueryCombo }) {
         QCOMPARE(comboTexts(m_program->combo(name)),
-                 (QStringList{QStringLiteral("First"), QStringLiteral("Second")}));
+                 (QStringList{ QStringLiteral("First"), QStringLiteral("Second") }));
     }
     // The first entry becomes the combos' current item, which the window
     // reports like a choice of the tester.
     QCOMPARE(controller()->currentPlaylist(), first);
     QCOMPARE(view()->model(), first->model());
     QCOMPARE(renderer->assignedPlaylist(), first);
-    QVERIFY(m_program->log().containsInOrder({
-        QStringLiteral("UlvoPlaylistController::playlistAdded \"a\" \"First\""),
-        QStringLiteral("Playlist (id= \"a\" ) set as current"),
-        QStringLiteral("UlvoPlaylistController::playlistAdded \"b\" \"Second\"")}));
+    QVERIFY(m_program->log().containsInOrder(
+        { QStringLiteral("UlvoPlaylistController::playlistAdded \"a\" \"First\""),
+          QStringLiteral("Playlist (id= \"a\" ) set as current"),
+          QStringLiteral("UlvoPlaylistController::playlistAdded \"b\" \"Second\"") }));
 }
 
 void TestPlaylistController::choosingMakesCurrent()
@@ -272,7 +275,7 @@ void TestPlaylistController::choosingMakesCurrent()
 
     choose(1);
 
-    for (const char* name : {kMusicCombo, kBrowseCombo, kQueryCombo})
+    for (const char* name : { kMusicCombo, kBrowseCombo, kQueryCombo })
         QCOMPARE(m_program->combo(name)->currentIndex(), 1);
     QCOMPARE(controller()->currentPlaylist(), second);
     QCOMPARE(view()->model(), second->model());
@@ -295,8 +298,8 @@ void TestPlaylistController::removingCurrentMovesToNext()
 
     UlvoRegistry::instance()->removePlaylist(QStringLiteral("a"));
 
-    for (const char* name : {kMusicCombo, kBrowseCombo, kQueryCombo})
-        QCOMPARE(comboTexts(m_program->combo(name)), QStringList{QStringLiteral("Second")});
+    for (const char* name : { kMusicCombo, kBrowseCombo, kQueryCombo })
+        QCOMPARE(comboTexts(m_program->combo(name)), QStringList{ QStringLiteral("Second") });
     QCOMPARE(controller()->currentPlaylist(), second);
     QCOMPARE(view()->model(), second->model());
     QCOMPARE(renderer->assignedPlaylist(), second);
@@ -319,9 +322,9 @@ void TestPlaylistController::removingLastLeavesNoCurrent()
     // Once the registry has deleted it, no command may reach it.
     GuiProgram::drainEvents();
     QVERIFY(!only);
-    for (const char* name : {"m_actionShuffle", "m_actionRepeat", "m_actionAtoZ", "m_actionClear",
-                             "m_actionRemoveCurrent", "m_actionRemoveSeveralSelected",
-                             "m_actionDelete"}) {
+    for (const char* name :
+         { "m_actionShuffle", "m_actionRepeat", "m_actionAtoZ", "m_actionClear",
+           "m_actionRemoveCurrent", "m_actionRemoveSeveralSelected", "m_actionDelete" }) {
         m_program->action(QLatin1String(name))->trigger();
     }
     QCOMPARE(m_program->combo(kMusicCombo)->count(), 0);
@@ -338,9 +341,9 @@ void TestPlaylistController::removingAnotherKeepsCurrent()
 
     UlvoRegistry::instance()->removePlaylist(QStringLiteral("a"));
 
-    for (const char* name : {kMusicCombo, kBrowseCombo, kQueryCombo}) {
+    for (const char* name : { kMusicCombo, kBrowseCombo, kQueryCombo }) {
         QCOMPARE(comboTexts(m_program->combo(name)),
-                 (QStringList{QStringLiteral("Second"), QStringLiteral("Third")}));
+                 (QStringList{ QStringLiteral("Second"), QStringLiteral("Third") }));
     }
     // Removing an entry listed before the current one keeps the current one.
     QCOMPARE(m_program->combo(kMusicCombo)->currentText(), QStringLiteral("Third"));
@@ -375,9 +378,9 @@ void TestPlaylistController::contentsChangeRedrawsCurrentOnly()
     QCOMPARE(view()->model(), shown->model());
     QCOMPARE(view()->currentIndex().row(), selectedRow);
     if (current) {
-        QVERIFY(m_program->log().containsInOrder(
-            {QStringLiteral("UlvoMainWindow::clearPlaylist"),
-             QStringLiteral("UlvoMainWindow::showPlaylist")}));
+        QVERIFY(
+            m_program->log().containsInOrder({ QStringLiteral("UlvoMainWindow::clearPlaylist"),
+                                               QStringLiteral("UlvoMainWindow::showPlaylist") }));
     }
 }
 
@@ -394,8 +397,7 @@ void TestPlaylistController::createEmptyThroughDialog_data()
     QTest::newRow("typed name") << true << QStringLiteral("Evening") << ok
                                 << QStringLiteral("Evening");
     QTest::newRow("emptied field") << true << QString() << ok << QString();
-    QTest::newRow("cancel") << false << QString() << QStringLiteral("m_cancelButton")
-                            << QString();
+    QTest::newRow("cancel") << false << QString() << QStringLiteral("m_cancelButton") << QString();
 }
 
 void TestPlaylistController::createEmptyThroughDialog()
@@ -447,8 +449,8 @@ void TestPlaylistController::appendCopiesDisplayTexts_data()
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
     QTest::addColumn<QList<int>>("rows");
-    QTest::newRow("one row") << 3 << 3 << QList<int>{3};
-    QTest::newRow("all rows") << 0 << 5 << QList<int>{0, 1, 2, 3, 4, 5};
+    QTest::newRow("one row") << 3 << 3 << QList<int>{ 3 };
+    QTest::newRow("all rows") << 0 << 5 << QList<int>{ 0, 1, 2, 3, 4, 5 };
     QTest::newRow("empty range") << 5 << 4 << QList<int>();
 }
 
@@ -476,8 +478,8 @@ void TestPlaylistController::appendCopiesDisplayTexts()
         QStringLiteral("UlvoPlaylistController::addToPlaylist %1 %2").arg(from).arg(to)));
     // The playlist itself picks the rows up and the view follows it.
     QTRY_COMPARE_WITH_TIMEOUT(playlist->size(), rows.size(), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(view()->model() ? view()->model()->rowCount() : -1,
-                              rows.size(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(view()->model() ? view()->model()->rowCount() : -1, rows.size(),
+                              10000);
     if (!rows.isEmpty())
         QCOMPARE(playlist->mediaInfo(0).title(), QStringLiteral("r%1c1").arg(rows.first()));
 }
@@ -493,7 +495,7 @@ void TestPlaylistController::appendRefusesWrongPlaylist_data()
 void TestPlaylistController::appendRefusesWrongPlaylist()
 {
     QFETCH(QString, current);
-    QStringListModel resultModel(QStringList{QStringLiteral("x")});
+    QStringListModel resultModel(QStringList{ QStringLiteral("x") });
     start();
     if (current == QLatin1String("fake")) {
         announce(QStringLiteral("a"), QStringLiteral("Fake"), 1);
@@ -504,17 +506,17 @@ void TestPlaylistController::appendRefusesWrongPlaylist()
         QVERIFY(UlvoShared::instance()->publishPlaylist(playlist));
     }
     QCOMPARE(!controller()->currentPlaylist(), current == QLatin1String("none"));
-    const int sizeBefore =
-        controller()->currentPlaylist() ? controller()->currentPlaylist()->size() : 0;
+    const int sizeBefore = controller()->currentPlaylist() ? controller()->currentPlaylist()->size()
+                                                           : 0;
     const std::unique_ptr<QStandardItemModel> source = sourceModel(3, 4);
 
     controller()->addToPlaylist(*source, 0, 2);
 
-    QVERIFY(m_program->log().containsInOrder({
-        QStringLiteral("UlvoPlaylistController::addToPlaylist 0 2"),
-        QStringLiteral("void UlvoPlaylistController::addToPlaylist(const QAbstractItemModel&, "
-                       "int, int) playlist is not UlvoGeneralSourcePlaylist or underlying model "
-                       "is not QStandardItemModel")}));
+    QVERIFY(m_program->log().containsInOrder(
+        { QStringLiteral("UlvoPlaylistController::addToPlaylist 0 2"),
+          QStringLiteral("void UlvoPlaylistController::addToPlaylist(const QAbstractItemModel&, "
+                         "int, int) playlist is not UlvoGeneralSourcePlaylist or underlying model "
+                         "is not QStandardItemModel") }));
     const QStringList warnings = m_program->log().texts(QtWarningMsg);
     QCOMPARE(warnings.filter(QStringLiteral("PlaylistController")).size(), 1);
     auto* errorLog = m_program->widget<QTextEdit>(QStringLiteral("m_errorLogField"));
@@ -543,14 +545,13 @@ void TestPlaylistController::deleteUnpublishesCurrent()
 
     m_program->action(QStringLiteral("m_actionDelete"))->trigger();
 
-    QVERIFY(m_program->log().containsInOrder({
-        QStringLiteral("UlvoPlaylistController::deletePlaylist"),
-        QStringLiteral("Deleting current playlist, id= \"%1\"").arg(id),
-        QStringLiteral("UlvoPlaylistController::playlistRemoved \"%1\"").arg(id)}));
+    QVERIFY(m_program->log().containsInOrder(
+        { QStringLiteral("UlvoPlaylistController::deletePlaylist"),
+          QStringLiteral("Deleting current playlist, id= \"%1\"").arg(id),
+          QStringLiteral("UlvoPlaylistController::playlistRemoved \"%1\"").arg(id) }));
     QVERIFY(!UlvoShared::instance()->isPublished(id));
     QVERIFY(!UlvoRegistry::instance()->playlist(id));
-    QCOMPARE(comboTexts(m_program->combo(kBrowseCombo)),
-             QStringList{QStringLiteral("Kept")});
+    QCOMPARE(comboTexts(m_program->combo(kBrowseCombo)), QStringList{ QStringLiteral("Kept") });
     QCOMPARE(controller()->currentPlaylist(), kept);
     QCOMPARE(renderer->assignedPlaylist(), kept);
     GuiProgram::drainEvents();
@@ -568,16 +569,16 @@ void TestPlaylistController::editCommands_data()
     const QString current = QStringLiteral("m_actionRemoveCurrent");
     QTest::newRow("clear") << QStringLiteral("m_actionClear") << -1 << -1 << -1
                            << QStringLiteral("clear()");
-    QTest::newRow("remove current row") << current << 2 << -1 << -1
-                                        << QStringLiteral("removeItem(2)");
-    QTest::newRow("remove current, no row") << current << -1 << -1 << -1
-                                            << QStringLiteral("removeItem(-1)");
-    QTest::newRow("remove several, selected upwards") << several << -1 << 6 << 2
-                                                      << QStringLiteral("removeItems(2,6)");
-    QTest::newRow("remove several, selected downwards") << several << -1 << 2 << 6
-                                                        << QStringLiteral("removeItems(2,6)");
-    QTest::newRow("remove several, one row") << several << -1 << 4 << 4
-                                             << QStringLiteral("removeItems(4,4)");
+    QTest::newRow("remove current row")
+        << current << 2 << -1 << -1 << QStringLiteral("removeItem(2)");
+    QTest::newRow("remove current, no row")
+        << current << -1 << -1 << -1 << QStringLiteral("removeItem(-1)");
+    QTest::newRow("remove several, selected upwards")
+        << several << -1 << 6 << 2 << QStringLiteral("removeItems(2,6)");
+    QTest::newRow("remove several, selected downwards")
+        << several << -1 << 2 << 6 << QStringLiteral("removeItems(2,6)");
+    QTest::newRow("remove several, one row")
+        << several << -1 << 4 << 4 << QStringLiteral("removeItems(4,4)");
     QTest::newRow("remove several, nothing selected") << several << -1 << -1 << -1 << QString();
 }
 
@@ -600,7 +601,7 @@ void TestPlaylistController::editCommands()
 
     // Shift-clicking upwards leaves the selection as two ranges, the anchor row
     // first ({6}, {2..5}); the rows removed are still the selection's ends.
-    QCOMPARE(playlist->calls(), call.isEmpty() ? QStringList() : QStringList{call});
+    QCOMPARE(playlist->calls(), call.isEmpty() ? QStringList() : QStringList{ call });
 }
 
 void TestPlaylistController::shuffleShowsReportedState_data()
@@ -624,7 +625,7 @@ void TestPlaylistController::shuffleShowsReportedState()
     QCOMPARE(shuffle->isChecked(), !refuses);
     if (refuses)
         return;
-    QCOMPARE(playlist->calls(), QStringList{QStringLiteral("shuffle()")});
+    QCOMPARE(playlist->calls(), QStringList{ QStringLiteral("shuffle()") });
     shuffle->trigger();
     QVERIFY(!shuffle->isChecked());
     QCOMPARE(playlist->calls().last(), QStringLiteral("unshuffle()"));
@@ -652,7 +653,7 @@ void TestPlaylistController::repeatCycle()
 
     m_program->action(QStringLiteral("m_actionRepeat"))->trigger();
 
-    QCOMPARE(playlist->calls(), QStringList{QStringLiteral("setRepeat(%1)").arg(set)});
+    QCOMPARE(playlist->calls(), QStringList{ QStringLiteral("setRepeat(%1)").arg(set) });
     QCOMPARE(m_program->action(QStringLiteral("m_actionRepeat"))->text(), text);
 }
 
@@ -667,8 +668,9 @@ void TestPlaylistController::repeatTextGoesRound()
         repeat->trigger();
         shown << repeat->text();
     }
-    QCOMPARE(shown, (QStringList{QStringLiteral("Repeat all"), QStringLiteral("Repeat one"),
-                                 QStringLiteral("Repeat off")}));
+    QCOMPARE(shown,
+             (QStringList{ QStringLiteral("Repeat all"), QStringLiteral("Repeat one"),
+                           QStringLiteral("Repeat off") }));
 }
 
 void TestPlaylistController::sorts_data()
@@ -677,10 +679,10 @@ void TestPlaylistController::sorts_data()
     QTest::addColumn<QString>("call");
     QTest::newRow("A-Z") << QStringLiteral("m_actionAtoZ") << QStringLiteral("sort(title,0)");
     QTest::newRow("Z-A") << QStringLiteral("m_actionZtoA") << QStringLiteral("sort(title,1)");
-    QTest::newRow("short to long") << QStringLiteral("m_actionShortToLong")
-                                   << QStringLiteral("sort(duration,4)");
-    QTest::newRow("long to short") << QStringLiteral("m_actionLongToShort")
-                                   << QStringLiteral("sort(duration,5)");
+    QTest::newRow("short to long")
+        << QStringLiteral("m_actionShortToLong") << QStringLiteral("sort(duration,4)");
+    QTest::newRow("long to short")
+        << QStringLiteral("m_actionLongToShort") << QStringLiteral("sort(duration,5)");
 }
 
 void TestPlaylistController::sorts()
@@ -696,7 +698,7 @@ void TestPlaylistController::sorts()
 
     m_program->action(action)->trigger();
 
-    QCOMPARE(playlist->calls(), QStringList{call});
+    QCOMPARE(playlist->calls(), QStringList{ call });
     QVERIFY(m_program->action(QStringLiteral("m_actionShuffle"))->isChecked());
     QCOMPARE(m_program->log().indexOf(QStringLiteral("UlvoPlaylistController::"), logged), -1);
 }
@@ -722,7 +724,7 @@ void TestPlaylistController::storedPlaylistEntriesOnlyLog()
 
     m_program->action(action)->trigger();
 
-    QCOMPARE(m_program->log().texts(), QStringList{line});
+    QCOMPARE(m_program->log().texts(), QStringList{ line });
     QVERIFY(playlist->calls().isEmpty());
     QCOMPARE(controller()->currentPlaylist(), playlist);
 }
@@ -736,19 +738,20 @@ void TestPlaylistController::uriCallbacks()
     // The dialog's widgets exist from its first opening on.
     auto* uriList = m_program->widget<QListWidget>(QStringLiteral("m_playlistView"));
     QVERIFY(uriList);
-    QVERIFY(m_program->log().containsInOrder({
-        QStringLiteral("UlvoMainWindow::showPlayUriDialog"),
-        QStringLiteral("UlvoPlaylistController::invokeGetPlaylistUris")}));
+    QVERIFY(m_program->log().containsInOrder(
+        { QStringLiteral("UlvoMainWindow::showPlayUriDialog"),
+          QStringLiteral("UlvoPlaylistController::invokeGetPlaylistUris") }));
     QCOMPARE(uriList->count(), 0);
 
     const QString first = QStringLiteral("file:///music/one.ogg");
     QVERIFY(QMetaObject::invokeMethod(
-        controller(), "getUriCallback", Qt::QueuedConnection, Q_ARG(uint, 1),
-        Q_ARG(QStringList, QStringList{QStringLiteral("uri")}),
-        Q_ARG(QStringList, (QStringList{first, QStringLiteral("file:///music/two.ogg")}))));
+        controller(), "getUriCallback", Qt::QueuedConnection,
+        Q_ARG(uint, 1),
+              Q_ARG(QStringList, QStringList{QStringLiteral("uri")}),
+                    Q_ARG(QStringList, (QStringList{first, QStringLiteral("file:///music/two.ogg")}))));
     QTRY_COMPARE_WITH_TIMEOUT(uriList->count(), 1, 10000);
     controller()->getUriCallback(2, QStringList(), QStringList());
-    controller()->getUriCallback(3, QStringList(), QStringList{QStringLiteral("file:///b.ogg")});
+    controller()->getUriCallback(3, QStringList(), QStringList{ QStringLiteral("file:///b.ogg") });
     QCOMPARE(uriList->count(), 2);
     QCOMPARE(uriList->item(0)->text(), first);
     QCOMPARE(uriList->item(1)->text(), QStringLiteral("file:///b.ogg"));
@@ -756,8 +759,8 @@ void TestPlaylistController::uriCallbacks()
     m_program->log().clear();
     controller()->getUriErrorCallback(4, QStringLiteral("no such item"));
     QCOMPARE(m_program->log().texts(QtWarningMsg),
-             QStringList{QStringLiteral(
-                 "UlvoPlaylistController::getUriErrorCallback error \"no such item\"")});
+             QStringList{ QStringLiteral(
+                 "UlvoPlaylistController::getUriErrorCallback error \"no such item\"") });
     QCOMPARE(uriList->count(), 2);
     uriList->window()->close();
 }

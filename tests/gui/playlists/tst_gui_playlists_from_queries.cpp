@@ -33,13 +33,14 @@
 
 namespace {
 
-struct Song {
+struct Song
+{
     const char* title;
     int duration;
 };
 
 // Title order, duration order and the reverse of either all differ.
-const Song kSongs[] = {{"Alpha", 30}, {"Bravo", 10}, {"Charlie", 20}};
+const Song kSongs[] = { { "Alpha", 30 }, { "Bravo", 10 }, { "Charlie", 20 } };
 
 const int kAllSongs = 0;
 const int kAllAlbums = 4;
@@ -156,10 +157,10 @@ void TestPlaylistsFromQueries::runQuery(int index)
     auto* execute = m_program->widget<QAbstractButton>(QStringLiteral("m_query_executeButton"));
     const int completedBefore = m_program->log().count(QStringLiteral("modelUpdatedSlot"));
     execute->click();
-    QTRY_VERIFY_WITH_TIMEOUT(
-        m_program->log().count(QStringLiteral("modelUpdatedSlot")) > completedBefore
-            || execute->text() == QLatin1String("Fetch\nrest"),
-        20000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_program->log().count(QStringLiteral("modelUpdatedSlot"))
+                                     > completedBefore
+                                 || execute->text() == QLatin1String("Fetch\nrest"),
+                             20000);
     if (execute->text() == QLatin1String("Fetch\nrest"))
         execute->click();
     QTRY_COMPARE_WITH_TIMEOUT(execute->text(), QStringLiteral("Execute\nquery"), 20000);
@@ -170,15 +171,16 @@ void TestPlaylistsFromQueries::playlistFromSongsSurvivesTheResult()
     runQuery(kAllSongs);
     QPointer<QAbstractItemModel> result = m_program->hub()->sources()->queryModel();
     QVERIFY(result);
-    QCOMPARE(column1(result), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Bravo"),
-                                           QStringLiteral("Charlie")}));
+    QCOMPARE(column1(result),
+             (QStringList{ QStringLiteral("Alpha"), QStringLiteral("Bravo"),
+                           QStringLiteral("Charlie") }));
 
     m_program->widget<QAbstractButton>(QStringLiteral("m_query_createPlaylistButton"))->click();
 
-    QVERIFY(m_program->log().containsInOrder({
-        QStringLiteral("UlvoPlaylistController::createNewModelPlaylist"),
-        QStringLiteral("Showing create playlist dialog disabled until VKB works!"),
-        QStringLiteral("UlvoPlaylistController::createPlaylist (id=")}));
+    QVERIFY(m_program->log().containsInOrder(
+        { QStringLiteral("UlvoPlaylistController::createNewModelPlaylist"),
+          QStringLiteral("Showing create playlist dialog disabled until VKB works!"),
+          QStringLiteral("UlvoPlaylistController::createPlaylist (id=") }));
     auto* playlist = qobject_cast<UlvoGeneralSourcePlaylist*>(controller()->currentPlaylist());
     QVERIFY(playlist);
     QCOMPARE(playlist->name(), QStringLiteral("pl1"));
@@ -193,8 +195,9 @@ void TestPlaylistsFromQueries::playlistFromSongsSurvivesTheResult()
     QTRY_VERIFY_WITH_TIMEOUT(!result, 10000);
     GuiProgram::drainEvents();
 
-    QCOMPARE(titles(playlist), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Bravo"),
-                                            QStringLiteral("Charlie")}));
+    QCOMPARE(titles(playlist),
+             (QStringList{ QStringLiteral("Alpha"), QStringLiteral("Bravo"),
+                           QStringLiteral("Charlie") }));
     QCOMPARE(playlist->mediaInfo(1).uri(), QUrl(songUri("Bravo")));
     QCOMPARE(playlist->mediaInfo(1).duration(), 10);
 
@@ -204,13 +207,13 @@ void TestPlaylistsFromQueries::playlistFromSongsSurvivesTheResult()
 
     action("m_actionShortToLong")->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(column1(view("m_music_playlistView")->model()),
-                              (QStringList{QStringLiteral("Bravo"), QStringLiteral("Charlie"),
-                                           QStringLiteral("Alpha")}),
+                              (QStringList{ QStringLiteral("Bravo"), QStringLiteral("Charlie"),
+                                            QStringLiteral("Alpha") }),
                               10000);
     action("m_actionZtoA")->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(titles(playlist),
-                              (QStringList{QStringLiteral("Charlie"), QStringLiteral("Bravo"),
-                                           QStringLiteral("Alpha")}),
+                              (QStringList{ QStringLiteral("Charlie"), QStringLiteral("Bravo"),
+                                            QStringLiteral("Alpha") }),
                               10000);
 
     action("m_actionShuffle")->trigger();
@@ -218,8 +221,9 @@ void TestPlaylistsFromQueries::playlistFromSongsSurvivesTheResult()
     QVERIFY(action("m_actionShuffle")->isChecked());
     QStringList shuffled = titles(playlist);
     shuffled.sort();
-    QCOMPARE(shuffled, (QStringList{QStringLiteral("Alpha"), QStringLiteral("Bravo"),
-                                    QStringLiteral("Charlie")}));
+    QCOMPARE(shuffled,
+             (QStringList{ QStringLiteral("Alpha"), QStringLiteral("Bravo"),
+                           QStringLiteral("Charlie") }));
     action("m_actionShuffle")->trigger();
     QVERIFY(!playlist->isShuffled());
 
@@ -269,9 +273,10 @@ void TestPlaylistsFromQueries::appendFillsAnEmptyPlaylist_data()
     QTest::addColumn<int>("selectedRow");
     QTest::addColumn<QStringList>("appended");
     QTest::newRow("nothing selected: every row")
-        << -1 << QStringList{QStringLiteral("Alpha"), QStringLiteral("Bravo"),
-                             QStringLiteral("Charlie")};
-    QTest::newRow("one row selected") << 1 << QStringList{QStringLiteral("Bravo")};
+        << -1
+        << QStringList{ QStringLiteral("Alpha"), QStringLiteral("Bravo"),
+                        QStringLiteral("Charlie") };
+    QTest::newRow("one row selected") << 1 << QStringList{ QStringLiteral("Bravo") };
 }
 
 void TestPlaylistsFromQueries::appendFillsAnEmptyPlaylist()

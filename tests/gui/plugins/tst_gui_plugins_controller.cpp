@@ -59,7 +59,8 @@ QListWidgetItem* itemFor(QListWidget* list, const QString& fullName)
 
 // What the tester does in the "Load plugins" dialog: moves plug-ins across
 // with clicks and the Load/Unload buttons, then leaves with Done or Escape.
-struct DialogScript {
+struct DialogScript
+{
     QStringList load;
     QStringList unload;
     bool unloadFirst = false;
@@ -168,7 +169,7 @@ QStringList TestPluginController::rendererCombo() const
 void TestPluginController::loadReachesTheOtherControllers()
 {
     DialogScript script;
-    script.load = QStringList{fixture(QStringLiteral("alpha"))};
+    script.load = QStringList{ fixture(QStringLiteral("alpha")) };
     script = openDialog(script);
 
     QCOMPARE(script.title, QStringLiteral("Load plugins"));
@@ -177,13 +178,13 @@ void TestPluginController::loadReachesTheOtherControllers()
     // The registry is handed the full path the dialog's item carries, not the
     // short name it shows.
     QCOMPARE(UlvoRegistry::instance()->loadedPlugins(),
-             QStringList{fixture(QStringLiteral("alpha"))});
-    QCOMPARE(rendererCombo(), QStringList{QStringLiteral("fixture-alpha renderer")});
+             QStringList{ fixture(QStringLiteral("alpha")) });
+    QCOMPARE(rendererCombo(), QStringList{ QStringLiteral("fixture-alpha renderer") });
     QTRY_VERIFY_WITH_TIMEOUT(
         UlvoRegistry::instance()->source(QStringLiteral("fixture-alpha-source")), 10000);
-    QVERIFY(m_program->log().containsInOrder({
-        QStringLiteral("UlvoPluginController::showPluginsDialog"),
-        QStringLiteral("UlvoPluginController::showPluginsDialog ends")}));
+    QVERIFY(m_program->log().containsInOrder(
+        { QStringLiteral("UlvoPluginController::showPluginsDialog"),
+          QStringLiteral("UlvoPluginController::showPluginsDialog ends") }));
     QVERIFY(!m_program->log().contains(QStringLiteral("refused to load")));
 }
 
@@ -192,16 +193,17 @@ void TestPluginController::unloadWithdraws()
     UlvoRegistry* registry = UlvoRegistry::instance();
     QVERIFY(registry->loadPlugin(fixture(QStringLiteral("alpha"))));
     QVERIFY(registry->loadPlugin(fixture(QStringLiteral("beta"))));
-    QCOMPARE(rendererCombo(), (QStringList{QStringLiteral("fixture-alpha renderer"),
-                                           QStringLiteral("fixture-beta renderer")}));
+    QCOMPARE(rendererCombo(),
+             (QStringList{ QStringLiteral("fixture-alpha renderer"),
+                           QStringLiteral("fixture-beta renderer") }));
 
     DialogScript script;
-    script.unload = QStringList{fixture(QStringLiteral("alpha"))};
+    script.unload = QStringList{ fixture(QStringLiteral("alpha")) };
     script = openDialog(script);
 
-    QCOMPARE(registry->loadedPlugins(), QStringList{fixture(QStringLiteral("beta"))});
+    QCOMPARE(registry->loadedPlugins(), QStringList{ fixture(QStringLiteral("beta")) });
     QTRY_COMPARE_WITH_TIMEOUT(rendererCombo(),
-                              QStringList{QStringLiteral("fixture-beta renderer")}, 10000);
+                              QStringList{ QStringLiteral("fixture-beta renderer") }, 10000);
 }
 
 void TestPluginController::noChangeCallsNothing_data()
@@ -210,8 +212,8 @@ void TestPluginController::noChangeCallsNothing_data()
     QTest::addColumn<QStringList>("unload");
     QTest::addColumn<bool>("unloadFirst");
     QTest::addColumn<bool>("done");
-    const QStringList alpha{fixture(QStringLiteral("alpha"))};
-    const QStringList beta{fixture(QStringLiteral("beta"))};
+    const QStringList alpha{ fixture(QStringLiteral("alpha")) };
+    const QStringList beta{ fixture(QStringLiteral("beta")) };
     QTest::newRow("Done without changes") << QStringList() << QStringList() << false << true;
     QTest::newRow("available across and back") << beta << beta << false << true;
     QTest::newRow("loaded out and back") << alpha << alpha << true << true;
@@ -236,8 +238,8 @@ void TestPluginController::noChangeCallsNothing()
     script.done = done;
     openDialog(script);
 
-    QCOMPARE(registry->loadedPlugins(), QStringList{fixture(QStringLiteral("alpha"))});
-    QCOMPARE(rendererCombo(), QStringList{QStringLiteral("fixture-alpha renderer")});
+    QCOMPARE(registry->loadedPlugins(), QStringList{ fixture(QStringLiteral("alpha")) });
+    QCOMPARE(rendererCombo(), QStringList{ QStringLiteral("fixture-alpha renderer") });
     QVERIFY(!m_program->log().contains(QStringLiteral("UlvoRegistry: unloading plug-in")));
     QVERIFY(!m_program->log().contains(QStringLiteral("refused to load")));
 }
@@ -248,8 +250,8 @@ void TestPluginController::loadedShownOnlyAsSelected()
 
     const DialogScript script = openDialog(DialogScript());
 
-    QCOMPARE(script.selected, QStringList{fixture(QStringLiteral("alpha"))});
-    QCOMPARE(script.selectedShown, QStringList{QStringLiteral("libulvo-fixture-alpha")});
+    QCOMPARE(script.selected, QStringList{ fixture(QStringLiteral("alpha")) });
+    QCOMPARE(script.selectedShown, QStringList{ QStringLiteral("libulvo-fixture-alpha") });
     QVERIFY(!script.available.contains(fixture(QStringLiteral("alpha"))));
     QVERIFY(script.available.contains(fixture(QStringLiteral("beta"))));
 }

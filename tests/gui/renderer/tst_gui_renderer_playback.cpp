@@ -78,8 +78,8 @@ void TestRendererPlayback::cleanup()
 void TestRendererPlayback::applyStatusState(int state)
 {
     QMetaObject::invokeMethod(m_h->controller(), "rendererStatusChanged",
-                              Q_ARG(QString, QString()), Q_ARG(uint, 0u), Q_ARG(int, state),
-                              Q_ARG(QString, QString()));
+                              Q_ARG(QString, QString()),
+                                    Q_ARG(uint, 0u), Q_ARG(int, state), Q_ARG(QString, QString()));
 }
 
 QString TestRendererPlayback::label(const char* name) const
@@ -95,18 +95,18 @@ void TestRendererPlayback::handlePlayActsOnTheLastState_data()
     QTest::addColumn<bool>("pollRunning");
 
     // Every row starts from Playing, so the poll runs until something stops it.
-    QTest::newRow("Stopped") << "m_music_playButton" << 0 << QStringList{"play()"} << false;
+    QTest::newRow("Stopped") << "m_music_playButton" << 0 << QStringList{ "play()" } << false;
     QTest::newRow("Playing: pause, poll stopped at once")
-        << "m_music_playButton" << 1 << QStringList{"pause()"} << false;
+        << "m_music_playButton" << 1 << QStringList{ "pause()" } << false;
     QTest::newRow("Paused: resume, poll left running")
-        << "m_music_playButton" << 2 << QStringList{"resume()"} << true;
+        << "m_music_playButton" << 2 << QStringList{ "resume()" } << true;
     QTest::newRow("Transitioning: pause, not play")
-        << "m_music_playButton" << 3 << QStringList{"pause()"} << false;
+        << "m_music_playButton" << 3 << QStringList{ "pause()" } << false;
     QTest::newRow("unknown: nothing") << "m_music_playButton" << 7 << QStringList() << true;
     QTest::newRow("video tab, Playing")
-        << "m_video_playButton" << 1 << QStringList{"pause()"} << false;
+        << "m_video_playButton" << 1 << QStringList{ "pause()" } << false;
     QTest::newRow("video tab, Paused")
-        << "m_video_playButton" << 2 << QStringList{"resume()"} << true;
+        << "m_video_playButton" << 2 << QStringList{ "resume()" } << true;
 }
 
 void TestRendererPlayback::handlePlayActsOnTheLastState()
@@ -140,8 +140,7 @@ void TestRendererPlayback::stateIsShown_data()
     QTest::newRow("Stopped") << 0 << "Play" << false << false << true << "Stopped.";
     QTest::newRow("Playing") << 1 << "Pause" << true << true << false << "Playing.";
     QTest::newRow("Paused") << 2 << "Resume" << true << false << false << "Paused.";
-    QTest::newRow("Transitioning") << 3 << "Pause" << true << false << false
-                                   << "Transitioning.";
+    QTest::newRow("Transitioning") << 3 << "Pause" << true << false << false << "Transitioning.";
     QTest::newRow("unknown") << 9 << "Pause" << true << false << false << QString();
 }
 
@@ -173,26 +172,27 @@ void TestRendererPlayback::stateIsShown()
     QCOMPARE(m_h->widget<QMenu>("m_menuPause_At")->isEnabled(), pauseAtEnabled);
     // Every state, known or not, first sends the rectangle and resets the key.
     const QString rectangle = UlvoRenderRectangle::propertyText(m_h->window()->videoRectangle());
-    QCOMPARE(renderer->calls(),
-             QStringList{QStringLiteral("setRendererProperty(render-rectangle,%1)").arg(rectangle)});
-    QStringList order{"UlvoRendererController::rendererStateChanged",
-                      "UlvoRendererController::handleVideoPlayback",
-                      "void UlvoMainWindow::setVideoLabelColorKey(uint)"};
+    QCOMPARE(
+        renderer->calls(),
+        QStringList{ QStringLiteral("setRendererProperty(render-rectangle,%1)").arg(rectangle) });
+    QStringList order{ "UlvoRendererController::rendererStateChanged",
+                       "UlvoRendererController::handleVideoPlayback",
+                       "void UlvoMainWindow::setVideoLabelColorKey(uint)" };
     if (!logLine.isEmpty())
         order << logLine;
     QVERIFY(m_h->log().containsInOrder(order));
     if (state == UlvoRenderer::Playing) {
         // Reset, then set from the last reported key.
         QCOMPARE(m_h->log().count(QStringLiteral("setVideoLabelColorKey(uint)")), 2);
-        QVERIFY(m_h->log().containsInOrder({"Playing.", "setVideoLabelColorKey(uint)",
-                                            "UlvoMainWindow::showPauseButton"}));
+        QVERIFY(m_h->log().containsInOrder(
+            { "Playing.", "setVideoLabelColorKey(uint)", "UlvoMainWindow::showPauseButton" }));
     }
 }
 
 void TestRendererPlayback::stopResetsTheDisplayAtOnce()
 {
     FakeRenderer* renderer = m_h->startWithRenderer();
-    renderer->emitMetadataChanged(QStringLiteral("duration"), {245});
+    renderer->emitMetadataChanged(QStringLiteral("duration"), { 245 });
     renderer->emitStateChanged(UlvoRenderer::Playing);
     renderer->setPosition(61);
     m_h->invoke("invokeGetPosition");
@@ -203,14 +203,14 @@ void TestRendererPlayback::stopResetsTheDisplayAtOnce()
     m_h->widget<QToolButton>("m_video_stopButton")->click();
 
     // Before the renderer has said anything.
-    QCOMPARE(renderer->calls(), QStringList{"stop()"});
+    QCOMPARE(renderer->calls(), QStringList{ "stop()" });
     QCOMPARE(label("m_music_durationLabel"), QStringLiteral("0:00 /\n4:05"));
     QCOMPARE(label("m_video_durationLabel"), QStringLiteral("0:00 /\n4:05"));
     QCOMPARE(m_h->widget<QToolButton>("m_music_playButton")->text(), QStringLiteral("Play"));
     QVERIFY(!m_h->positionTimer()->isActive());
     QVERIFY(m_h->widget<QMenu>("m_menuPause_At")->isEnabled());
-    QVERIFY(m_h->log().containsInOrder({"UlvoRendererController::stop",
-                                        "UlvoMainWindow::showPlayButton"}));
+    QVERIFY(m_h->log().containsInOrder(
+        { "UlvoRendererController::stop", "UlvoMainWindow::showPlayButton" }));
 }
 
 void TestRendererPlayback::commandsReachTheRenderer_data()
@@ -219,21 +219,29 @@ void TestRendererPlayback::commandsReachTheRenderer_data()
     QTest::addColumn<QString>("call");
     QTest::addColumn<QString>("logLine");
 
-    QTest::newRow("music play") << "m_music_playButton" << "play()"
+    QTest::newRow("music play") << "m_music_playButton"
+                                << "play()"
                                 << "UlvoRendererController::play";
-    QTest::newRow("video play") << "m_video_playButton" << "play()"
+    QTest::newRow("video play") << "m_video_playButton"
+                                << "play()"
                                 << "UlvoRendererController::play";
-    QTest::newRow("music next") << "m_music_nextButton" << "next()"
+    QTest::newRow("music next") << "m_music_nextButton"
+                                << "next()"
                                 << "UlvoRendererController::next";
-    QTest::newRow("video next") << "m_video_nextButton" << "next()"
+    QTest::newRow("video next") << "m_video_nextButton"
+                                << "next()"
                                 << "UlvoRendererController::next";
-    QTest::newRow("music prev") << "m_music_prevButton" << "previous()"
+    QTest::newRow("music prev") << "m_music_prevButton"
+                                << "previous()"
                                 << "UlvoRendererController::prev";
-    QTest::newRow("video prev") << "m_video_prevButton" << "previous()"
+    QTest::newRow("video prev") << "m_video_prevButton"
+                                << "previous()"
                                 << "UlvoRendererController::prev";
-    QTest::newRow("music stop") << "m_music_stopButton" << "stop()"
+    QTest::newRow("music stop") << "m_music_stopButton"
+                                << "stop()"
                                 << "UlvoRendererController::stop";
-    QTest::newRow("double-click row 2") << "itemDoubleClicked" << "goToIndex(2)"
+    QTest::newRow("double-click row 2") << "itemDoubleClicked"
+                                        << "goToIndex(2)"
                                         << "UlvoRendererController::goToIndex";
 }
 
@@ -262,7 +270,8 @@ void TestRendererPlayback::playUriChoosesByContentType_data()
     QTest::newRow("no type") << QString() << "playUri(http://127.0.0.1/a.ogg,0)";
     QTest::newRow("playlist type") << "audio/x-scpls"
                                    << "playUriWithType(http://127.0.0.1/a.ogg,audio/x-scpls)";
-    QTest::newRow("any text") << " " << "playUriWithType(http://127.0.0.1/a.ogg, )";
+    QTest::newRow("any text") << " "
+                              << "playUriWithType(http://127.0.0.1/a.ogg, )";
 }
 
 void TestRendererPlayback::playUriChoosesByContentType()
@@ -274,8 +283,8 @@ void TestRendererPlayback::playUriChoosesByContentType()
     // As the play-URI dialog's acceptance makes the window emit it.
     QMetaObject::invokeMethod(m_h->window(), "playUri",
                               Q_ARG(QUrl, QUrl(QStringLiteral("http://127.0.0.1/a.ogg"))),
-                              Q_ARG(QString, contentType));
-    QCOMPARE(renderer->calls(), QStringList{call});
+                                    Q_ARG(QString, contentType));
+    QCOMPARE(renderer->calls(), QStringList{ call });
     QVERIFY(m_h->log().contains(QStringLiteral("UlvoRendererController::playUri")));
 }
 
@@ -287,18 +296,17 @@ void TestRendererPlayback::metadataIsShown_data()
     QTest::addColumn<QString>("durationLabel");
 
     const QString none = QStringLiteral("0:00 /\n0:00");
-    QTest::newRow("title") << "title" << QVariantList{"A Song"} << "title: A Song" << none;
-    QTest::newRow("duration") << "duration" << QVariantList{245} << "duration: 245"
+    QTest::newRow("title") << "title" << QVariantList{ "A Song" } << "title: A Song" << none;
+    QTest::newRow("duration") << "duration" << QVariantList{ 245 } << "duration: 245"
                               << "0:00 /\n4:05";
     QTest::newRow("Duration is not the duration")
-        << "Duration" << QVariantList{245} << "Duration: 245" << none;
-    QTest::newRow("first of several") << "artist" << QVariantList{"A", "B"} << "artist: A"
-                                      << none;
+        << "Duration" << QVariantList{ 245 } << "Duration: 245" << none;
+    QTest::newRow("first of several")
+        << "artist" << QVariantList{ "A", "B" } << "artist: A" << none;
     QTest::newRow("no value") << "artist" << QVariantList() << "artist: " << none;
-    QTest::newRow("duration without value") << "duration" << QVariantList() << "duration: "
-                                            << none;
-    QTest::newRow("markup stays text") << "title" << QVariantList{"<b>x</b>"}
-                                       << "title: <b>x</b>" << none;
+    QTest::newRow("duration without value") << "duration" << QVariantList() << "duration: " << none;
+    QTest::newRow("markup stays text")
+        << "title" << QVariantList{ "<b>x</b>" } << "title: <b>x</b>" << none;
 }
 
 void TestRendererPlayback::metadataIsShown()
@@ -319,7 +327,7 @@ void TestRendererPlayback::metadataIsShown()
 void TestRendererPlayback::onlyLosingThePlaylistClearsMetadata()
 {
     FakeRenderer* renderer = m_h->startWithRenderer();
-    renderer->emitMetadataChanged(QStringLiteral("title"), {QStringLiteral("A Song")});
+    renderer->emitMetadataChanged(QStringLiteral("title"), { QStringLiteral("A Song") });
     FakePlaylist playlist(QStringLiteral("playlist-1"), QStringLiteral("List"));
 
     renderer->emitPlaylistChanged(&playlist);
@@ -339,10 +347,12 @@ void TestRendererPlayback::progressIsShown_data()
     QTest::addColumn<QString>("musicLabel");
     QTest::addColumn<QString>("videoLabel");
 
-    QTest::newRow("buffering") << false << 0.5f << 50 << "0:00 /\n0:00" << "0:00 /\n0:00";
+    QTest::newRow("buffering") << false << 0.5f << 50 << "0:00 /\n0:00"
+                               << "0:00 /\n0:00";
     QTest::newRow("buffering done") << false << 1.0f << 100 << "0:00 /\n0:00"
                                     << "0:00 /\n0:00";
-    QTest::newRow("scanning") << true << 0.25f << 25 << "Scan\n..." << "Scanning";
+    QTest::newRow("scanning") << true << 0.25f << 25 << "Scan\n..."
+                              << "Scanning";
 }
 
 void TestRendererPlayback::progressIsShown()
@@ -359,9 +369,9 @@ void TestRendererPlayback::progressIsShown()
     else
         renderer->emitBufferingInfo(status);
 
-    for (const char* stack : {"m_music_progressStack", "m_video_progressStack"})
+    for (const char* stack : { "m_music_progressStack", "m_video_progressStack" })
         QCOMPARE(m_h->widget<QStackedWidget>(stack)->currentIndex(), 1);
-    for (const char* bar : {"m_music_rendererProgress", "m_video_rendererProgress"})
+    for (const char* bar : { "m_music_rendererProgress", "m_video_rendererProgress" })
         QCOMPARE(m_h->widget<QProgressBar>(bar)->value(), percent);
     QCOMPARE(label("m_music_durationLabel"), musicLabel);
     QCOMPARE(label("m_video_durationLabel"), videoLabel);
@@ -381,9 +391,10 @@ void TestRendererPlayback::errorsReachTheErrorLog()
     QVERIFY(dialog->isVisible());
     const QString log = dialog->findChild<QTextEdit*>(QStringLiteral("m_errorLogField"))
                             ->toPlainText();
-    QCOMPARE(log, QStringLiteral("Code 4, Decode error\n"
-                                 "Code 99, the renderer's own words\n"
-                                 "Code -7, "));
+    QCOMPARE(log,
+             QStringLiteral("Code 4, Decode error\n"
+                            "Code 99, the renderer's own words\n"
+                            "Code -7, "));
     QCOMPARE(m_h->log().count(QStringLiteral("UlvoRendererController::rendererOperationFailed")),
              3);
     dialog->accept();

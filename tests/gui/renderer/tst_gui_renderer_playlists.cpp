@@ -82,7 +82,7 @@ void TestRendererPlaylists::switchGivesTheCurrentPlaylist()
     QFETCH(bool, withPlaylist);
 
     if (withPlaylist)
-        announcePlaylist(QStringLiteral("pl-1"), {"a", "b"});
+        announcePlaylist(QStringLiteral("pl-1"), { "a", "b" });
     m_h->announce(QStringLiteral("renderer-0"), QStringLiteral("Alpha"));
     FakeRenderer* second = m_h->announce(QStringLiteral("renderer-1"), QStringLiteral("Beta"));
     m_h->start();
@@ -98,8 +98,8 @@ void TestRendererPlaylists::switchGivesTheCurrentPlaylist()
 
 void TestRendererPlaylists::statusAnswerShowsThePlaylistPlaying()
 {
-    announcePlaylist(QStringLiteral("pl-1"), {"a", "b", "c"});
-    announcePlaylist(QStringLiteral("pl-2"), {"x", "y", "z"});
+    announcePlaylist(QStringLiteral("pl-1"), { "a", "b", "c" });
+    announcePlaylist(QStringLiteral("pl-2"), { "x", "y", "z" });
     FakeRenderer* renderer = m_h->announce(QStringLiteral("renderer-0"), QStringLiteral("Alpha"));
     renderer->setStatus(QStringLiteral("pl-2"), 2, UlvoRenderer::Paused, QStringLiteral("obj"));
     m_h->start();
@@ -111,10 +111,9 @@ void TestRendererPlaylists::statusAnswerShowsThePlaylistPlaying()
     QCOMPARE(view->currentIndex().row(), 2);
     QCOMPARE(view->currentIndex().data().toString(), QStringLiteral("z"));
     QCOMPARE(m_h->widget<QToolButton>("m_music_playButton")->text(), QStringLiteral("Resume"));
-    QVERIFY(m_h->log().containsInOrder({"UlvoRendererController::rendererStatusChanged",
-                                        "UlvoMainWindow::updateCurrentPlaylist",
-                                        "UlvoMainWindow::updateCurrentPlaylistIndex",
-                                        "Paused."}));
+    QVERIFY(m_h->log().containsInOrder(
+        { "UlvoRendererController::rendererStatusChanged", "UlvoMainWindow::updateCurrentPlaylist",
+          "UlvoMainWindow::updateCurrentPlaylistIndex", "Paused." }));
 }
 
 void TestRendererPlaylists::mediaChangeClearsMetadataOnlyForAnotherItem_data()
@@ -140,11 +139,11 @@ void TestRendererPlaylists::mediaChangeClearsMetadataOnlyForAnotherItem()
     QFETCH(int, selectedRow);
 
     if (withPlaylist)
-        announcePlaylist(QStringLiteral("pl-1"), {"a", "b", "c"});
+        announcePlaylist(QStringLiteral("pl-1"), { "a", "b", "c" });
     FakeRenderer* renderer = m_h->startWithRenderer();
     if (before > -2)
         renderer->emitMediaChanged(before, UlvoContent());
-    renderer->emitMetadataChanged(QStringLiteral("title"), {QStringLiteral("Shown")});
+    renderer->emitMetadataChanged(QStringLiteral("title"), { QStringLiteral("Shown") });
 
     renderer->emitMediaChanged(index, UlvoContent());
 
@@ -158,10 +157,10 @@ void TestRendererPlaylists::loadItem(FakeRenderer* renderer, int index, const QS
 {
     const QUrl uri(QStringLiteral("file:///music/%1.ogg").arg(name));
     renderer->emitMediaChanged(index, UlvoContent(QStringLiteral("uuid-") + name, uri, name));
-    renderer->emitMetadataChanged(QStringLiteral("uri"), {uri.toString()});
+    renderer->emitMetadataChanged(QStringLiteral("uri"), { uri.toString() });
     renderer->emitStateChanged(UlvoRenderer::Transitioning);
-    renderer->emitMetadataChanged(QStringLiteral("title"), {name});
-    renderer->emitMetadataChanged(QStringLiteral("duration"), {5});
+    renderer->emitMetadataChanged(QStringLiteral("title"), { name });
+    renderer->emitMetadataChanged(QStringLiteral("duration"), { 5 });
 }
 
 void TestRendererPlaylists::metadataShowsTheItemPlayingOnce_data()
@@ -169,17 +168,18 @@ void TestRendererPlaylists::metadataShowsTheItemPlayingOnce_data()
     QTest::addColumn<bool>("withPlaylist");
     QTest::addColumn<QList<int>>("indexes"); // the items loaded in turn
     QTest::addColumn<QStringList>("names");
-    const QList<int> uris{-1, -1, -1};
-    const QStringList uriNames{"one", "two", "three"};
+    const QList<int> uris{ -1, -1, -1 };
+    const QStringList uriNames{ "one", "two", "three" };
 
     QTest::newRow("URIs in turn") << false << uris << uriNames;
     QTest::newRow("URIs in turn beside a playlist") << true << uris << uriNames;
     // A Pause At from stopped, then Resume, loads the item again.
-    QTest::newRow("URI loaded again") << false << QList<int>{-1, -1}
-                                      << QStringList{"three", "three"};
-    QTest::newRow("playlist items in turn") << true << QList<int>{0, 2} << QStringList{"a", "c"};
-    QTest::newRow("playlist item loaded again") << true << QList<int>{2, 2}
-                                                << QStringList{"c", "c"};
+    QTest::newRow("URI loaded again")
+        << false << QList<int>{ -1, -1 } << QStringList{ "three", "three" };
+    QTest::newRow("playlist items in turn")
+        << true << QList<int>{ 0, 2 } << QStringList{ "a", "c" };
+    QTest::newRow("playlist item loaded again")
+        << true << QList<int>{ 2, 2 } << QStringList{ "c", "c" };
 }
 
 // Whatever came before, the field ends with the last item's lines, each once.
@@ -190,7 +190,7 @@ void TestRendererPlaylists::metadataShowsTheItemPlayingOnce()
     QFETCH(QStringList, names);
 
     if (withPlaylist)
-        announcePlaylist(QStringLiteral("pl-1"), {"a", "b", "c"});
+        announcePlaylist(QStringLiteral("pl-1"), { "a", "b", "c" });
     FakeRenderer* renderer = m_h->startWithRenderer();
     for (int i = 0; i < indexes.size(); ++i) {
         loadItem(renderer, indexes.at(i), names.at(i));
@@ -209,11 +209,12 @@ void TestRendererPlaylists::metadataChangedForTheSameItemIsShownOnce()
 {
     FakeRenderer* renderer = m_h->startWithRenderer();
     loadItem(renderer, -1, QStringLiteral("live"));
-    renderer->emitMetadataChanged(QStringLiteral("title"), {QStringLiteral("Next song")});
-    renderer->emitMetadataChanged(QStringLiteral("artist"), {QStringLiteral("Band")});
+    renderer->emitMetadataChanged(QStringLiteral("title"), { QStringLiteral("Next song") });
+    renderer->emitMetadataChanged(QStringLiteral("artist"), { QStringLiteral("Band") });
 
-    QCOMPARE(metadata(), QStringLiteral("uri: file:///music/live.ogg\ntitle: Next song\n"
-                                        "duration: 5\nartist: Band"));
+    QCOMPARE(metadata(),
+             QStringLiteral("uri: file:///music/live.ogg\ntitle: Next song\n"
+                            "duration: 5\nartist: Band"));
 }
 
 ULVO_TEST_MAIN(TestRendererPlaylists)

@@ -24,9 +24,9 @@
 namespace {
 
 const char* const kTransportButtons[] = {
-    "m_music_playButton", "m_music_stopButton", "m_music_prevButton",
+    "m_music_playButton", "m_music_stopButton",     "m_music_prevButton",
     "m_music_nextButton", "m_music_seekBackButton", "m_music_seekForwButton",
-    "m_video_playButton", "m_video_stopButton", "m_video_prevButton",
+    "m_video_playButton", "m_video_stopButton",     "m_video_prevButton",
     "m_video_nextButton", "m_video_seekBackButton", "m_video_seekForwButton",
 };
 
@@ -65,7 +65,6 @@ private slots:
     void volumeDialogStartsFromTheLastReport();
 
 private:
-
     std::unique_ptr<RendererHarness> m_h;
 };
 
@@ -115,8 +114,8 @@ void TestRendererProperties::stateChangeSendsTheVideoRectangle()
 
     const QString call = QStringLiteral("setRendererProperty(render-rectangle,%1)");
     QCOMPARE(renderer->calls(),
-             (QStringList{call.arg(UlvoRenderRectangle::propertyText(before)),
-                          call.arg(UlvoRenderRectangle::propertyText(after))}));
+             (QStringList{ call.arg(UlvoRenderRectangle::propertyText(before)),
+                           call.arg(UlvoRenderRectangle::propertyText(after)) }));
     QCOMPARE(renderer->rendererProperty(QStringLiteral("render-rectangle")).userType(),
              int(QMetaType::QString));
 }
@@ -167,8 +166,9 @@ void TestRendererProperties::showPauseFrameSendsTheInverse()
     renderer->clearCalls();
 
     m_h->widget<QAction>("m_actionShowPauseFrame")->trigger();
-    QCOMPARE(renderer->calls(),
-             QStringList{QStringLiteral("setRendererProperty(current-frame-on-pause,%1)").arg(sent)});
+    QCOMPARE(
+        renderer->calls(),
+        QStringList{ QStringLiteral("setRendererProperty(current-frame-on-pause,%1)").arg(sent) });
     QVERIFY(m_h->log().contains(QStringLiteral("UlvoRendererController::showPauseFrame")));
 }
 
@@ -178,11 +178,11 @@ void TestRendererProperties::policyOverridePaintsTheTransportButtons_data()
     QTest::addColumn<QColor>("colour"); // invalid: the style's own
     QTest::addColumn<int>("warnings");
 
-    QTest::newRow("on") << QVariantList{true} << QColor(Qt::red) << 0;
-    QTest::newRow("on, then off") << QVariantList{true, false} << QColor(Qt::black) << 0;
-    QTest::newRow("text is not a Bool") << QVariantList{QStringLiteral("true")} << QColor() << 1;
-    QTest::newRow("number is not a Bool") << QVariantList{1} << QColor() << 1;
-    QTest::newRow("on, then no value") << QVariantList{true, QVariant()} << QColor(Qt::red) << 1;
+    QTest::newRow("on") << QVariantList{ true } << QColor(Qt::red) << 0;
+    QTest::newRow("on, then off") << QVariantList{ true, false } << QColor(Qt::black) << 0;
+    QTest::newRow("text is not a Bool") << QVariantList{ QStringLiteral("true") } << QColor() << 1;
+    QTest::newRow("number is not a Bool") << QVariantList{ 1 } << QColor() << 1;
+    QTest::newRow("on, then no value") << QVariantList{ true, QVariant() } << QColor(Qt::red) << 1;
 }
 
 void TestRendererProperties::policyOverridePaintsTheTransportButtons()
@@ -192,8 +192,8 @@ void TestRendererProperties::policyOverridePaintsTheTransportButtons()
     QFETCH(int, warnings);
 
     FakeRenderer* renderer = m_h->startWithRenderer();
-    const QColor styleColour = m_h->widget<QToolButton>("m_music_playButton")
-                                   ->palette().color(QPalette::ButtonText);
+    const QColor styleColour =
+        m_h->widget<QToolButton>("m_music_playButton")->palette().color(QPalette::ButtonText);
     for (const QVariant& value : qAsConst(reports))
         renderer->emitPropertyChanged(policyOverride(), value);
 
@@ -241,7 +241,7 @@ void TestRendererProperties::colourKeyIsPaintedByTheNextPlaying()
                                              : QColor(colour);
     QCOMPARE(m_h->videoKeyColour(), expected);
     QCOMPARE(m_h->log().texts(QtWarningMsg),
-             warning.isEmpty() ? QStringList() : QStringList{warning});
+             warning.isEmpty() ? QStringList() : QStringList{ warning });
 }
 
 void TestRendererProperties::unlistedPropertyIsOnlyLogged()
@@ -266,10 +266,11 @@ void TestRendererProperties::autoAdvanceFollowsTheAction()
     action->trigger();
     const QString call = QStringLiteral("setRendererProperty(%1,%2)")
                              .arg(QLatin1String(UlvoRenderer::ULVO_RENDERER_PROPERTY_AUTO_ADVANCE));
-    QCOMPARE(renderer->calls(), (QStringList{call.arg("false"), call.arg("true")}));
-    QCOMPARE(renderer->rendererProperty(QLatin1String(
-                 UlvoRenderer::ULVO_RENDERER_PROPERTY_AUTO_ADVANCE)).userType(),
-             int(QMetaType::Bool));
+    QCOMPARE(renderer->calls(), (QStringList{ call.arg("false"), call.arg("true") }));
+    QCOMPARE(
+        renderer->rendererProperty(QLatin1String(UlvoRenderer::ULVO_RENDERER_PROPERTY_AUTO_ADVANCE))
+            .userType(),
+        int(QMetaType::Bool));
 }
 
 void TestRendererProperties::newVideoWindowIsSent()
@@ -277,7 +278,7 @@ void TestRendererProperties::newVideoWindowIsSent()
     FakeRenderer* renderer = m_h->startWithRenderer();
     QMetaObject::invokeMethod(m_h->window(), "videoScreenXIDChanged", Q_ARG(uint, 4711u));
 
-    QCOMPARE(renderer->calls(), QStringList{"setRendererProperty(xid,4711)"});
+    QCOMPARE(renderer->calls(), QStringList{ "setRendererProperty(xid,4711)" });
     QCOMPARE(renderer->rendererProperty(QStringLiteral("xid")).userType(), int(QMetaType::UInt));
     QVERIFY(m_h->log().contains(
         QStringLiteral("UlvoRendererController::videoScreenXIDChanged, xid =  4711")));
@@ -305,21 +306,21 @@ void TestRendererProperties::withoutRendererNothingIsSent()
 
 void TestRendererProperties::volumeDialogStartsFromTheLastReport_data()
 {
-    QTest::addColumn<QVariant>("atStart");  // the renderer's answer to the request
+    QTest::addColumn<QVariant>("atStart"); // the renderer's answer to the request
     QTest::addColumn<QVariant>("reported"); // a later report, when valid
     QTest::addColumn<bool>("withdrawn");
     QTest::addColumn<int>("shown");
     QTest::addColumn<QStringList>("sent");
 
     // Opening moves the slider to the value given, which is sent already.
-    QTest::newRow("never answered") << QVariant() << QVariant() << false << 0
-                                    << QStringList{"setRendererProperty(volume,1)"};
-    QTest::newRow("answered at start") << QVariant(42u) << QVariant() << false << 42
-                                       << QStringList{"setRendererProperty(volume,42)",
-                                                      "setRendererProperty(volume,43)"};
-    QTest::newRow("reported later") << QVariant(42u) << QVariant(17u) << false << 17
-                                    << QStringList{"setRendererProperty(volume,17)",
-                                                   "setRendererProperty(volume,18)"};
+    QTest::newRow("never answered")
+        << QVariant() << QVariant() << false << 0 << QStringList{ "setRendererProperty(volume,1)" };
+    QTest::newRow("answered at start")
+        << QVariant(42u) << QVariant() << false << 42
+        << QStringList{ "setRendererProperty(volume,42)", "setRendererProperty(volume,43)" };
+    QTest::newRow("reported later")
+        << QVariant(42u) << QVariant(17u) << false << 17
+        << QStringList{ "setRendererProperty(volume,17)", "setRendererProperty(volume,18)" };
     QTest::newRow("no renderer: opens, sends nothing")
         << QVariant(42u) << QVariant() << true << 42 << QStringList();
 }
@@ -333,8 +334,8 @@ void TestRendererProperties::volumeDialogStartsFromTheLastReport()
     QFETCH(QStringList, sent);
 
     // A withdrawn renderer is deleted while the dialog's own loop runs.
-    QPointer<FakeRenderer> renderer =
-        m_h->announce(QStringLiteral("renderer-0"), QStringLiteral("Alpha"));
+    QPointer<FakeRenderer> renderer = m_h->announce(QStringLiteral("renderer-0"),
+                                                    QStringLiteral("Alpha"));
     if (atStart.isValid())
         renderer->setPropertyValue(QStringLiteral("volume"), atStart);
     m_h->start();
@@ -355,13 +356,13 @@ void TestRendererProperties::volumeDialogStartsFromTheLastReport()
     });
     m_h->widget<QAction>("m_actionVolume")->trigger();
 
-    QCOMPARE(closer.seen(), QStringList{"Adjust volume"});
+    QCOMPARE(closer.seen(), QStringList{ "Adjust volume" });
     QCOMPARE(startValue, shown);
     if (renderer)
         QCOMPARE(renderer->calls(), sent);
     QCOMPARE(renderer.isNull(), withdrawn);
-    QVERIFY(m_h->log().containsInOrder({"UlvoRendererController::adjustVolume",
-                                        "UlvoMainWindow::showAdjustVolumeDialog"}));
+    QVERIFY(m_h->log().containsInOrder(
+        { "UlvoRendererController::adjustVolume", "UlvoMainWindow::showAdjustVolumeDialog" }));
 }
 
 ULVO_TEST_MAIN(TestRendererProperties)

@@ -161,7 +161,7 @@ void TestRendererSeeking::cleanup()
 FakeRenderer* TestRendererSeeking::startPlaying()
 {
     FakeRenderer* renderer = m_h->startWithRenderer();
-    renderer->emitMetadataChanged(QStringLiteral("duration"), {245});
+    renderer->emitMetadataChanged(QStringLiteral("duration"), { 245 });
     renderer->emitStateChanged(UlvoRenderer::Playing);
     renderer->clearCalls();
     m_h->log().clear();
@@ -228,13 +228,17 @@ void TestRendererSeeking::stepButtonsSeekAndAskAtOnce_data()
     QTest::addColumn<QString>("seek");
     QTest::addColumn<QString>("logLine");
 
-    QTest::newRow("music back") << "m_music_seekBackButton" << "seek(-10,1)"
+    QTest::newRow("music back") << "m_music_seekBackButton"
+                                << "seek(-10,1)"
                                 << "void UlvoRendererController::seekBack()";
-    QTest::newRow("video back") << "m_video_seekBackButton" << "seek(-10,1)"
+    QTest::newRow("video back") << "m_video_seekBackButton"
+                                << "seek(-10,1)"
                                 << "void UlvoRendererController::seekBack()";
-    QTest::newRow("music forward") << "m_music_seekForwButton" << "seek(10,1)"
+    QTest::newRow("music forward") << "m_music_seekForwButton"
+                                   << "seek(10,1)"
                                    << "void UlvoRendererController::seekForw()";
-    QTest::newRow("video forward") << "m_video_seekForwButton" << "seek(10,1)"
+    QTest::newRow("video forward") << "m_video_seekForwButton"
+                                   << "seek(10,1)"
                                    << "void UlvoRendererController::seekForw()";
 }
 
@@ -248,7 +252,7 @@ void TestRendererSeeking::stepButtonsSeekAndAskAtOnce()
     renderer->setPosition(75);
     m_h->widget<QToolButton>(qPrintable(button))->click();
 
-    QCOMPARE(renderer->calls(), (QStringList{seek, QLatin1String(kPositionRequest)}));
+    QCOMPARE(renderer->calls(), (QStringList{ seek, QLatin1String(kPositionRequest) }));
     QVERIFY(m_h->log().contains(logLine));
     RendererHarness::deliverAnswers();
     QCOMPARE(musicLabel(), QStringLiteral("1:15 /\n4:05"));
@@ -272,7 +276,7 @@ void TestRendererSeeking::sliderReleaseSeeksOnce()
     control->setSliderDown(false);
 
     // The value unchanged, absolute, and no position request after it.
-    QCOMPARE(renderer->calls(), QStringList{"seek(100,0)"});
+    QCOMPARE(renderer->calls(), QStringList{ "seek(100,0)" });
     QCOMPARE(m_h->log().count(QStringLiteral("void UlvoRendererController::seek(int)")), 1);
 }
 
@@ -281,8 +285,10 @@ void TestRendererSeeking::heldSliderKeepsTheUsersValue_data()
     QTest::addColumn<QString>("slider");
     QTest::addColumn<QString>("otherSlider");
     QTest::addColumn<int>("tab");
-    QTest::newRow("music") << "m_music_durationSlider" << "m_video_durationSlider" << 0;
-    QTest::newRow("video") << "m_video_durationSlider" << "m_music_durationSlider" << 1;
+    QTest::newRow("music") << "m_music_durationSlider"
+                           << "m_video_durationSlider" << 0;
+    QTest::newRow("video") << "m_video_durationSlider"
+                           << "m_music_durationSlider" << 1;
 }
 
 // Drag the handle, hold it while the poll's answers come in, release: the
@@ -316,7 +322,7 @@ void TestRendererSeeking::heldSliderKeepsTheUsersValue()
     renderer->clearCalls();
     releaseAt(held, dropped);
     QVERIFY(!held->isSliderDown());
-    QCOMPARE(renderer->calls(), QStringList{QStringLiteral("seek(%1,0)").arg(chosen)});
+    QCOMPARE(renderer->calls(), QStringList{ QStringLiteral("seek(%1,0)").arg(chosen) });
 
     // Let go, the slider follows the position again.
     renderer->setPosition(7);
@@ -344,8 +350,9 @@ void TestRendererSeeking::pauseAtEntries()
     FakeRenderer* renderer = startPlaying();
     m_h->widget<QAction>(qPrintable(entry))->trigger();
 
-    QCOMPARE(renderer->calls(), QStringList{QStringLiteral("pauseAt(%1)").arg(seconds)});
-    QVERIFY(m_h->log().contains(QStringLiteral("UlvoRendererController::pauseAt(%1)").arg(seconds)));
+    QCOMPARE(renderer->calls(), QStringList{ QStringLiteral("pauseAt(%1)").arg(seconds) });
+    QVERIFY(
+        m_h->log().contains(QStringLiteral("UlvoRendererController::pauseAt(%1)").arg(seconds)));
 }
 
 void TestRendererSeeking::holdStartsFastPlaybackUntilRelease_data()
@@ -376,13 +383,13 @@ void TestRendererSeeking::holdStartsFastPlaybackUntilRelease()
     QCOMPARE(renderer->calls(), QStringList());
     QCOMPARE(poll->interval(), 1000);
 
-    QTRY_COMPARE_WITH_TIMEOUT(speedCalls(renderer), QStringList{speed}, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(speedCalls(renderer), QStringList{ speed }, 20000);
     QCOMPARE(poll->interval(), 500);
     QVERIFY(poll->isActive());
 
     renderer->clearCalls();
     m_h->invoke("stopFastPlayback");
-    QCOMPARE(renderer->calls(), QStringList{speedCall("1")});
+    QCOMPARE(renderer->calls(), QStringList{ speedCall("1") });
     QCOMPARE(poll->interval(), 1000);
     QVERIFY(poll->isActive());
 
@@ -391,7 +398,7 @@ void TestRendererSeeking::holdStartsFastPlaybackUntilRelease()
     m_h->widget<QToolButton>(qPrintable(swallowed))->click();
     QCOMPARE(renderer->calls(), QStringList());
     m_h->widget<QToolButton>("m_music_seekBackButton")->click();
-    QCOMPARE(seekCalls(renderer), QStringList{"seek(-10,1)"});
+    QCOMPARE(seekCalls(renderer), QStringList{ "seek(-10,1)" });
 }
 
 void TestRendererSeeking::secondPressWhileArmedStartsAtOnce()
@@ -400,7 +407,7 @@ void TestRendererSeeking::secondPressWhileArmedStartsAtOnce()
     m_h->invoke("startFastForward");
     m_h->invoke("startFastForward");
 
-    QCOMPARE(renderer->calls(), QStringList{speedCall("2")});
+    QCOMPARE(renderer->calls(), QStringList{ speedCall("2") });
     QCOMPARE(m_h->positionTimer()->interval(), 500);
     // Fast playback runs; nothing is left pending to send the speed again.
     QVERIFY(!m_h->holdTimer()->isActive());
@@ -416,7 +423,7 @@ void TestRendererSeeking::shortPressOnlyArmsAndDisarms()
     QCOMPARE(renderer->calls(), QStringList());
     QCOMPARE(m_h->positionTimer()->interval(), 1000);
     m_h->widget<QToolButton>("m_music_seekBackButton")->click();
-    QCOMPARE(seekCalls(renderer), QStringList{"seek(-10,1)"});
+    QCOMPARE(seekCalls(renderer), QStringList{ "seek(-10,1)" });
 }
 
 void TestRendererSeeking::releasedHoldNeverActsForALaterPress()
@@ -429,7 +436,7 @@ void TestRendererSeeking::releasedHoldNeverActsForALaterPress()
     m_h->invoke("startFastForward");
 
     QTRY_VERIFY_WITH_TIMEOUT(!speedCalls(renderer).isEmpty(), 20000);
-    QCOMPARE(speedCalls(renderer), QStringList{speedCall("2")});
+    QCOMPARE(speedCalls(renderer), QStringList{ speedCall("2") });
 }
 
 void TestRendererSeeking::fastPlaybackKeepsTheStoppedPollStopped()
@@ -471,11 +478,11 @@ void TestRendererSeeking::seekButtonHeldPlaysFastUntilReleased()
     QVERIFY(m_h->holdTimer()->isActive());
     QCOMPARE(speedCalls(renderer), QStringList());
 
-    QTRY_COMPARE_WITH_TIMEOUT(speedCalls(renderer), QStringList{speed}, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(speedCalls(renderer), QStringList{ speed }, 20000);
     QCOMPARE(m_h->positionTimer()->interval(), 500);
     releaseAt(seek);
 
-    QCOMPARE(speedCalls(renderer), (QStringList{speed, speedCall("1")}));
+    QCOMPARE(speedCalls(renderer), (QStringList{ speed, speedCall("1") }));
     QCOMPARE(m_h->positionTimer()->interval(), 1000);
     QCOMPARE(seekCalls(renderer), QStringList());
 }
@@ -484,8 +491,10 @@ void TestRendererSeeking::shortClickStepsOnce_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("step");
-    QTest::newRow("music back") << "m_music_seekBackButton" << "seek(-10,1)";
-    QTest::newRow("video forward") << "m_video_seekForwButton" << "seek(10,1)";
+    QTest::newRow("music back") << "m_music_seekBackButton"
+                                << "seek(-10,1)";
+    QTest::newRow("video forward") << "m_video_seekForwButton"
+                                   << "seek(10,1)";
 }
 
 void TestRendererSeeking::shortClickStepsOnce()
@@ -498,7 +507,7 @@ void TestRendererSeeking::shortClickStepsOnce()
     pressAt(seek);
     releaseAt(seek);
 
-    QCOMPARE(seekCalls(renderer), QStringList{step});
+    QCOMPARE(seekCalls(renderer), QStringList{ step });
     // Disarmed: the hold delay cannot start fast playback any more.
     QVERIFY(!m_h->holdTimer()->isActive());
     QCOMPARE(speedCalls(renderer), QStringList());
@@ -514,7 +523,7 @@ void TestRendererSeeking::holdReleasedAtOnceLeavesNothingArmed()
     pressAt(seek);
     QTRY_VERIFY_WITH_TIMEOUT(!speedCalls(renderer).isEmpty(), 20000);
     releaseAt(seek);
-    QCOMPARE(speedCalls(renderer), (QStringList{speedCall("2"), speedCall("1")}));
+    QCOMPARE(speedCalls(renderer), (QStringList{ speedCall("2"), speedCall("1") }));
     QCOMPARE(seekCalls(renderer), QStringList());
 
     renderer->clearCalls();
@@ -522,7 +531,7 @@ void TestRendererSeeking::holdReleasedAtOnceLeavesNothingArmed()
     QVERIFY(m_h->holdTimer()->isActive());
     QCOMPARE(speedCalls(renderer), QStringList());
     releaseAt(seek);
-    QCOMPARE(seekCalls(renderer), QStringList{"seek(10,1)"});
+    QCOMPARE(seekCalls(renderer), QStringList{ "seek(10,1)" });
     QCOMPARE(speedCalls(renderer), QStringList());
 }
 
@@ -538,7 +547,7 @@ void TestRendererSeeking::errorLogOpeningEndsTheHold()
 
     QCOMPARE(refuseSpeed(renderer), QStringLiteral("Code 15, Playback speed not supported"));
     QVERIFY(!seek->isDown());
-    QCOMPARE(speedCalls(renderer), (QStringList{speedCall("2"), speedCall("1")}));
+    QCOMPARE(speedCalls(renderer), (QStringList{ speedCall("2"), speedCall("1") }));
     QCOMPARE(m_h->positionTimer()->interval(), 1000);
     QCOMPARE(seekCalls(renderer), QStringList());
     // The user's own release, once the log is closed, finds nothing to end.
@@ -548,7 +557,7 @@ void TestRendererSeeking::errorLogOpeningEndsTheHold()
     renderer->clearCalls();
     pressAt(seek);
     releaseAt(seek);
-    QCOMPARE(seekCalls(renderer), QStringList{"seek(10,1)"});
+    QCOMPARE(seekCalls(renderer), QStringList{ "seek(10,1)" });
     QCOMPARE(speedCalls(renderer), QStringList());
 }
 
@@ -563,7 +572,7 @@ void TestRendererSeeking::errorLogOpeningReleasesTheSlider()
 
     QVERIFY(!refuseSpeed(renderer).isEmpty());
     QVERIFY(!held->isSliderDown());
-    QCOMPARE(seekCalls(renderer), QStringList{QStringLiteral("seek(%1,0)").arg(chosen)});
+    QCOMPARE(seekCalls(renderer), QStringList{ QStringLiteral("seek(%1,0)").arg(chosen) });
     renderer->setPosition(3);
     m_h->invoke("invokeGetPosition");
     RendererHarness::deliverAnswers();

@@ -49,7 +49,8 @@ QString rectangleCall(UlvoMainWindow* window)
 QStringList propertyRequests()
 {
     return {
-        QStringLiteral("requestRendererProperty(volume,1rendererPropertyChanged(QString,QVariant))"),
+        QStringLiteral(
+            "requestRendererProperty(volume,1rendererPropertyChanged(QString,QVariant))"),
         QStringLiteral("requestRendererProperty(current-frame-on-pause,"
                        "1rendererPropertyChanged(QString,QVariant))"),
     };
@@ -106,11 +107,11 @@ void TestRendererTracking::startUpListsAllAndTakesTheFirst_data()
     QTest::addColumn<QStringList>("listed");
 
     QTest::newRow("none") << QStringList() << QStringList();
-    QTest::newRow("one") << QStringList{"Alpha"} << QStringList{"Alpha"};
-    QTest::newRow("empty 3") << QStringList{"", "", ""}
-                             << QStringList{"empty 3", "empty 3", "empty 3"};
-    QTest::newRow("mixed") << QStringList{"Alpha", "", "Gamma"}
-                           << QStringList{"Alpha", "empty 3", "Gamma"};
+    QTest::newRow("one") << QStringList{ "Alpha" } << QStringList{ "Alpha" };
+    QTest::newRow("empty 3") << QStringList{ "", "", "" }
+                             << QStringList{ "empty 3", "empty 3", "empty 3" };
+    QTest::newRow("mixed") << QStringList{ "Alpha", "", "Gamma" }
+                           << QStringList{ "Alpha", "empty 3", "Gamma" };
 }
 
 void TestRendererTracking::startUpListsAllAndTakesTheFirst()
@@ -131,8 +132,8 @@ void TestRendererTracking::startUpListsAllAndTakesTheFirst()
 
     // Only the first is taken into use; start-up asks for the status and
     // assigns no playlist.
-    QStringList expected{
-        QStringLiteral("requestStatus(1rendererStatusChanged(QString, uint, int, QString))")};
+    QStringList expected{ QStringLiteral(
+        "requestStatus(1rendererStatusChanged(QString, uint, int, QString))") };
     expected << takeIntoUseCalls(m_h->window()->getVideoXID()) << propertyRequests();
     QCOMPARE(renderers.first()->calls(), expected);
     for (int i = 1; i < renderers.size(); ++i)
@@ -185,17 +186,16 @@ void TestRendererTracking::firstArrivalInEmptyComboBecomesCurrent()
     QVERIFY(!m_h->controller()->currentRenderer());
 
     FakeRenderer* first = m_h->announce(uuidAt(0), QStringLiteral("Alpha"));
-    QCOMPARE(m_h->rendererComboTexts(), QStringList{"Alpha"});
+    QCOMPARE(m_h->rendererComboTexts(), QStringList{ "Alpha" });
     QCOMPARE(m_h->controller()->currentRenderer(), first);
     // A switch: properties first, then the video window; no status request,
     // and no playlist while there is no current one.
-    QCOMPARE(first->calls(),
-             propertyRequests() + takeIntoUseCalls(m_h->window()->getVideoXID()));
-    QVERIFY(m_h->log().containsInOrder({"UlvoRendererController::rendererAdded",
-                                        "UlvoRendererController::rendererChanged"}));
+    QCOMPARE(first->calls(), propertyRequests() + takeIntoUseCalls(m_h->window()->getVideoXID()));
+    QVERIFY(m_h->log().containsInOrder(
+        { "UlvoRendererController::rendererAdded", "UlvoRendererController::rendererChanged" }));
 
     FakeRenderer* second = m_h->announce(uuidAt(1), QStringLiteral("Beta"));
-    QCOMPARE(m_h->rendererComboTexts(), (QStringList{"Alpha", "Beta"}));
+    QCOMPARE(m_h->rendererComboTexts(), (QStringList{ "Alpha", "Beta" }));
     QCOMPARE(m_h->controller()->currentRenderer(), first);
     QCOMPARE(second->calls(), QStringList());
 }
@@ -206,7 +206,7 @@ void TestRendererTracking::unnamedArrivalCountsItself()
     m_h->start();
     m_h->announce(uuidAt(1), QString());
     m_h->announce(uuidAt(2), QString());
-    QCOMPARE(m_h->rendererComboTexts(), (QStringList{"Alpha", "empty 2", "empty 3"}));
+    QCOMPARE(m_h->rendererComboTexts(), (QStringList{ "Alpha", "empty 2", "empty 3" }));
 }
 
 void TestRendererTracking::unknownArrivalIsListedOnly()
@@ -216,8 +216,8 @@ void TestRendererTracking::unknownArrivalIsListedOnly()
     // An announcement the registry cannot resolve: listed, nothing else.
     QMetaObject::invokeMethod(UlvoRegistry::instance(), "rendererAdded",
                               Q_ARG(QString, QStringLiteral("ghost")),
-                              Q_ARG(QString, QStringLiteral("UlvoGstRenderer")));
-    QCOMPARE(m_h->rendererComboTexts(), QStringList{"UlvoGstRenderer"});
+                                    Q_ARG(QString, QStringLiteral("UlvoGstRenderer")));
+    QCOMPARE(m_h->rendererComboTexts(), QStringList{ "UlvoGstRenderer" });
     QVERIFY(!m_h->controller()->currentRenderer());
 }
 
@@ -233,16 +233,14 @@ void TestRendererTracking::removingTheCurrentDropsItWithoutStopping()
     m_h->withdraw(uuidAt(0));
 
     QCOMPARE(first->calls(), QStringList());
-    QCOMPARE(m_h->rendererComboTexts(), QStringList{"Beta"});
+    QCOMPARE(m_h->rendererComboTexts(), QStringList{ "Beta" });
     // The combo moved to the next renderer, which became current with
     // nothing to stop.
     QCOMPARE(m_h->controller()->currentRenderer(), second);
-    QVERIFY(m_h->log().containsInOrder({"UlvoRendererController::rendererRemoved",
-                                        "UlvoRendererController::rendererChanged",
-                                        "Stopped."}));
+    QVERIFY(m_h->log().containsInOrder({ "UlvoRendererController::rendererRemoved",
+                                         "UlvoRendererController::rendererChanged", "Stopped." }));
     QVERIFY(!m_h->log().contains(QStringLiteral("UlvoRendererController::stop")));
-    QCOMPARE(second->calls(),
-             propertyRequests() + takeIntoUseCalls(m_h->window()->getVideoXID()));
+    QCOMPARE(second->calls(), propertyRequests() + takeIntoUseCalls(m_h->window()->getVideoXID()));
 }
 
 void TestRendererTracking::removingTheLastLeavesCommandsIdle()
@@ -256,22 +254,22 @@ void TestRendererTracking::removingTheLastLeavesCommandsIdle()
     QCOMPARE(m_h->rendererComboTexts(), QStringList());
 
     m_h->log().clear();
-    for (const char* name : {"m_music_playButton", "m_music_stopButton", "m_music_nextButton",
-                             "m_music_prevButton", "m_music_seekBackButton",
-                             "m_video_seekForwButton"}) {
+    for (const char* name :
+         { "m_music_playButton", "m_music_stopButton", "m_music_nextButton", "m_music_prevButton",
+           "m_music_seekBackButton", "m_video_seekForwButton" }) {
         m_h->widget<QToolButton>(name)->click();
     }
     // Each command logs itself and goes no further: no play(), no display reset.
     // A seek button's press and release reach the hold slots before its click.
-    QCOMPARE(m_h->log().texts(), (QStringList{
-        "UlvoRendererController::handlePlay", "UlvoRendererController::stop",
-        "UlvoRendererController::next", "UlvoRendererController::prev",
-        "void UlvoRendererController::startFastRewind()",
-        "void UlvoRendererController::stopFastPlayback()",
-        "void UlvoRendererController::seekBack()",
-        "void UlvoRendererController::startFastForward()",
-        "void UlvoRendererController::stopFastPlayback()",
-        "void UlvoRendererController::seekForw()"}));
+    QCOMPARE(m_h->log().texts(),
+             (QStringList{ "UlvoRendererController::handlePlay", "UlvoRendererController::stop",
+                           "UlvoRendererController::next", "UlvoRendererController::prev",
+                           "void UlvoRendererController::startFastRewind()",
+                           "void UlvoRendererController::stopFastPlayback()",
+                           "void UlvoRendererController::seekBack()",
+                           "void UlvoRendererController::startFastForward()",
+                           "void UlvoRendererController::stopFastPlayback()",
+                           "void UlvoRendererController::seekForw()" }));
 }
 
 void TestRendererTracking::destroyedCurrentRendererIsNeverTouched()
@@ -286,7 +284,7 @@ void TestRendererTracking::destroyedCurrentRendererIsNeverTouched()
     // the object's destruction, when nothing of it may be read any more, and
     // the combo then moves on to the next renderer.
     delete first;
-    QCOMPARE(m_h->rendererComboTexts(), QStringList{"Beta"});
+    QCOMPARE(m_h->rendererComboTexts(), QStringList{ "Beta" });
     QCOMPARE(m_h->controller()->currentRenderer(), second);
     QVERIFY(!second->calls().contains(QStringLiteral("stop()")));
 
@@ -306,10 +304,10 @@ void TestRendererTracking::switchDetachesTheOldRenderer()
 
     m_h->chooseRenderer(uuidAt(1));
     QCOMPARE(m_h->controller()->currentRenderer(), second);
-    QCOMPARE(first->calls(), (QStringList{"stop()", rectangleCall(m_h->window())}));
-    QVERIFY(m_h->log().containsInOrder({"UlvoRendererController::rendererChanged",
-                                        "UlvoRendererController::stop", "Stopped.",
-                                        "UlvoRendererController::connectRendererSignals"}));
+    QCOMPARE(first->calls(), (QStringList{ "stop()", rectangleCall(m_h->window()) }));
+    QVERIFY(m_h->log().containsInOrder({ "UlvoRendererController::rendererChanged",
+                                         "UlvoRendererController::stop", "Stopped.",
+                                         "UlvoRendererController::connectRendererSignals" }));
 
     // Nothing the old renderer says reaches the controller or the window, its
     // renames and completions included.
@@ -319,14 +317,14 @@ void TestRendererTracking::switchDetachesTheOldRenderer()
     first->emitMediaChanged(1, UlvoContent());
     first->emitPlaybackCompleted();
     first->emitPlaylistChanged(nullptr);
-    first->emitMetadataChanged(QStringLiteral("title"), {QStringLiteral("Old")});
+    first->emitMetadataChanged(QStringLiteral("title"), { QStringLiteral("Old") });
     first->emitPropertyChanged(QStringLiteral("colorkey"), 255u);
     first->emitBufferingInfo(0.5f);
     first->emitScanningInfo(0.5f);
     first->emitError(UlvoError(UlvoError::DecodeError, QStringLiteral("old")));
     first->setName(QStringLiteral("Renamed"));
     QCOMPARE(m_h->log().lines().size(), mark);
-    QCOMPARE(m_h->rendererComboTexts(), (QStringList{"Alpha", "Beta"}));
+    QCOMPARE(m_h->rendererComboTexts(), (QStringList{ "Alpha", "Beta" }));
     QCOMPARE(m_h->widget<QToolButton>("m_music_playButton")->text(), QStringLiteral("Play"));
     QVERIFY(m_h->widget<QTextEdit>("m_music_metadataField")->toPlainText().isEmpty());
     QCOMPARE(closer.closedCount(), 0);
@@ -336,7 +334,7 @@ void TestRendererTracking::switchDetachesTheOldRenderer()
     QCOMPARE(m_h->widget<QToolButton>("m_music_playButton")->text(), QStringLiteral("Pause"));
     QTimer::singleShot(0, second, &FakeRenderer::emitPlaybackCompleted);
     QTRY_COMPARE_WITH_TIMEOUT(closer.closedCount(), 1, 10000);
-    QCOMPARE(closer.seen(), QStringList{"Playback completed!"});
+    QCOMPARE(closer.seen(), QStringList{ "Playback completed!" });
 }
 
 void TestRendererTracking::switchToTheSameRendererAttachesOnce()
@@ -345,12 +343,10 @@ void TestRendererTracking::switchToTheSameRendererAttachesOnce()
     m_h->start();
     renderer->clearCalls();
 
-    QMetaObject::invokeMethod(m_h->controller(), "rendererChanged",
-                              Q_ARG(QString, uuidAt(0)));
+    QMetaObject::invokeMethod(m_h->controller(), "rendererChanged", Q_ARG(QString, uuidAt(0)));
     QCOMPARE(m_h->controller()->currentRenderer(), renderer);
-    const QStringList expected = QStringList{"stop()", rectangleCall(m_h->window())}
-                                 + propertyRequests()
-                                 + takeIntoUseCalls(m_h->window()->getVideoXID());
+    const QStringList expected = QStringList{ "stop()", rectangleCall(m_h->window()) }
+        + propertyRequests() + takeIntoUseCalls(m_h->window()->getVideoXID());
     QCOMPARE(renderer->calls(), expected);
 
     m_h->log().clear();
@@ -368,7 +364,7 @@ void TestRendererTracking::switchToUnknownUuidLeavesNone()
     QMetaObject::invokeMethod(m_h->controller(), "rendererChanged",
                               Q_ARG(QString, QStringLiteral("no-such-renderer")));
     QVERIFY(!m_h->controller()->currentRenderer());
-    QCOMPARE(renderer->calls(), (QStringList{"stop()", rectangleCall(m_h->window())}));
+    QCOMPARE(renderer->calls(), (QStringList{ "stop()", rectangleCall(m_h->window()) }));
     QCOMPARE(m_h->widget<QToolButton>("m_music_playButton")->text(), QStringLiteral("Play"));
     QVERIFY(!m_h->positionTimer()->isActive());
 }
@@ -388,7 +384,7 @@ void TestRendererTracking::renameReachesTheCombo()
     QFETCH(int, which);
     QFETCH(QString, newName);
 
-    QList<FakeRenderer*> renderers{m_h->announce(uuidAt(0), QStringLiteral("Alpha"))};
+    QList<FakeRenderer*> renderers{ m_h->announce(uuidAt(0), QStringLiteral("Alpha")) };
     m_h->start();
     renderers << m_h->announce(uuidAt(1), QStringLiteral("Beta"));
 
@@ -404,13 +400,11 @@ void TestRendererTracking::pendingPlayback_data()
     QTest::addColumn<int>("plays");
 
     QTest::newRow("present at start") << true << QStringList() << 0;
-    QTest::newRow("added later") << false << QStringList{"UlvoGstRenderer"} << 1;
-    QTest::newRow("every later arrival") << true
-                                         << QStringList{"UlvoGstRenderer", "UlvoGstRenderer"}
-                                         << 2;
+    QTest::newRow("added later") << false << QStringList{ "UlvoGstRenderer" } << 1;
+    QTest::newRow("every later arrival")
+        << true << QStringList{ "UlvoGstRenderer", "UlvoGstRenderer" } << 2;
     QTest::newRow("other names") << false
-                                 << QStringList{"ulvogstrenderer", "UlvoGstRenderer2", ""}
-                                 << 0;
+                                 << QStringList{ "ulvogstrenderer", "UlvoGstRenderer2", "" } << 0;
 }
 
 void TestRendererTracking::pendingPlayback()
@@ -421,7 +415,8 @@ void TestRendererTracking::pendingPlayback()
 
     QList<FakeRenderer*> renderers;
     if (presentAtStart)
-        renderers << m_h->announce(QStringLiteral("gst-at-start"), QStringLiteral("UlvoGstRenderer"));
+        renderers << m_h->announce(QStringLiteral("gst-at-start"),
+                                   QStringLiteral("UlvoGstRenderer"));
     m_h->start();
     // As main does once the hub is built.
     m_h->hub()->playPlaylist(QUrl(QLatin1String(kPlayList)), QLatin1String(kPlsType));

@@ -57,10 +57,15 @@ QVariant FakeBrowseLevel::data(const QModelIndex& index, int role) const
         return QVariant();
     const UlvoBrowseLevel::Item& item = m_items.at(index.row());
     switch (index.column()) {
-    case IdColumn: return item.id;
-    case TextColumn: return item.text;
-    case UrlColumn: return item.url;
-    case DurationColumn: return item.duration;
-    default: return QVariant();
+    case IdColumn:
+        return item.id;
+    case TextColumn:
+        return item.text;
+    case UrlColumn:
+        return item.url;
+    case DurationColumn:
+        return item.duration;
+    default:
+        return QVariant();
     }
 }

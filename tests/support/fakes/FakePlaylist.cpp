@@ -191,9 +191,10 @@ void FakePlaylist::addRow(int index, const QString& title, const QUrl& uri, int 
 {
     auto* titleItem = new QStandardItem(title);
     titleItem->setData(QUuid::createUuid().toString(QUuid::WithoutBraces), UuidRole);
-    m_model->insertRow(index, {new QStandardItem(QString::number(m_nextNumber++)), titleItem,
-                               new QStandardItem(uri.toString()),
-                               new QStandardItem(QString::number(duration))});
+    m_model->insertRow(index,
+                       { new QStandardItem(QString::number(m_nextNumber++)), titleItem,
+                         new QStandardItem(uri.toString()),
+                         new QStandardItem(QString::number(duration)) });
 }
 
 bool FakePlaylist::record(const QString& call)

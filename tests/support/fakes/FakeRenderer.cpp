@@ -89,16 +89,16 @@ bool FakeRenderer::assignPlaylist(UlvoPlaylist* playlist)
 
 bool FakeRenderer::requestStatus(QObject* receiver, const char* member)
 {
-    const QList<QVariant> args{m_statusPlaylistId, m_statusIndex, m_statusState,
-                               m_statusObjectId};
-    return answer(QStringLiteral("requestStatus(%1)").arg(QLatin1String(member)), receiver,
-                  member, args);
+    const QList<QVariant> args{ m_statusPlaylistId, m_statusIndex, m_statusState,
+                                m_statusObjectId };
+    return answer(QStringLiteral("requestStatus(%1)").arg(QLatin1String(member)), receiver, member,
+                  args);
 }
 
 bool FakeRenderer::requestPosition(QObject* receiver, const char* member)
 {
     return answer(QStringLiteral("requestPosition(%1)").arg(QLatin1String(member)), receiver,
-                  member, {m_position});
+                  member, { m_position });
 }
 
 bool FakeRenderer::setRendererProperty(const QString& name, const QVariant& value)
@@ -112,7 +112,7 @@ bool FakeRenderer::requestRendererProperty(const QString& name, QObject* receive
 {
     const QString call = QStringLiteral("requestRendererProperty(%1,%2)")
                              .arg(name, QLatin1String(member));
-    return answer(call, receiver, member, {name, m_properties.value(name)});
+    return answer(call, receiver, member, { name, m_properties.value(name) });
 }
 
 QStringList FakeRenderer::calls() const

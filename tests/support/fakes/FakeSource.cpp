@@ -20,13 +20,12 @@ bool FakeSource::setSourceProperty(const QString& key, const QVariant& value)
     return m_setResult;
 }
 
-bool FakeSource::requestSourceProperty(const QString& key, QObject* receiver,
-                                       const char* member)
+bool FakeSource::requestSourceProperty(const QString& key, QObject* receiver, const char* member)
 {
     m_calls << QStringLiteral("requestSourceProperty(%1)").arg(key);
     if (!m_answers.contains(key))
         return false;
-    return UlvoCallback::post(receiver, member, {key, m_answers.value(key)});
+    return UlvoCallback::post(receiver, member, { key, m_answers.value(key) });
 }
 
 void FakeSource::setAnswer(const QString& key, const QVariant& value)

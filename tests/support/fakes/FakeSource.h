@@ -26,11 +26,9 @@ public:
     ~FakeSource() override;
 
     bool setSourceProperty(const QString& key, const QVariant& value) override;
-    bool requestSourceProperty(const QString& key, QObject* receiver,
-                               const char* member) override;
+    bool requestSourceProperty(const QString& key, QObject* receiver, const char* member) override;
     UlvoBrowseModel* browse(const QString& containerId) override;
-    bool requestItemDetails(const QString& itemId, QObject* receiver,
-                            const char* member) override;
+    bool requestItemDetails(const QString& itemId, QObject* receiver, const char* member) override;
 
     // browse(containerId) gives a FakeBrowseLevel of these rows, which
     // completes at once after it is returned unless levels are held: then

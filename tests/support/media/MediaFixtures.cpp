@@ -45,10 +45,12 @@ QStringList tagging(const MediaFixtures::Tags& tags)
 // encodes for quality and ignores both bitrate and cbr.
 QStringList toneOf(double seconds, int frequency = 440)
 {
-    return { "audiotestsrc", QStringLiteral("freq=%1").arg(frequency),
+    return { "audiotestsrc",
+             QStringLiteral("freq=%1").arg(frequency),
              QStringLiteral("samplesperbuffer=%1").arg(SampleRate / BuffersPerSecond),
              QStringLiteral("num-buffers=%1").arg(qRound(seconds * BuffersPerSecond)),
-             "!", "audioconvert" };
+             "!",
+             "audioconvert" };
 }
 
 QStringList constantMp3()
@@ -161,8 +163,7 @@ bool MediaFixtures::audio(const QString& relativePath, const Tags& tags, double 
                           int frequency)
 {
     const QString suffix = QFileInfo(relativePath).suffix().toLower();
-    return run(toneOf(seconds, frequency) + tagging(tags) + encoderFor(suffix),
-               path(relativePath));
+    return run(toneOf(seconds, frequency) + tagging(tags) + encoderFor(suffix), path(relativePath));
 }
 
 bool MediaFixtures::vbrMp3WithoutFrameCount(const QString& relativePath, const Tags& tags,
@@ -175,8 +176,9 @@ bool MediaFixtures::vbrMp3WithoutFrameCount(const QString& relativePath, const T
 bool MediaFixtures::vbrMp3WithFrameCount(const QString& relativePath, const Tags& tags,
                                          double seconds)
 {
-    const QStringList encoder{ "!", "lamemp3enc", "target=quality", "!", "xingmux",
-                               "!", "id3v2mux" };
+    const QStringList encoder{
+        "!", "lamemp3enc", "target=quality", "!", "xingmux", "!", "id3v2mux"
+    };
     return run(toneOf(seconds) + tagging(tags) + encoder, path(relativePath));
 }
 
@@ -190,17 +192,25 @@ bool MediaFixtures::video(const QString& relativePath)
 
 bool MediaFixtures::video(const QString& relativePath, const Clip& clip)
 {
-    QStringList pipeline{
-        "videotestsrc", clip.picture == Picture::Red ? "pattern=red" : "pattern=smpte",
-        QStringLiteral("num-buffers=%1").arg(clip.seconds * clip.framesPerSecond), "!",
-        QStringLiteral("video/x-raw,width=%1,height=%2,framerate=%3/1")
-            .arg(clip.size.width())
-            .arg(clip.size.height())
-            .arg(clip.framesPerSecond),
-        "!", "vp8enc", "deadline=1", "!", "webmmux", "name=mux"
-    };
+    QStringList pipeline{ "videotestsrc",
+                          clip.picture == Picture::Red ? "pattern=red" : "pattern=smpte",
+                          QStringLiteral("num-buffers=%1").arg(clip.seconds * clip.framesPerSecond),
+                          "!",
+                          QStringLiteral("video/x-raw,width=%1,height=%2,framerate=%3/1")
+                              .arg(clip.size.width())
+                              .arg(clip.size.height())
+                              .arg(clip.framesPerSecond),
+                          "!",
+                          "vp8enc",
+                          "deadline=1",
+                          "!",
+                          "webmmux",
+                          "name=mux" };
     if (clip.sound)
-        pipeline << toneOf(clip.seconds) << "!" << "vorbisenc" << "!" << "mux.";
+        pipeline << toneOf(clip.seconds) << "!"
+                 << "vorbisenc"
+                 << "!"
+                 << "mux.";
     // The muxer's pad reference comes last so the appended filesink links to it.
     pipeline << "mux.";
     return run(pipeline, path(relativePath));
@@ -262,9 +272,18 @@ QByteArray MediaFixtures::wavTone(int seconds)
     const int dataBytes = frames * channels * 2;
     QByteArray wav(44 + dataBytes, Qt::Uninitialized);
     char* p = wav.data();
-    auto put32 = [&p](quint32 v) { qToLittleEndian(v, p); p += 4; };
-    auto put16 = [&p](quint16 v) { qToLittleEndian(v, p); p += 2; };
-    auto tag = [&p](const char* text) { memcpy(p, text, 4); p += 4; };
+    auto put32 = [&p](quint32 v) {
+        qToLittleEndian(v, p);
+        p += 4;
+    };
+    auto put16 = [&p](quint16 v) {
+        qToLittleEndian(v, p);
+        p += 2;
+    };
+    auto tag = [&p](const char* text) {
+        memcpy(p, text, 4);
+        p += 4;
+    };
     tag("RIFF");
     put32(quint32(36 + dataBytes));
     tag("WAVE");

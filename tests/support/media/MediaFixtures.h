@@ -15,8 +15,8 @@ class QTemporaryDir;
 // follow the extension: .ogg (Vorbis), .opus, .flac, .mp3 (constant bit
 // rate, ID3v2 tags); video is WebM (VP8, with a Vorbis tone unless silent).
 // Any file name works: files are encoded under a plain name and then renamed.
-// Pictures come from Qt (png()). The suites, the bench and the tool behind scripts/first-run.sh all make
-// their media here.
+// Pictures come from Qt (png()). The suites, the bench and the tool behind scripts/first-run.sh all
+// make their media here.
 class MediaFixtures
 {
 public:
@@ -79,8 +79,7 @@ public:
     bool bytes(const QString& relativePath, const QByteArray& content);
     // An MP3 whose ID3v2.4 title frame claims UTF-8 but holds `rawTitle`
     // as given (for invalid byte sequences).
-    bool mp3WithRawTitle(const QString& relativePath, const QByteArray& rawTitle,
-                         int seconds = 1);
+    bool mp3WithRawTitle(const QString& relativePath, const QByteArray& rawTitle, int seconds = 1);
     // The first `bytes` bytes of an existing fixture, as a new file.
     bool truncated(const QString& fromRelative, const QString& toRelative, int bytes);
 

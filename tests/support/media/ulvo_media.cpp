@@ -43,8 +43,8 @@ int main(int argc, char** argv)
     const QCommandLineOption seconds(QStringLiteral("seconds"), QStringLiteral("Length."),
                                      QStringLiteral("s"), QStringLiteral("1"));
     const QCommandLineOption frequency(QStringLiteral("frequency"),
-                                       QStringLiteral("Pitch of the tone."),
-                                       QStringLiteral("hz"), QStringLiteral("440"));
+                                       QStringLiteral("Pitch of the tone."), QStringLiteral("hz"),
+                                       QStringLiteral("440"));
     const QCommandLineOption silent(QStringLiteral("silent"),
                                     QStringLiteral("A video with no sound."));
     parser.addOptions({ title, artist, album, track, seconds, frequency, silent });
@@ -80,6 +80,7 @@ int main(int argc, char** argv)
         clip.sound = !parser.isSet(silent);
         made = media.video(file.fileName(), clip);
     }
-    return made ? 0 : fail(QStringLiteral("cannot make %1: %2")
-                               .arg(file.filePath(), media.lastError()), 1);
+    return made
+        ? 0
+        : fail(QStringLiteral("cannot make %1: %2").arg(file.filePath(), media.lastError()), 1);
 }

@@ -56,8 +56,7 @@ LoopbackHttpServer::~LoopbackHttpServer()
     m_thread.wait();
 }
 
-template <typename Work>
-void LoopbackHttpServer::onServerThread(Work work)
+template <typename Work> void LoopbackHttpServer::onServerThread(Work work)
 {
     if (m_listener)
         QMetaObject::invokeMethod(m_listener, work, Qt::BlockingQueuedConnection);
@@ -153,12 +152,11 @@ void LoopbackHttpServer::answerEndlessly(const QString& path, Endless how)
     route(path, endless);
 }
 
-void LoopbackHttpServer::protect(const QString& path, const QString& user,
-                                 const QString& password)
+void LoopbackHttpServer::protect(const QString& path, const QString& user, const QString& password)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_credentials.insert(path, "Authorization: Basic "
-                                   + (user + QLatin1Char(':') + password).toUtf8().toBase64());
+    m_credentials.insert(
+        path, "Authorization: Basic " + (user + QLatin1Char(':') + password).toUtf8().toBase64());
 }
 
 void LoopbackHttpServer::liftCut(const QString& path)
@@ -237,8 +235,7 @@ void LoopbackHttpServer::readRequest(QTcpSocket* socket)
     respond(socket, path, request);
 }
 
-void LoopbackHttpServer::respond(QTcpSocket* socket, const QString& path,
-                                 const QByteArray& request)
+void LoopbackHttpServer::respond(QTcpSocket* socket, const QString& path, const QByteArray& request)
 {
     Route found;
     bool known = false;
@@ -270,11 +267,10 @@ void LoopbackHttpServer::respond(QTcpSocket* socket, const QString& path,
         finish(socket, Ending::Close);
         return;
     case Kind::Status:
-        socket->write("HTTP/1.1 " + QByteArray::number(found.status) + ' '
-                      + reasonPhrase(found.status)
-                      + "\r\nContent-Type: application/octet-stream\r\nContent-Length: "
-                      + QByteArray::number(found.body.size()) + "\r\nConnection: close\r\n\r\n"
-                      + found.body);
+        socket->write(
+            "HTTP/1.1 " + QByteArray::number(found.status) + ' ' + reasonPhrase(found.status)
+            + "\r\nContent-Type: application/octet-stream\r\nContent-Length: "
+            + QByteArray::number(found.body.size()) + "\r\nConnection: close\r\n\r\n" + found.body);
         finish(socket, Ending::Close);
         return;
     case Kind::Raw:
@@ -291,8 +287,7 @@ void LoopbackHttpServer::respond(QTcpSocket* socket, const QString& path,
 }
 
 // The headers promise the whole (ranged) body; the bytes stop at the cut.
-void LoopbackHttpServer::sendFile(QTcpSocket* socket, const Route& route,
-                                  const QByteArray& request)
+void LoopbackHttpServer::sendFile(QTcpSocket* socket, const Route& route, const QByteArray& request)
 {
     const qint64 size = route.body.size();
     const QByteArray range = rangeOf(request);
@@ -311,7 +306,7 @@ void LoopbackHttpServer::sendFile(QTcpSocket* socket, const Route& route,
     header += "Accept-Ranges: bytes\r\n";
     if (partial) {
         header += "Content-Range: bytes " + QByteArray::number(first) + "-"
-                  + QByteArray::number(last) + "/" + QByteArray::number(size) + "\r\n";
+            + QByteArray::number(last) + "/" + QByteArray::number(size) + "\r\n";
     }
     header += "Connection: close\r\n\r\n";
     const qint64 end = route.cutAt < 0 ? last + 1 : qMin(last + 1, route.cutAt);
@@ -335,13 +330,12 @@ void LoopbackHttpServer::keepSending(QTcpSocket* socket, Endless how)
         QByteArray bytes;
         do {
             bytes += how == Endless::BodyFast
-                         ? QByteArray("http://127.0.0.1/a.ogg\n")
-                         : "X-Line-" + QByteArray::number(++line) + ": filler\r\n";
+                ? QByteArray("http://127.0.0.1/a.ogg\n")
+                : "X-Line-" + QByteArray::number(++line) + ": filler\r\n";
         } while (how != Endless::HeaderLinesSlowly && bytes.size() < 16 * 1024);
         socket->write(bytes);
     });
-    QObject::connect(socket, &QTcpSocket::disconnected, socket,
-                     [this]() { ++m_closedByClient; });
+    QObject::connect(socket, &QTcpSocket::disconnected, socket, [this]() { ++m_closedByClient; });
     timer->start();
 }
 

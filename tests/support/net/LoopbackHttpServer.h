@@ -48,8 +48,7 @@ public:
     QUrl url(const QString& path) const;
 
     void serve(const QString& path, const QByteArray& body, const QByteArray& contentType);
-    void serveAsStream(const QString& path, const QByteArray& body,
-                       const QByteArray& contentType);
+    void serveAsStream(const QString& path, const QByteArray& body, const QByteArray& contentType);
     void answerStatus(const QString& path, int status, const QByteArray& body);
     void answerRaw(const QString& path, const QByteArray& response);
     void cut(const QString& path, const QByteArray& body, const QByteArray& contentType,
@@ -97,8 +96,7 @@ private:
     void finish(QTcpSocket* socket, Ending ending);
     void end(QTcpSocket* socket, bool reset);
     // Runs `work` on the server's thread and waits for it.
-    template <typename Work>
-    void onServerThread(Work work);
+    template <typename Work> void onServerThread(Work work);
 
     QThread m_thread;
     QTcpServer* m_listener = nullptr;

@@ -33,8 +33,7 @@ public:
     QWidget* windowWidget() const;
     LogCapture& log();
 
-    template <class T>
-    T* widget(const QString& name) const
+    template <class T> T* widget(const QString& name) const
     {
         return formChild<T>(windowWidget(), qPrintable(name));
     }

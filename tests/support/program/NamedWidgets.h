@@ -13,8 +13,7 @@ class QComboBox;
 // reach them by object name, as a tester finds them by their place on screen.
 
 // The child of `parent` named `name`; warns when there is none.
-template <class T>
-T* formChild(const QObject* parent, const char* name)
+template <class T> T* formChild(const QObject* parent, const char* name)
 {
     T* child = parent ? parent->findChild<T*>(QString::fromLatin1(name)) : nullptr;
     if (!child)
@@ -24,8 +23,7 @@ T* formChild(const QObject* parent, const char* name)
 
 // The widget (or action) named `name` among all top-level widgets and their
 // children, the top-level widgets themselves included; null when none is.
-template <class T>
-T* findOnScreen(const char* name)
+template <class T> T* findOnScreen(const char* name)
 {
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (top->objectName() == QLatin1String(name))

@@ -63,8 +63,7 @@ public:
 
     // The form's widgets and actions, found by object name as a tester finds
     // them by their place on screen.
-    template <class T>
-    T* widget(const char* name) const
+    template <class T> T* widget(const char* name) const
     {
         return formChild<T>(m_window.data(), name);
     }

@@ -8,7 +8,8 @@
 
 namespace {
 
-struct DisplayHandle {
+struct DisplayHandle
+{
     Display* display = XOpenDisplay(nullptr);
     ~DisplayHandle()
     {
@@ -29,7 +30,9 @@ long windowPid(Display* display, Window window)
     unsigned char* data = nullptr;
     long pid = -1;
     if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
-                           &items, &remaining, &data) == Success && data) {
+                           &items, &remaining, &data)
+            == Success
+        && data) {
         if (type == XA_CARDINAL && format == 32 && items == 1)
             pid = *reinterpret_cast<long*>(data);
         XFree(data);
@@ -40,8 +43,7 @@ long windowPid(Display* display, Window window)
 bool isViewable(Display* display, Window window)
 {
     XWindowAttributes attributes;
-    return XGetWindowAttributes(display, window, &attributes)
-        && attributes.map_state == IsViewable;
+    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
 }
 
 QString windowTitle(Display* display, Window window)
