@@ -2,7 +2,7 @@
 // its last argument: it plays without a click once the renderer appears. An
 // argument that names no playlist file a program could read (a FIFO, a link
 // to a device, a huge file) is refused at once, and the program still ends
-// when its window closes.
+// when its window closes. It starts without launching a session bus.
 
 #include "E2eSession.h"
 #include "SpecialFiles.h"
@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -22,7 +23,9 @@ constexpr int PlayMs = 90000;
 const char* const WindowTitle = "ULVO test-GUI";
 
 // The program with one argument, its debug log gathered as it comes; the
-// log stays in the build folder for a look afterwards.
+// log stays in the build folder for a look afterwards. A stand-in for the
+// bus launcher libdbus runs when it finds no session bus comes first on the
+// program's PATH: it leaves a mark and fails.
 class ProgramRun
 {
 public:
@@ -31,6 +34,12 @@ public:
     {
         m_program.setProcessChannelMode(QProcess::SeparateChannels);
         // The environment prepared above (store, plug-ins, sinks, home) is inherited.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (writeBusLauncherStandIn())
+            environment.insert(QStringLiteral("PATH"),
+                               m_bin.path() + QLatin1Char(':')
+                                   + environment.value(QStringLiteral("PATH")));
+        m_program.setProcessEnvironment(environment);
         m_program.start(QStringLiteral(ULVO_E2E_GUI_PROGRAM), { argument });
     }
 
@@ -57,6 +66,11 @@ public:
         return m_log;
     }
 
+    bool launchedABus() const
+    {
+        return QFile::exists(m_bin.filePath(QStringLiteral("dbus-launch.ran")));
+    }
+
     bool logged(const QString& text)
     {
         return log().contains(text);
@@ -76,6 +90,15 @@ public:
     }
 
 private:
+    bool writeBusLauncherStandIn()
+    {
+        QFile launcher(m_bin.filePath(QStringLiteral("dbus-launch")));
+        return m_bin.isValid() && launcher.open(QIODevice::WriteOnly)
+            && launcher.write("#!/bin/sh\n: > \"$0.ran\"\nexit 1\n") > 0
+            && launcher.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    QTemporaryDir m_bin;
     QProcess m_program;
     QString m_log;
     const QString m_logName;
@@ -110,6 +133,10 @@ void E2eCommandLineTest::playlistUrlPlaysWithoutAClick()
     QProcess& program = run.process();
     QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
     QVERIFY(run.waitForLog(QStringLiteral("Found URL:"), PlayMs));
+    // Its window is built: had it found no bus address, libdbus would have
+    // forked a launcher from the multi-threaded program by now, and a child
+    // like that can wait forever for a lock held at the fork.
+    QVERIFY(!run.launchedABus());
     QVERIFY2(run.waitForLog(QStringLiteral("Playing."), PlayMs), qPrintable(run.log().right(3000)));
     // Logged just after "Playing.", and the pipe may hand the two lines over
     // in different reads.

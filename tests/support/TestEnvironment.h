@@ -3,8 +3,9 @@
 #include "ConnectWarningGuard.h"
 
 // Per-process set-up every test executable calls before QApplication exists:
-// a private XDG_RUNTIME_DIR (0700) when none is set, and the offscreen
-// platform when no platform is chosen.
+// a private XDG_RUNTIME_DIR (0700) when none is set, a session bus address
+// that never launches a bus when none is set, and the offscreen platform
+// when no platform is chosen.
 void ulvoPrepareTestEnvironment();
 
 // How long a suite waits for a window to be exposed: under the X server the
