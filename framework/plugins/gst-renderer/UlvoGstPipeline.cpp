@@ -149,6 +149,7 @@ void UlvoGstPipeline::attachPlaybin()
 {
     m_worker.reset(new UlvoGstStateWorker());
     m_stateChangesQueued = 0;
+    m_freshPlaybinNeeded = false;
     m_playbin = GST_ELEMENT(gst_object_ref_sink(gst_element_factory_make("playbin", nullptr)));
     if (m_sinkFactories.audio) {
         m_audioSink = GST_ELEMENT(gst_object_ref_sink(UlvoGstDeferredSink::create(
@@ -218,10 +219,16 @@ void UlvoGstPipeline::requestState(GstState state, bool teardown, const QUrl& ur
     std::shared_ptr<BusLink> link = m_link;
     const quint64 generation = m_generation;
     const QByteArray encoded = uri.toEncoded();
-    m_worker->post([playbin, link, generation, state, teardown, encoded]() {
+    // A network item's preroll may stall on its server for as long as the
+    // server likes: taking it down does not wait for it, and the playbin is
+    // not used for another item (load() gives that one a fresh playbin).
+    const bool waitForPreroll = !UlvoGstErrorMapper::isNetworkUri(m_uri);
+    if (!waitForPreroll && state < GST_STATE_PAUSED)
+        m_freshPlaybinNeeded = true;
+    m_worker->post([playbin, link, generation, state, teardown, encoded, waitForPreroll]() {
         if (state >= GST_STATE_PAUSED)
             link->prerollStarts();
-        else
+        else if (waitForPreroll)
             link->waitForPrerollEnd(playbin);
         const GstStateChangeReturn result = gst_element_set_state(playbin, state);
         if (teardown)
@@ -263,26 +270,27 @@ GstElement* UlvoGstPipeline::playbin() const
     return m_playbin;
 }
 
+// The item taken down is still m_uri while its teardown is asked for.
 void UlvoGstPipeline::load(const QUrl& uri)
 {
-    if (teardownMayBlock())
+    if (teardownMayBlock() || m_freshPlaybinNeeded)
         replacePlaybin();
     startNewGeneration();
     clearItemState();
     m_target = GST_STATE_READY;
-    m_uri = uri;
     requestState(GST_STATE_READY, true, uri);
+    m_uri = uri;
 }
 
 void UlvoGstPipeline::unload()
 {
-    if (teardownMayBlock())
+    if (teardownMayBlock() || m_freshPlaybinNeeded)
         replacePlaybin();
     startNewGeneration();
     clearItemState();
     m_target = GST_STATE_NULL;
-    m_uri.clear();
     requestState(GST_STATE_NULL, true);
+    m_uri.clear();
 }
 
 QUrl UlvoGstPipeline::uri() const

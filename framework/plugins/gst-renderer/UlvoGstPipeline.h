@@ -168,6 +168,9 @@ private:
     int m_stateChangesQueued;
     UlvoGstVideoOutput m_video;
     QUrl m_uri;
+    // A network item was taken down on this playbin, perhaps mid-preroll
+    // without waiting for it: the next item gets a fresh playbin.
+    bool m_freshPlaybinNeeded = false;
     GstState m_target;
     bool m_live;
 
