@@ -2,34 +2,13 @@
 
 #include "UlvoTrackerModel.h"
 
-namespace {
-
-// A copy of its own: a text that a plug-in made may live in the plug-in's
-// image (QStringLiteral), which goes when the plug-in is unloaded.
-QString owned(const QString& text)
-{
-    return text.isEmpty() ? QString() : QString(text.constData(), text.size());
-}
-
-QVector<UlvoBrowseLevel::Item> owned(QVector<UlvoBrowseLevel::Item> items)
-{
-    for (UlvoBrowseLevel::Item& item : items) {
-        item.id = owned(item.id);
-        item.text = owned(item.text);
-        item.url = owned(item.url);
-    }
-    return items;
-}
-
-} // namespace
-
 UlvoTrackerBrowseLevel::UlvoTrackerBrowseLevel(const QVector<UlvoBrowseLevel::Item>& head,
                                                UlvoTrackerModel* rows, const QString& idPrefix,
                                                bool containers, QObject* parent)
     : UlvoBrowseModel(parent)
-    , m_head(owned(head))
+    , m_head(UlvoBrowseLevel::ownedCopies(head))
     , m_rows(rows)
-    , m_idPrefix(owned(idPrefix))
+    , m_idPrefix(UlvoBrowseLevel::ownedCopy(idPrefix))
     , m_containers(containers)
     , m_completed(false)
 {

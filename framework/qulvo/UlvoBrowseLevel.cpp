@@ -2,32 +2,10 @@
 
 #include <QTimer>
 
-namespace {
-
-// Copies of their own: texts a plug-in made may live in the plug-in's image
-// (QStringLiteral), which goes when the plug-in is unloaded, while the level
-// may still be shown.
-QString owned(const QString& text)
-{
-    return text.isEmpty() ? QString() : QString(text.constData(), text.size());
-}
-
-QVector<UlvoBrowseLevel::Item> owned(QVector<UlvoBrowseLevel::Item> items)
-{
-    for (UlvoBrowseLevel::Item& item : items) {
-        item.id = owned(item.id);
-        item.text = owned(item.text);
-        item.url = owned(item.url);
-    }
-    return items;
-}
-
-} // namespace
-
 UlvoBrowseLevel::UlvoBrowseLevel(const QVector<Item>& items, const QString& error, QObject* parent)
     : UlvoBrowseModel(parent)
-    , m_items(owned(items))
-    , m_error(owned(error))
+    , m_items(ownedCopies(items))
+    , m_error(ownedCopy(error))
     , m_completed(false)
     , m_cancelled(false)
 {
@@ -102,4 +80,19 @@ QVariant UlvoBrowseLevel::data(const QModelIndex& index, int role) const
     default:
         return QVariant();
     }
+}
+
+QString UlvoBrowseLevel::ownedCopy(const QString& text)
+{
+    return text.isEmpty() ? QString() : QString(text.constData(), text.size());
+}
+
+QVector<UlvoBrowseLevel::Item> UlvoBrowseLevel::ownedCopies(QVector<Item> items)
+{
+    for (Item& item : items) {
+        item.id = ownedCopy(item.id);
+        item.text = ownedCopy(item.text);
+        item.url = ownedCopy(item.url);
+    }
+    return items;
 }

@@ -29,6 +29,11 @@ public:
 
     // The ".." row that leads back up.
     static Item parentItem();
+    // Copies of their own: texts a plug-in made may live in the plug-in's
+    // image (QStringLiteral), which goes when the plug-in is unloaded, while
+    // a level that holds them may still be shown.
+    static QString ownedCopy(const QString& text);
+    static QVector<Item> ownedCopies(QVector<Item> items);
 
     QString itemId(int row) const override;
     bool isContainer(int row) const override;
